@@ -1,0 +1,62 @@
+#include "Application.h"
+
+#include "Unit1.h"
+#include "Unit9.h"
+#include "encoder/Unit2.h"
+#include "encoder/Unit3.h"
+#include "encoder/Unit4.h"
+#include "encoder/Unit5.h"
+#include "link/QtSerialLink.h"
+#include "master/Unit6.h"
+#include "master/Unit8.h"
+#include "slave/Unit10.h"
+#include "slave/Unit7.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+void ApplyLookAndFeel(QApplication &app) {
+    // The windows are laid out for an 8-point sans font at 96 dpi; take the closest one the
+    // system has, metric-compatible where possible.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    app.setFont(font);
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        app.setStyle(style);
+    }
+}
+
+Programator::Programator(std::unique_ptr<SerialLink> link)
+    : m_link(link ? std::move(link) : std::make_unique<QtSerialLink>()) {
+    m_form9 = std::make_unique<TForm9>();
+    m_form1 = std::make_unique<TForm1>(m_state, *m_link);
+    m_form9->SetProgrammingWindow(m_form1.get());
+    m_form2 = std::make_unique<TForm2>(m_state.Encoder, m_form1.get());
+    m_form3 = std::make_unique<TForm3>(m_state.Encoder, m_form1.get());
+    m_form4 = std::make_unique<TForm4>(m_state.Encoder, m_form1.get());
+    m_form5 = std::make_unique<TForm5>(m_state.Encoder, m_form1.get());
+    m_form6 = std::make_unique<TForm6>(m_state.Master, m_form1.get());
+    m_form7 = std::make_unique<TForm7>(m_state.Slave, m_form1.get());
+    m_form8 = std::make_unique<TForm8>(m_state.Master, m_form1.get());
+    m_form10 = std::make_unique<TForm10>(m_state.Slave, m_form1.get());
+    m_form1->AttachDialogs({m_form2.get(), m_form3.get(), m_form4.get(), m_form5.get(),
+                            m_form6.get(), m_form7.get(), m_form8.get(), m_form10.get()});
+}
+
+Programator::~Programator() {
+    // Dialogs are children of the programming window; release them before it goes.
+    m_form10.reset();
+    m_form8.reset();
+    m_form7.reset();
+    m_form6.reset();
+    m_form5.reset();
+    m_form4.reset();
+    m_form3.reset();
+    m_form2.reset();
+    m_form9.reset();
+    m_form1.reset();
+}

@@ -1,0 +1,27 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void ShowErrorBox(QWidget *parent, const QString &message) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Programator"), message, QMessageBox::Ok,
+                    parent);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void ShowPortBusyBox(QWidget *parent, const QString &reason) {
+    QApplication::beep();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Błąd"),
+                    QStringLiteral("Wybrany port jest zajęty"), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("PortBusyBox"));
+    box.setInformativeText(reason);
+    box.exec();
+}
+
+void ShowMessage(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Programator"), text, QMessageBox::Ok,
+                    parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.exec();
+}

@@ -1,0 +1,48 @@
+#include "Unit9.h"
+
+#include "ui_Unit9.h"
+
+#include "Unit1.h"
+#include "link/PortNaming.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+
+TForm9::TForm9(QWidget *parent)
+    : QDialog(parent), m_ui(new Ui::TForm9), m_group(new QButtonGroup(this)) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    move(314, 171);
+    QRadioButton *items[] = {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3,
+                             m_ui->RadioButton4, m_ui->RadioButton5, m_ui->RadioButton6,
+                             m_ui->RadioButton7, m_ui->RadioButton8};
+    for (int i = 0; i < 8; ++i) {
+        m_group->addButton(items[i], i);
+        // Which device stands behind each choice on this machine.
+        items[i]->setToolTip(PortDeviceName(i));
+    }
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
+    // Escape or the close box end the program as "Anuluj" does.
+    connect(this, &QDialog::rejected, this, [] { QApplication::quit(); });
+}
+
+TForm9::~TForm9() { delete m_ui; }
+
+void TForm9::Button1Click() {
+    hide();
+    if (m_form1 != nullptr) {
+        m_form1->Link().SelectedPort = SelectedIndex();
+        m_form1->exec();
+    }
+    QApplication::quit();
+}
+
+int TForm9::SelectedIndex() const { return m_group->checkedId() < 0 ? 0 : m_group->checkedId(); }
+
+void TForm9::Button2Click() {
+    close();
+    QApplication::quit();
+}

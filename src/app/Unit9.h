@@ -1,0 +1,31 @@
+#pragma once
+
+// Port selection: the first window of the program. Accepting records the port and hands over
+// to the programming window; cancelling ends the program.
+
+#include <QDialog>
+
+class QButtonGroup;
+class TForm1;
+
+namespace Ui {
+class TForm9;
+}
+
+class TForm9 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm9(QWidget *parent = nullptr);
+    ~TForm9() override;
+
+    void SetProgrammingWindow(TForm1 *form1) { m_form1 = form1; }
+    void Button1Click();
+    void Button2Click();
+    // The index of the chosen item, 0 for COM1.
+    int SelectedIndex() const;
+
+private:
+    Ui::TForm9 *m_ui;
+    TForm1 *m_form1 = nullptr;
+    QButtonGroup *m_group;
+};

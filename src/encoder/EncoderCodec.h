@@ -1,0 +1,21 @@
+#pragma once
+
+// The encoder/GPS block on the wire: 14 payload bytes in the read reply and the write frame.
+
+#include "EncoderSettings.h"
+
+#include <QString>
+
+// Fills `settings` from a stored reply (the line without its ':'). All or nothing: when byte 12
+// cannot be converted, ConversionError is thrown and `settings` is unchanged.
+void DecodeEncoderReply(const QString &reply, EncoderSettings &settings);
+
+// The 28 payload digits, bytes 1 to 14. Throws ConversionError, naming the field, for a text
+// that is not an integer, a number outside its field or an address that is not "0x" + 2 hex
+// digits.
+QString BuildEncoderPayload(const EncoderSettings &settings);
+
+// ":09FF34" + current code + payload + new code + Lrc, without the CR. Both codes must be
+// exactly eight hex digits; otherwise ConversionError.
+QString BuildEncoderFrame(const EncoderSettings &settings, const QString &currentCode,
+                          const QString &newCode);

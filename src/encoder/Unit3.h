@@ -1,0 +1,16 @@
+#pragma once
+
+// Placeholder until the dialog's own controls are built.
+
+#include "EncoderSettings.h"
+
+#include <QDialog>
+
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(EncoderSettings &settings, QWidget *parent = nullptr);
+
+private:
+    EncoderSettings &m_settings;
+};

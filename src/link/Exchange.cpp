@@ -1,0 +1,181 @@
+#include "Exchange.h"
+
+#include "Frames.h"
+#include "PortNaming.h"
+#include "SerialLink.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace {
+
+const char kReadFailedLine[] = "Błąd w odczycie danych. Spróbuj ponownie!";
+const char kWriteFailedLine[] = "Błąd w zapisie danych. Spróbuj ponownie!";
+
+// Marks a command as running for as long as it is in scope, even when it ends by an error.
+class BusyScope {
+public:
+    explicit BusyScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = false; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+ExchangeReporter::~ExchangeReporter() = default;
+
+Exchange::Exchange(SerialLink &link, ExchangeReporter &reporter, QObject *parent)
+    : QObject(parent), m_link(link), m_reporter(reporter) {
+    m_timer1.setSingleShot(true);
+    connect(&m_timer1, &QTimer::timeout, this, &Exchange::Timer1Timer);
+    connect(&m_link, &SerialLink::Received, this, &Exchange::CommPortDriverReceiveData);
+    connect(&m_link, &SerialLink::Lost, this, &Exchange::OnLinkLost);
+}
+
+void Exchange::ConfigurePort() {
+    // The line settings are fixed in the link; choosing the device is all that is left.
+    m_link.Close();
+}
+
+bool Exchange::OpenPort() {
+    ConfigurePort();
+    QString reason;
+    if (!m_link.Open(PortDeviceName(SelectedPort), &reason)) {
+        m_reporter.PortBusy(reason);
+        return false;
+    }
+    return true;
+}
+
+void Exchange::PulseRts() {
+    m_link.SetRts(true);
+    m_link.SetRts(false);
+}
+
+void Exchange::WaitForEnd() {
+    // Blocks in the event loop until an event arrives; the receive handler, the time-out or a
+    // lost port clear WaitFlag.
+    while (WaitFlag) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &successLine) {
+    BusyScope busy(m_busy);
+    WaitFlag = false;
+    ReplyKind = kind;
+    const QByteArray request = ReadRequest(kind);
+    LinkState = 0;
+    m_linkLost = false;
+    m_replyIntact = false;
+    m_reporter.ClearLog();
+    m_reporter.AddLogLine(startLine);
+    if (!OpenPort()) {
+        m_link.Close();
+        return false;
+    }
+    PulseRts();
+    m_link.Send(request);
+    // A reply cannot complete before the request is out, but if the driver delivered one
+    // during the send the wait is already over.
+    WaitFlag = LinkState != 2 && !m_linkLost;
+    m_timer1.start(m_timing.replyTimeoutMs);
+    WaitForEnd();
+    const bool ok = LinkState == 2 && m_replyIntact && !m_linkLost;
+    m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kReadFailedLine));
+    m_link.Close();
+    return ok;
+}
+
+bool Exchange::WriteExchange(const std::function<void()> &sendOperation,
+                             const QString &successLine, bool clearLog) {
+    BusyScope busy(m_busy);
+    WaitFlag = false;
+    LinkState = 0;
+    m_sendFailed = false;
+    m_linkLost = false;
+    if (clearLog) {
+        m_reporter.ClearLog();
+    }
+    if (!OpenPort()) {
+        m_link.Close();
+        return false;
+    }
+    PulseRts();
+    WaitFlag = true;
+    m_timer1.start(m_timing.replyTimeoutMs);
+    try {
+        sendOperation();
+    } catch (...) {
+        // Nothing more goes out: release the port and the wait before the error is shown.
+        m_timer1.stop();
+        WaitFlag = false;
+        m_link.Close();
+        throw;
+    }
+    PulseRts();
+    WaitForEnd();
+    const bool ok = LinkState == 2 && !m_sendFailed && !m_linkLost;
+    m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kWriteFailedLine));
+    PulseRts();
+    m_link.Close();
+    return ok;
+}
+
+bool Exchange::SendFrame(const QString &frame) {
+    if (!m_link.IsOpen()) {
+        m_sendFailed = true;
+        return false;
+    }
+    const bool body = m_link.Send(frame.toLatin1());
+    const bool end = m_link.Send(QByteArray(1, '\r'));
+    if (!body || !end) {
+        m_sendFailed = true;
+    }
+    return body && end;
+}
+
+void Exchange::MarkWriteSent() {
+    WaitFlag = false;
+    LinkState = 2;
+}
+
+void Exchange::CommPortDriverReceiveData(const QByteArray &bytes) {
+    for (char byte : bytes) {
+        RxAccumulator.append(byte);
+        if (ReplyKind >= 1 && ReplyKind <= 3 && byte == '\r') {
+            if (LinkState == 1) {
+                const QString line = QString::fromLatin1(RxAccumulator.mid(1));
+                m_replyIntact = CheckReplyIntegrity(line, ReplyKind);
+                if (m_replyIntact) {
+                    ReplyBuffer[ReplyKind] = line;
+                    Q_EMIT ReplyStored(ReplyKind, line);
+                }
+                RxAccumulator.clear();
+                m_link.SetRts(true);
+                LinkState = 2;
+                WaitFlag = false;
+            } else if (LinkState == 0) {
+                RxAccumulator.clear();
+                m_link.SetRts(true);
+                LinkState = 1;
+            }
+        } else if (RxAccumulator.size() > kMaxLineLength) {
+            RxAccumulator.clear();
+        }
+    }
+}
+
+void Exchange::Timer1Timer() {
+    WaitFlag = false;
+    m_timer1.stop();
+}
+
+void Exchange::OnLinkLost() {
+    m_linkLost = true;
+    WaitFlag = false;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The exchange engine: one read or one write over the serial line, from opening the port to
+// its result line in the log. One instance for the program, shared by every command.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class SerialLink;
+
+// How the engine tells the window what happened; the window decides how to show it.
+class ExchangeReporter {
+public:
+    virtual ~ExchangeReporter();
+    virtual void ClearLog() = 0;
+    virtual void AddLogLine(const QString &line) = 0;
+    // The port could not be opened: beep and the box "Wybrany port jest zajęty".
+    virtual void PortBusy(const QString &reason) = 0;
+};
+
+struct ExchangeTiming {
+    int replyTimeoutMs = 5000;
+};
+
+class Exchange : public QObject {
+    Q_OBJECT
+public:
+    Exchange(SerialLink &link, ExchangeReporter &reporter, QObject *parent = nullptr);
+
+    // Exchange state. Public so the receive state machine can be inspected by tests and the
+    // window; only the engine changes it.
+    int ReplyKind = 0;
+    int LinkState = 0;
+    bool WaitFlag = false;
+    QByteArray RxAccumulator;
+    QString ReplyBuffer[4]; // [1] encoder/GPS, [2] master, [3] slave; [0] unused
+    int SelectedPort = 0;
+
+    // A line longer than this without a CR is line noise and is dropped.
+    static constexpr int kMaxLineLength = 4096;
+
+    void SetTiming(const ExchangeTiming &timing) { m_timing = timing; }
+    const ExchangeTiming &Timing() const { return m_timing; }
+    QTimer &Timer1() { return m_timer1; }
+
+    // True while a read or write waits; a second command is then ignored by the window.
+    bool IsBusy() const { return m_busy; }
+
+    void ConfigurePort();
+    // One read. True when an intact reply of the block is stored in ReplyBuffer[kind]: the
+    // success line is then logged; otherwise the failure line (or the port-busy box).
+    bool ReadExchange(int kind, const QString &startLine, const QString &successLine);
+    // One write around `sendOperation` (which logs its start line, sends with SendFrame and
+    // calls MarkWriteSent). True when the success line was logged. A ConversionError thrown
+    // by the operation leaves the port closed and the wait reset, then passes on.
+    bool WriteExchange(const std::function<void()> &sendOperation, const QString &successLine,
+                       bool clearLog);
+    // Sends the frame and then a CR in a second call. Nothing when the port is closed.
+    bool SendFrame(const QString &frame);
+    // Called by a send operation after its frame went out: ends the write's wait.
+    void MarkWriteSent();
+
+    void CommPortDriverReceiveData(const QByteArray &bytes);
+    void Timer1Timer();
+
+Q_SIGNALS:
+    // A reply line of `kind` was stored in its ReplyBuffer.
+    void ReplyStored(int kind, const QString &text);
+
+private:
+    bool OpenPort();
+    void PulseRts();
+    void WaitForEnd();
+    void OnLinkLost();
+
+    SerialLink &m_link;
+    ExchangeReporter &m_reporter;
+    ExchangeTiming m_timing;
+    QTimer m_timer1;
+    bool m_busy = false;
+    bool m_sendFailed = false;
+    bool m_linkLost = false;
+    bool m_replyIntact = false;
+};

@@ -1,0 +1,87 @@
+#include "Frames.h"
+
+#include "TextHelpers.h"
+
+#include <QProcessEnvironment>
+
+namespace {
+
+const char kDefaultFactoryCode[] = "52617384";
+
+} // namespace
+
+QString FactoryAccessCode() {
+    static const QString code = [] {
+        const QString fromEnvironment =
+            QProcessEnvironment::systemEnvironment().value(QStringLiteral("PROGRAMATOR_FACTORY_CODE"));
+        if (IsHexText(fromEnvironment, 8)) {
+            return fromEnvironment;
+        }
+        return QString::fromLatin1(kDefaultFactoryCode);
+    }();
+    return code;
+}
+
+quint8 Lrc(const QByteArray &bytes) {
+    quint8 sum = 0;
+    for (char b : bytes) {
+        sum = static_cast<quint8>(sum + static_cast<quint8>(b));
+    }
+    return static_cast<quint8>(0 - sum);
+}
+
+QString AppendLrc(const QString &body) {
+    quint8 sum = 0;
+    const qsizetype pairs = body.size() / 2;
+    for (qsizetype k = 0; k < pairs; ++k) {
+        const QString pair = body.mid(2 * k, 2);
+        if (!IsHexDigit(pair.at(0)) || !IsHexDigit(pair.at(1))) {
+            throw NotAnIntegerError(QLatin1Char('$') + pair);
+        }
+        sum = static_cast<quint8>(sum + HexTextToInt(pair));
+    }
+    return FitRight(IntToHexText(static_cast<quint8>(0 - sum)), QStringLiteral("00"));
+}
+
+QByteArray ReadRequest(int kind) {
+    const char *command = "09FF33";
+    if (kind == 2) {
+        command = "08FF33";
+    } else if (kind == 3) {
+        command = "08FF35";
+    }
+    const QString body = QString::fromLatin1(command) + FactoryAccessCode();
+    const QString frame = QLatin1Char(':') + body + AppendLrc(body) + QLatin1Char('\r');
+    return frame.toLatin1();
+}
+
+int ReplyMinimumLength(int kind) {
+    switch (kind) {
+    case 1:
+        return 34 + 2;
+    case 2:
+        return 114 + 2;
+    case 3:
+        return 262 + 2;
+    default:
+        return 2;
+    }
+}
+
+bool CheckReplyIntegrity(const QString &reply, int kind) {
+    QString line = reply;
+    if (line.endsWith(QLatin1Char('\r'))) {
+        line.chop(1);
+    }
+    if (line.size() < ReplyMinimumLength(kind) || line.size() % 2 != 0) {
+        return false;
+    }
+    quint8 sum = 0;
+    for (qsizetype k = 0; k < line.size(); k += 2) {
+        if (!IsHexDigit(line.at(k)) || !IsHexDigit(line.at(k + 1))) {
+            return false;
+        }
+        sum = static_cast<quint8>(sum + HexTextToInt(line.mid(k, 2)));
+    }
+    return sum == 0;
+}

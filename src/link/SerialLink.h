@@ -1,0 +1,34 @@
+#pragma once
+
+// The serial port as the exchanges need it, and nothing more. Production uses QtSerialLink;
+// tests use a scriptable fake.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class SerialLink : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialLink(QObject *parent = nullptr) : QObject(parent) {}
+    ~SerialLink() override;
+
+    // Opens the device at 9600 8N1 without flow control, exclusively, with DTR on and RTS off,
+    // and discards whatever was pending in either direction. On failure `reason` says why in
+    // words for the technician.
+    virtual bool Open(const QString &device, QString *reason) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Blocks until the bytes are handed to the driver or 4000 ms pass without progress.
+    // False when the port is closed or not every byte could be handed over.
+    virtual bool Send(const QByteArray &bytes) = 0;
+    // Does nothing on a closed port; a line the device cannot drive (a pseudo-terminal has
+    // none) is not an error.
+    virtual void SetRts(bool on) = 0;
+
+Q_SIGNALS:
+    // Bytes as they arrive, on the thread that owns the link.
+    void Received(const QByteArray &bytes);
+    // The device went away (unplugged adapter, hang-up). The link has closed itself already.
+    void Lost();
+};

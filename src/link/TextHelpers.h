@@ -1,0 +1,51 @@
+#pragma once
+
+// Small pure conversions between hex texts, bit texts and integers that every block codec
+// uses, and the one error type of the program: a text that cannot be turned into what the
+// device needs. The error is raised here or in a codec and caught once per command.
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QtGlobal>
+
+#include <exception>
+
+class ConversionError : public std::exception {
+public:
+    explicit ConversionError(QString message);
+    const QString &Message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// The standard conversion error: "'<text>' is not a valid integer value".
+ConversionError NotAnIntegerError(const QString &text);
+
+// True for 0-9, A-F and a-f.
+bool IsHexDigit(QChar c);
+// True when the text is exactly `length` hex digits of either case.
+bool IsHexText(const QString &text, int length);
+
+int HexDigitValue(QChar c);
+qint32 HexTextToInt(const QString &text);
+QString IntToHexText(qint64 value);
+QString FitRight(const QString &text, const QString &pattern);
+QChar NibbleToHexDigit(const QString &text, bool &error);
+QString BitsToHex(const QString &bits);
+QChar DigitChar(int digit);
+QString IntToRadixText(qint64 value, int radix);
+
+// Leading blanks, then an optional sign and decimal digits within signed 32 bits, or '$' and
+// at most eight significant hex digits. Anything else throws NotAnIntegerError(text).
+qint32 IntegerFromText(const QString &text);
+
+// IntegerFromText, then a range check. `field` names the field for the user in the refusal.
+qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const QString &field);
+
+// Refuses an access code that is not exactly eight hex digits. The message names the field
+// but never repeats the code itself.
+void CheckAccessCode(const QString &code, const QString &field);

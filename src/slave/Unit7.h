@@ -1,0 +1,16 @@
+#pragma once
+
+// Placeholder until the dialog's own controls are built.
+
+#include "SlaveSettings.h"
+
+#include <QDialog>
+
+class TForm7 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm7(SlaveSettings &settings, QWidget *parent = nullptr);
+
+private:
+    SlaveSettings &m_settings;
+};

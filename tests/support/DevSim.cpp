@@ -1,0 +1,1 @@
+#include "DevSim.h"

@@ -1,0 +1,46 @@
+#pragma once
+
+// A scriptable serial link for tests: records what is sent and the RTS line, fails to open on
+// demand, and feeds bytes back as if the device had answered.
+
+#include "link/SerialLink.h"
+
+#include <QList>
+
+#include <functional>
+
+class FakeSerialLink : public SerialLink {
+    Q_OBJECT
+public:
+    using SerialLink::SerialLink;
+
+    bool Open(const QString &device, QString *reason) override;
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    bool Send(const QByteArray &bytes) override;
+    void SetRts(bool on) override;
+
+    // Delivers bytes as one receive event, right now.
+    void Feed(const QByteArray &bytes) { Q_EMIT Received(bytes); }
+    // Delivers each chunk as its own receive event from the event loop, `delayMs` apart.
+    void FeedLater(const QList<QByteArray> &chunks, int delayMs = 0);
+    // The device goes away.
+    void HangUp();
+
+    // Answers every send with these chunks (fed later from the event loop).
+    void AnswerEachSendWith(const QList<QByteArray> &chunks) { m_answer = chunks; }
+
+    bool failOpen = false;
+    QString failReason = QStringLiteral("Urządzenie nie istnieje.");
+    bool failSend = false;
+    int openCount = 0;
+    QString lastDevice;
+    QByteArray sent;            // everything sent, in order
+    QList<QByteArray> sends;    // one entry per send call
+    QList<bool> rts;            // every RTS change while open
+    std::function<void(const QByteArray &)> onSend;
+
+private:
+    bool m_open = false;
+    QList<QByteArray> m_answer;
+};
