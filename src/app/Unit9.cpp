@@ -10,6 +10,7 @@
 
 TForm9::TForm9(QWidget *parent)
     : QDialog(parent), m_ui(new Ui::TForm9), m_group(new QButtonGroup(this)) {
+    Quit = [] { QApplication::quit(); };
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -26,7 +27,7 @@ TForm9::TForm9(QWidget *parent)
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
     // Escape or the close box end the program as "Anuluj" does.
-    connect(this, &QDialog::rejected, this, [] { QApplication::quit(); });
+    connect(this, &QDialog::rejected, this, [this] { Quit(); });
 }
 
 TForm9::~TForm9() { delete m_ui; }
@@ -37,12 +38,12 @@ void TForm9::Button1Click() {
         m_form1->Link().SelectedPort = SelectedIndex();
         m_form1->exec();
     }
-    QApplication::quit();
+    Quit();
 }
 
 int TForm9::SelectedIndex() const { return m_group->checkedId() < 0 ? 0 : m_group->checkedId(); }
 
 void TForm9::Button2Click() {
-    close();
-    QApplication::quit();
+    // Rejecting ends the program through the rejected() connection.
+    reject();
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class TForm1;
 
@@ -23,6 +25,8 @@ public:
     void Button2Click();
     // The index of the chosen item, 0 for COM1.
     int SelectedIndex() const;
+    // Ends the program; tests replace it.
+    std::function<void()> Quit;
 
 private:
     Ui::TForm9 *m_ui;

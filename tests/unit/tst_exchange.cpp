@@ -1,4 +1,262 @@
+#include "FakeSerialLink.h"
+#include "link/Exchange.h"
+#include "link/Frames.h"
+#include "link/TextHelpers.h"
+
+#include <QElapsedTimer>
 #include <QTest>
-class ExchangeTest : public QObject { Q_OBJECT };
+
+namespace {
+
+class RecordingReporter : public ExchangeReporter {
+public:
+    void ClearLog() override { log.clear(); }
+    void AddLogLine(const QString &line) override { log.append(line); }
+    void PortBusy(const QString &reason) override { busy.append(reason); }
+    QStringList log;
+    QStringList busy;
+};
+
+const QString kStart = QStringLiteral("Programowanie - Odczyt GPS");
+const QString kSuccess = QStringLiteral("Poprawnie odczytane dane GPS");
+const QString kFailure = QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!");
+
+// An intact encoder/GPS reply line: ':' + header + 14 bytes + check + CR.
+QByteArray EncoderReply(const QString &payload = QStringLiteral("1403010128020102"
+                                                                  "0F3C3C2D7E02")) {
+    const QString body = QStringLiteral("09FF33") + payload;
+    return (QLatin1Char(':') + body + AppendLrc(body) + QLatin1Char('\r')).toLatin1();
+}
+
+QByteArray Echo(int kind = 1) { return ReadRequest(kind); }
+
+QList<QByteArray> SplitBytes(const QByteArray &bytes) {
+    QList<QByteArray> chunks;
+    for (char b : bytes) {
+        chunks.append(QByteArray(1, b));
+    }
+    return chunks;
+}
+
+} // namespace
+
+class ExchangeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void readSucceedsWhateverTheChunking_data();
+    void readSucceedsWhateverTheChunking();
+    void failedReadsKeepTheEarlierReply_data();
+    void failedReadsKeepTheEarlierReply();
+    void bytesAfterTheReplyAreIgnoredUntilTheNextRead();
+    void rtsIsPulsedAndRaisedAtEachLineEnd();
+    void busyPortShowsBoxAndSendsNothing();
+    void lostPortEndsTheReadAtOnce();
+    void lineNoiseNeverGrowsTheAccumulatorPastItsBound();
+    void bytesBeforeAnyReadOnlyAccumulate();
+    void writeLogsSuccessOnlyWhenTheFrameWentOut();
+    void writeReportsAFailedSend();
+    void writeErrorClosesThePortAndClearsTheWait();
+    void sendFrameOnAClosedPortSendsNothing();
+
+private:
+    FakeSerialLink *m_link = nullptr;
+    RecordingReporter *m_reporter = nullptr;
+    Exchange *m_exchange = nullptr;
+};
+
+void ExchangeTest::init() {
+    m_link = new FakeSerialLink;
+    m_reporter = new RecordingReporter;
+    m_exchange = new Exchange(*m_link, *m_reporter);
+    m_exchange->SetTiming({150});
+}
+
+void ExchangeTest::cleanup() {
+    delete m_exchange;
+    delete m_reporter;
+    delete m_link;
+}
+
+void ExchangeTest::readSucceedsWhateverTheChunking_data() {
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    const QByteArray echo = Echo();
+    const QByteArray reply = EncoderReply();
+    QTest::newRow("echo then reply") << QList<QByteArray>{echo, reply};
+    QTest::newRow("one byte per event") << SplitBytes(echo + reply);
+    QTest::newRow("echo and reply together") << QList<QByteArray>{echo + reply};
+    QTest::newRow("reply split across the echo's end")
+        << QList<QByteArray>{echo.left(10), echo.mid(10) + reply.left(7), reply.mid(7)};
+    // The first line is dropped whatever it holds, even a foreign or empty line.
+    QTest::newRow("first line empty") << QList<QByteArray>{QByteArray("\r"), reply};
+    QTest::newRow("first line garbage") << QList<QByteArray>{QByteArray("x#%&\r") + reply};
+}
+
+void ExchangeTest::readSucceedsWhateverTheChunking() {
+    QFETCH(QList<QByteArray>, chunks);
+    m_link->AnswerEachSendWith(chunks);
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_reporter->log, (QStringList{kStart, kSuccess}));
+    QCOMPARE(m_exchange->ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
+    QCOMPARE(m_exchange->LinkState, 2);
+    QVERIFY(!m_exchange->WaitFlag);
+    QVERIFY(!m_link->IsOpen());
+    QCOMPARE(m_link->sent, ReadRequest(1));
+}
+
+void ExchangeTest::failedReadsKeepTheEarlierReply_data() {
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    const QByteArray echo = Echo();
+    const QByteArray reply = EncoderReply();
+    QTest::newRow("silent device") << QList<QByteArray>{};
+    QTest::newRow("echo only") << QList<QByteArray>{echo};
+    QTest::newRow("empty reply") << QList<QByteArray>{echo, QByteArray("\r")};
+    QTest::newRow("short reply") << QList<QByteArray>{echo, reply.left(20) + '\r'};
+    QByteArray badCheck = reply;
+    badCheck[badCheck.size() - 2] = badCheck[badCheck.size() - 2] == '0' ? '1' : '0';
+    QTest::newRow("wrong check digits") << QList<QByteArray>{echo, badCheck};
+    QByteArray nonHex = reply;
+    nonHex[12] = 'G';
+    QTest::newRow("non-hex digit") << QList<QByteArray>{echo, nonHex};
+    QTest::newRow("reply without CR") << QList<QByteArray>{echo, reply.chopped(1)};
+}
+
+void ExchangeTest::failedReadsKeepTheEarlierReply() {
+    QFETCH(QList<QByteArray>, chunks);
+    m_link->AnswerEachSendWith({Echo(), EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    const QString earlier = m_exchange->ReplyBuffer[1];
+
+    m_link->AnswerEachSendWith(chunks);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_reporter->log, (QStringList{kStart, kFailure}));
+    QCOMPARE(m_exchange->ReplyBuffer[1], earlier);
+    QVERIFY(!m_exchange->WaitFlag);
+    QVERIFY(!m_link->IsOpen());
+    // The engine keeps working: the next read succeeds.
+    m_link->AnswerEachSendWith({Echo(), EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+}
+
+void ExchangeTest::bytesAfterTheReplyAreIgnoredUntilTheNextRead() {
+    const QByteArray extra = ":0102FD\r:garbage\r";
+    m_link->AnswerEachSendWith({Echo() + EncoderReply() + extra});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_exchange->ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
+    // Leftovers sit in the accumulator; the next read's first CR drops them with its echo.
+    m_link->AnswerEachSendWith({QByteArray("tail"), Echo() + EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_exchange->ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
+}
+
+void ExchangeTest::rtsIsPulsedAndRaisedAtEachLineEnd() {
+    m_link->AnswerEachSendWith({Echo(), EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    // Off at open is the link's business; the engine pulses before the request and raises RTS
+    // at the end of the echo and of the reply.
+    QCOMPARE(m_link->rts, (QList<bool>{true, false, true, true}));
+}
+
+void ExchangeTest::busyPortShowsBoxAndSendsNothing() {
+    m_link->failOpen = true;
+    QVERIFY(!m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_reporter->log, QStringList{kStart});
+    QCOMPARE(m_reporter->busy.size(), 1);
+    QVERIFY(m_link->sent.isEmpty());
+
+    bool ran = false;
+    QVERIFY(!m_exchange->WriteExchange([&] { ran = true; }, kSuccess, true));
+    QVERIFY(!ran);
+    QVERIFY(m_reporter->log.isEmpty());
+    QCOMPARE(m_reporter->busy.size(), 2);
+}
+
+void ExchangeTest::lostPortEndsTheReadAtOnce() {
+    m_exchange->SetTiming({5000});
+    m_link->onSend = [this](const QByteArray &) {
+        m_link->FeedLater({Echo(), EncoderReply().left(12)});
+        QTimer::singleShot(20, m_link, [this] { m_link->HangUp(); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!m_exchange->ReadExchange(1, kStart, kSuccess));
+    QVERIFY2(clock.elapsed() < 2000, "a lost port must not wait for the time-out");
+    QCOMPARE(m_reporter->log, (QStringList{kStart, kFailure}));
+    QVERIFY(m_exchange->ReplyBuffer[1].isEmpty());
+    // Back again: the next command opens the port afresh.
+    m_link->onSend = nullptr;
+    m_link->AnswerEachSendWith({Echo(), EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+}
+
+void ExchangeTest::lineNoiseNeverGrowsTheAccumulatorPastItsBound() {
+    m_exchange->ReplyKind = 1;
+    const QByteArray noise(10000, 'A');
+    int largest = 0;
+    for (int i = 0; i < noise.size(); i += 100) {
+        m_exchange->CommPortDriverReceiveData(noise.mid(i, 100));
+        largest = qMax(largest, int(m_exchange->RxAccumulator.size()));
+    }
+    QVERIFY(largest <= Exchange::kMaxLineLength);
+    // After the noise, a read still works.
+    m_link->AnswerEachSendWith({Echo(), EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+}
+
+void ExchangeTest::bytesBeforeAnyReadOnlyAccumulate() {
+    m_exchange->CommPortDriverReceiveData("ab\rcd\r");
+    QCOMPARE(m_exchange->ReplyKind, 0);
+    QCOMPARE(m_exchange->LinkState, 0);
+    QCOMPARE(m_exchange->RxAccumulator, QByteArray("ab\rcd\r"));
+}
+
+void ExchangeTest::writeLogsSuccessOnlyWhenTheFrameWentOut() {
+    const QString frame = QStringLiteral(":09FF3452617384");
+    QVERIFY(m_exchange->WriteExchange(
+        [&] {
+            m_reporter->AddLogLine(QStringLiteral("start"));
+            m_exchange->SendFrame(frame);
+            m_exchange->MarkWriteSent();
+        },
+        QStringLiteral("done"), true));
+    QCOMPARE(m_reporter->log, (QStringList{QStringLiteral("start"), QStringLiteral("done")}));
+    // The frame and its CR go out in two send calls.
+    QCOMPARE(m_link->sends, (QList<QByteArray>{frame.toLatin1(), QByteArray("\r")}));
+    QCOMPARE(m_link->rts, (QList<bool>{true, false, true, false, true, false}));
+    QVERIFY(!m_link->IsOpen());
+    QCOMPARE(m_exchange->LinkState, 2);
+}
+
+void ExchangeTest::writeReportsAFailedSend() {
+    m_link->failSend = true;
+    QVERIFY(!m_exchange->WriteExchange(
+        [&] {
+            m_exchange->SendFrame(QStringLiteral(":00"));
+            m_exchange->MarkWriteSent();
+        },
+        QStringLiteral("done"), true));
+    QCOMPARE(m_reporter->log, QStringList{QStringLiteral("Błąd w zapisie danych. Spróbuj ponownie!")});
+}
+
+void ExchangeTest::writeErrorClosesThePortAndClearsTheWait() {
+    QVERIFY_THROWS_EXCEPTION(ConversionError,
+                             m_exchange->WriteExchange([] { throw NotAnIntegerError(QString()); },
+                                                       QStringLiteral("done"), true));
+    QVERIFY(!m_link->IsOpen());
+    QVERIFY(!m_exchange->WaitFlag);
+    QVERIFY(!m_exchange->Timer1().isActive());
+    QVERIFY(!m_exchange->IsBusy());
+    QVERIFY(m_reporter->log.isEmpty());
+}
+
+void ExchangeTest::sendFrameOnAClosedPortSendsNothing() {
+    QVERIFY(!m_exchange->SendFrame(QStringLiteral(":00")));
+    QVERIFY(m_link->sent.isEmpty());
+}
+
 QTEST_GUILESS_MAIN(ExchangeTest)
 #include "tst_exchange.moc"

@@ -1,0 +1,263 @@
+#include "FakeSerialLink.h"
+#include "MessageBoxCatcher.h"
+#include "Replies.h"
+#include "app/Application.h"
+#include "app/Unit1.h"
+#include "app/Unit9.h"
+#include "link/PortNaming.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+const QStringList kAllButtons = {
+    QStringLiteral("Button1"),  QStringLiteral("Button2"),  QStringLiteral("Button4"),
+    QStringLiteral("Button5"),  QStringLiteral("Button6"),  QStringLiteral("Button7"),
+    QStringLiteral("Button8"),  QStringLiteral("Button9"),  QStringLiteral("Button11"),
+    QStringLiteral("Button13"), QStringLiteral("Button14"), QStringLiteral("Button15"),
+    QStringLiteral("Button12"), QStringLiteral("Button16")};
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsWithOnlyTheReadsEnabled();
+    void portWindowDefaultsToCom1AndNamesEachDevice();
+    void acceptingHandsOverToTheProgrammingWindow();
+    void successfulReadEnablesItsBlock_data();
+    void successfulReadEnablesItsBlock();
+    void failedReadChangesNoButton();
+    void timedOutReadKeepsWhatAnEarlierReadEnabled();
+    void versionRuleFollowsEachSlaveRead();
+    void busyPortShowsTheReason();
+    void secondCommandIsIgnoredWhileOneWaits();
+    void escapeDoesNotCloseTheProgrammingWindow();
+
+private:
+    QPushButton *Button(const QString &name) const {
+        return m_app->Form1().findChild<QPushButton *>(name);
+    }
+    QStringList Enabled() const;
+    QStringList Log() const {
+        return m_app->Form1().findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
+            ->toPlainText()
+            .split(QLatin1Char('\n'));
+    }
+
+    Programator *m_app = nullptr;
+    FakeSerialLink *m_link = nullptr;
+};
+
+void ShellTest::init() {
+    auto link = std::make_unique<FakeSerialLink>();
+    m_link = link.get();
+    m_app = new Programator(std::move(link));
+    m_app->Form1().Link().SetTiming({150});
+    m_app->Form1().SetPause([](int) {});
+}
+
+void ShellTest::cleanup() {
+    delete m_app;
+    m_app = nullptr;
+}
+
+QStringList ShellTest::Enabled() const {
+    QStringList names;
+    for (const QString &name : kAllButtons) {
+        if (Button(name)->isEnabled()) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+void ShellTest::startsWithOnlyTheReadsEnabled() {
+    TForm1 &form = m_app->Form1();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Programator ORVAN GPS GPRS ver. 3.4"));
+    QCOMPARE(Enabled(), (QStringList{QStringLiteral("Button1"), QStringLiteral("Button8"),
+                                     QStringLiteral("Button14")}));
+    for (const char *name : {"Edit1", "Edit2", "Edit4", "Edit5"}) {
+        QCOMPARE(form.findChild<QLineEdit *>(QLatin1String(name))->text(),
+                 QStringLiteral("52617384"));
+    }
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("Wersja:"));
+    for (const char *name : {"Edit7", "Edit8", "Edit9"}) {
+        auto *buffer = form.findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(buffer->text().isEmpty());
+        QVERIFY(buffer->isHidden());
+    }
+    QVERIFY(!form.isVisible());
+    const QList<QPair<QWidget *, QString>> dialogs = {
+        {reinterpret_cast<QWidget *>(&m_app->Form2()), QStringLiteral("Baza")},
+        {reinterpret_cast<QWidget *>(&m_app->Form3()), QStringLiteral("GPS")},
+        {reinterpret_cast<QWidget *>(&m_app->Form4()), QStringLiteral("Wejścia i wyjścia")},
+        {reinterpret_cast<QWidget *>(&m_app->Form5()), QStringLiteral("Pakiet informacyjny")},
+        {reinterpret_cast<QWidget *>(&m_app->Form6()), QStringLiteral("RS485->GPRS")},
+        {reinterpret_cast<QWidget *>(&m_app->Form7()), QStringLiteral("Sieć GPRS")},
+        {reinterpret_cast<QWidget *>(&m_app->Form8()), QStringLiteral("Test")},
+        {reinterpret_cast<QWidget *>(&m_app->Form10()), QStringLiteral("Licznik km")}};
+    for (const auto &dialog : dialogs) {
+        QCOMPARE(dialog.first->windowTitle(), dialog.second);
+        QVERIFY(!dialog.first->isVisible());
+    }
+}
+
+void ShellTest::portWindowDefaultsToCom1AndNamesEachDevice() {
+    TForm9 &form = m_app->Form9();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Port komunikacyjny"));
+    QCOMPARE(form.SelectedIndex(), 0);
+    for (int i = 0; i < 8; ++i) {
+        auto *item = form.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(i + 1));
+        QCOMPARE(item->text(), QStringLiteral("COM %1").arg(i + 1));
+        QCOMPARE(item->toolTip(), PortDeviceName(i));
+    }
+    form.findChild<QRadioButton *>(QStringLiteral("RadioButton3"))->setChecked(true);
+    QCOMPARE(form.SelectedIndex(), 2);
+}
+
+void ShellTest::acceptingHandsOverToTheProgrammingWindow() {
+    TForm9 &form9 = m_app->Form9();
+    bool quit = false;
+    form9.Quit = [&] { quit = true; };
+    form9.findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->setChecked(true);
+    form9.show();
+    bool programmingWindowShown = false;
+    QTimer::singleShot(50, &m_app->Form1(), [&] {
+        programmingWindowShown = m_app->Form1().isVisible() && !form9.isVisible();
+        m_app->Form1().close();
+    });
+    form9.Button1Click();
+    QVERIFY(programmingWindowShown);
+    QCOMPARE(m_app->Form1().Link().SelectedPort, 1);
+    QVERIFY2(quit, "closing the programming window ends the program");
+}
+
+void ShellTest::successfulReadEnablesItsBlock_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("bufferField");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("log");
+    const QStringList reads = {QStringLiteral("Button1"), QStringLiteral("Button8"),
+                               QStringLiteral("Button14")};
+    QTest::newRow("Odczyt") << "Button1" << replies::Encoder() << "Edit7"
+                            << QStringList{"Button1", "Button2", "Button4", "Button5",
+                                           "Button6", "Button7", "Button8", "Button14"}
+                            << QStringList{"Programowanie - Odczyt GPS",
+                                           "Poprawnie odczytane dane GPS"};
+    QTest::newRow("Odczyt master")
+        << "Button8" << replies::Master() << "Edit8"
+        << QStringList{"Button1", "Button8", "Button9", "Button11", "Button13", "Button14"}
+        << QStringList{"Programowanie - Odczyt Master", "Poprawnie odczytane dane Master"};
+    QTest::newRow("Odczyt slave FF")
+        << "Button14" << replies::Slave() << "Edit9"
+        << QStringList{"Button1", "Button8", "Button14", "Button15", "Button12", "Button16"}
+        << QStringList{"Programowanie - Odczyt Slave", "Poprawnie odczytane dane Slave"};
+    QTest::newRow("Odczyt slave 20")
+        << "Button14" << replies::Slave(replies::SlaveBlock(QStringLiteral("20"))) << "Edit9"
+        << QStringList{"Button1", "Button8", "Button14", "Button15", "Button12"}
+        << QStringList{"Programowanie - Odczyt Slave", "Poprawnie odczytane dane Slave"};
+}
+
+void ShellTest::successfulReadEnablesItsBlock() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, bufferField);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, log);
+    const int kind = command == QLatin1String("Button1") ? 1 : command == QLatin1String("Button8") ? 2 : 3;
+    m_link->AnswerEachSendWith({ReadRequest(kind), reply});
+    Button(command)->click();
+    QCOMPARE(Log(), log);
+    QCOMPARE(Enabled(), enabled);
+    QCOMPARE(m_app->Form1().findChild<QLineEdit *>(bufferField)->text(),
+             QString::fromLatin1(reply.mid(1)));
+    QCOMPARE(m_link->sent, ReadRequest(kind));
+}
+
+void ShellTest::failedReadChangesNoButton() {
+    MessageBoxCatcher boxes;
+    m_link->AnswerEachSendWith({ReadRequest(1), QByteArray("\r")});
+    Button(QStringLiteral("Button1"))->click();
+    QCOMPARE(Log(), (QStringList{QStringLiteral("Programowanie - Odczyt GPS"),
+                                 QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!")}));
+    QCOMPARE(Enabled(), (QStringList{QStringLiteral("Button1"), QStringLiteral("Button8"),
+                                     QStringLiteral("Button14")}));
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void ShellTest::timedOutReadKeepsWhatAnEarlierReadEnabled() {
+    m_link->AnswerEachSendWith({ReadRequest(2), replies::Master()});
+    Button(QStringLiteral("Button8"))->click();
+    const QStringList afterRead = Enabled();
+    m_link->AnswerEachSendWith({ReadRequest(2)});
+    Button(QStringLiteral("Button8"))->click();
+    QCOMPARE(Log().last(), QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!"));
+    QCOMPARE(Enabled(), afterRead);
+    QCOMPARE(m_app->Form1().Link().ReplyBuffer[2], QString::fromLatin1(replies::Master().mid(1)));
+}
+
+void ShellTest::versionRuleFollowsEachSlaveRead() {
+    auto *label = m_app->Form1().findChild<QLabel *>(QStringLiteral("Label3"));
+    const struct {
+        QString version;
+        bool odometer;
+    } reads[] = {{QStringLiteral("FF"), true}, {QStringLiteral("20"), false}, {QStringLiteral("FF"), true}};
+    for (const auto &read : reads) {
+        m_link->AnswerEachSendWith({ReadRequest(3), replies::Slave(replies::SlaveBlock(read.version))});
+        Button(QStringLiteral("Button14"))->click();
+        QCOMPARE(label->text(), QStringLiteral("Wersja: ") + read.version);
+        QCOMPARE(Button(QStringLiteral("Button16"))->isEnabled(), read.odometer);
+        QVERIFY(Button(QStringLiteral("Button12"))->isEnabled());
+        QVERIFY(Button(QStringLiteral("Button15"))->isEnabled());
+    }
+}
+
+void ShellTest::busyPortShowsTheReason() {
+    MessageBoxCatcher boxes;
+    m_link->failOpen = true;
+    m_link->failReason = QStringLiteral("Port /dev/ttyS0 jest używany przez inny program.");
+    Button(QStringLiteral("Button14"))->click();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first(),
+             QStringLiteral("PortBusyBox|Błąd|Wybrany port jest zajęty|") + m_link->failReason);
+    QCOMPARE(Log(), QStringList{QStringLiteral("Programowanie - Odczyt Slave")});
+    QVERIFY(m_link->sent.isEmpty());
+}
+
+void ShellTest::secondCommandIsIgnoredWhileOneWaits() {
+    // The device stays silent; while the first read waits, a second read is clicked.
+    bool clickedDuringWait = false;
+    QTimer::singleShot(30, m_link, [&] {
+        clickedDuringWait = m_app->Form1().Link().IsBusy();
+        Button(QStringLiteral("Button8"))->click();
+    });
+    Button(QStringLiteral("Button1"))->click();
+    QVERIFY(clickedDuringWait);
+    QCOMPARE(m_link->sends.size(), 1);
+    QCOMPARE(m_link->sent, ReadRequest(1));
+    QCOMPARE(Log(), (QStringList{QStringLiteral("Programowanie - Odczyt GPS"),
+                                 QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!")}));
+}
+
+void ShellTest::escapeDoesNotCloseTheProgrammingWindow() {
+    TForm1 &form = m_app->Form1();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(form.isVisible());
+    form.hide();
+}
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
