@@ -1,10 +1,123 @@
 #include "MasterCodec.h"
 
+#include "link/Frames.h"
 #include "link/TextHelpers.h"
 
-// SCAFFOLD: replaced by the master codec.
-void DecodeMasterReply(const QString &, MasterSettings &) {}
-QString BuildMasterPayload(const MasterSettings &) { throw ConversionError(QStringLiteral("TODO")); }
-QString BuildMasterFrame(const MasterSettings &, const QString &, const QString &) {
-    throw ConversionError(QStringLiteral("TODO"));
+#include <QStringList>
+
+namespace {
+
+// The settings start at reply byte 4: after the 3 header bytes and one byte the device puts
+// before the block.
+constexpr int kReplyBlockOffset = 4 * 2;
+// The decoder never looks past the block and its two trailing bytes.
+constexpr int kReplyExamined = 118;
+
+constexpr int kIntervalDigits = 2;
+constexpr int kAddressDigits = 8;
+constexpr int kPortDigits = 4;
+constexpr int kRoutes = 8;
+
+QString TestFieldName(const char *caption) {
+    return QStringLiteral("Test sieci GPRS: ") + QString::fromUtf8(caption);
+}
+
+QString RouteFieldName(int index, const char *column) {
+    return QStringLiteral("0x0%1 <---> %2").arg(index).arg(QString::fromUtf8(column));
+}
+
+// IntegerFromText with the field in front of its message, then a range check: a value the
+// field cannot hold is refused rather than sent as its remainder.
+qint64 FieldValue(const QString &text, qint64 highest, const QString &field) {
+    try {
+        IntegerFromText(text);
+    } catch (const ConversionError &error) {
+        throw ConversionError(field + QStringLiteral(": ") + error.Message());
+    }
+    return IntegerInRange(text, 0, highest, field);
+}
+
+} // namespace
+
+QString HexToByteText(const QString &hex) {
+    return QString::number(HexTextToInt(hex));
+}
+
+QString HexToAddressText(const QString &hex) {
+    QStringList parts;
+    for (int k = 0; k < 4; ++k) {
+        parts.append(HexToByteText(hex.mid(2 * k, 2)));
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+QString HexToPortText(const QString &hex) {
+    const QString highFirst = hex.mid(2, 2) + hex.left(2);
+    return QString::number(HexTextToInt(highFirst));
+}
+
+void DecodeMasterReply(const QString &reply, MasterSettings &settings) {
+    const QString block = reply.left(kReplyExamined).mid(kReplyBlockOffset);
+    int at = 0;
+    auto take = [&block, &at](int digits) {
+        const QString part = block.mid(at, digits);
+        at += digits;
+        return part;
+    };
+    // Decode into a copy: the record is replaced as a whole.
+    MasterSettings decoded;
+    decoded.NetTestInterval = HexToByteText(take(kIntervalDigits));
+    decoded.NetTestAddress = HexToAddressText(take(kAddressDigits));
+    for (int i = 0; i < kRoutes; ++i) {
+        decoded.RouteAddress[i] = HexToAddressText(take(kAddressDigits));
+    }
+    for (int i = 0; i < kRoutes; ++i) {
+        decoded.RoutePort[i] = HexToPortText(take(kPortDigits));
+    }
+    settings = decoded;
+}
+
+QString ByteTextToHex(const QString &text, const QString &field) {
+    return FitRight(IntToHexText(FieldValue(text, 255, field)), QStringLiteral("00"));
+}
+
+QString AddressTextToHex(const QString &text, const QString &field) {
+    QString rest = text;
+    QString hex;
+    for (int k = 0; k < 3; ++k) {
+        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+        // Without a dot the part is empty, and the empty text is not a number.
+        const QString part = dot < 0 ? QString() : rest.left(dot);
+        hex += ByteTextToHex(part, field);
+        rest.remove(0, dot + 1);
+    }
+    return hex + ByteTextToHex(rest, field);
+}
+
+QString PortTextToHex(const QString &text, const QString &field) {
+    const QString highFirst =
+        FitRight(IntToHexText(FieldValue(text, 65535, field)), QStringLiteral("0000"));
+    return highFirst.mid(2, 2) + highFirst.left(2);
+}
+
+QString BuildMasterPayload(const MasterSettings &settings) {
+    QString payload = ByteTextToHex(settings.NetTestInterval, TestFieldName("Wykonaj co"));
+    payload += AddressTextToHex(settings.NetTestAddress, TestFieldName("Adres IP"));
+    for (int i = 0; i < kRoutes; ++i) {
+        payload += AddressTextToHex(settings.RouteAddress[i], RouteFieldName(i, "Adres IP"));
+    }
+    for (int i = 0; i < kRoutes; ++i) {
+        payload += PortTextToHex(settings.RoutePort[i], RouteFieldName(i, "Port"));
+    }
+    return payload;
+}
+
+QString BuildMasterFrame(const MasterSettings &settings, const QString &currentCode,
+                         const QString &newCode) {
+    const QString payload = BuildMasterPayload(settings);
+    CheckAccessCode(currentCode, QStringLiteral("Aktualny kod dostępu (Master / Slave)"));
+    CheckAccessCode(newCode, QStringLiteral("Nowy kod dostępu (Master)"));
+    const QString body = QStringLiteral("08FF34") + currentCode + QStringLiteral("00") + payload +
+                         QStringLiteral("01") + newCode;
+    return QLatin1Char(':') + body + AppendLrc(body);
 }

@@ -1,16 +1,40 @@
 #pragma once
 
-// Placeholder until the dialog's own controls are built.
+// "RS485->GPRS": routing of the eight RS485 bus addresses to an IP address and a port.
+// The texts are edited as typed; they are examined only when the master block is written.
 
 #include "MasterSettings.h"
 
 #include <QDialog>
 
+#include <array>
+
+class QLineEdit;
+
+namespace Ui {
+class TForm6;
+}
+
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm6(MasterSettings &settings, QWidget *parent = nullptr);
+    ~TForm6() override;
+
+    void FormActivate();
+    void SettingsToControls();
+    void ControlsToSettings();
+    void Button1Click(); // "Akceptuj"
+    void Button2Click(); // "Anuluj"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    Ui::TForm6 *m_ui;
     MasterSettings &m_settings;
+    // Row i: the address and port fields of RS485 address 0x0i.
+    std::array<QLineEdit *, 8> m_addressFields{};
+    std::array<QLineEdit *, 8> m_portFields{};
 };

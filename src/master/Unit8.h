@@ -1,16 +1,33 @@
 #pragma once
 
-// Placeholder until the dialog's own controls are built.
+// "Test": how often the GPRS network test runs and which IP address it uses. The texts are
+// edited as typed; they are examined only when the master block is written.
 
 #include "MasterSettings.h"
 
 #include <QDialog>
 
+namespace Ui {
+class TForm8;
+}
+
 class TForm8 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm8(MasterSettings &settings, QWidget *parent = nullptr);
+    ~TForm8() override;
+
+    void FormActivate();
+    void SettingsToControls();
+    void ControlsToSettings();
+    void Button1Click(); // "Akceptuj"
+    void Button2Click(); // "Anuluj"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    Ui::TForm8 *m_ui;
     MasterSettings &m_settings;
 };
