@@ -1,10 +1,209 @@
 #include "EncoderCodec.h"
 
+#include "link/Frames.h"
 #include "link/TextHelpers.h"
 
-// SCAFFOLD: replaced by the encoder/GPS codec.
-void DecodeEncoderReply(const QString &, EncoderSettings &) {}
-QString BuildEncoderPayload(const EncoderSettings &) { throw ConversionError(QStringLiteral("TODO")); }
-QString BuildEncoderFrame(const EncoderSettings &, const QString &, const QString &) {
-    throw ConversionError(QStringLiteral("TODO"));
+namespace {
+
+// Payload byte k (1..14) stands at 0-based offset 2k+4 of the stored reply.
+QString Pair(const QString &reply, int byte) {
+    return reply.mid(2 * byte + 4, 2);
+}
+
+// Lenient read of a pair: anything but two hex digits counts as 0, so a damaged count never
+// stops a decode (the engine has already refused replies that are short or not hex).
+int PairValue(const QString &reply, int byte) {
+    const QString pair = Pair(reply, byte);
+    return IsHexText(pair, 2) ? HexTextToInt(pair.toUpper()) : 0;
+}
+
+QString ByteBits(int value) {
+    return FitRight(IntToRadixText(value, 2), QStringLiteral("00000000"));
+}
+
+QString DecimalFromPair(const QString &reply, int byte) {
+    return QString::number(PairValue(reply, byte));
+}
+
+QString QuarterFromPair(const QString &reply, int byte) {
+    return QString::number(PairValue(reply, byte) / 4);
+}
+
+QString AddressFromPair(const QString &reply, int byte) {
+    return QStringLiteral("0x") + Pair(reply, byte);
+}
+
+QString HexByte(qint64 value) {
+    return FitRight(IntToHexText(value), QStringLiteral("00"));
+}
+
+// A count that fits one byte; anything else is refused rather than cut to its low 8 bits.
+QString DecimalToPair(const QString &text, const QString &field) {
+    return HexByte(IntegerInRange(text, 0, 255, field));
+}
+
+// Seconds in quarter-second units: 0..63 s is what one byte holds.
+QString QuarterToPair(const QString &text, const QString &field) {
+    return HexByte(IntegerInRange(text, 0, 63, field) * 4);
+}
+
+// The two characters after "0x" go out as typed; any other shape would shift every later
+// byte of the frame.
+QString AddressToPair(const QString &text, const QString &field) {
+    if (!text.startsWith(QLatin1String("0x")) || !IsHexText(text.mid(2), 2)) {
+        throw ConversionError(QStringLiteral("%1: adres '%2' musi mieć postać 0x i dwie cyfry "
+                                             "szesnastkowe (np. 0x05).")
+                                  .arg(field, text));
+    }
+    return text.mid(2);
+}
+
+QString FlagBits(const std::array<bool, 8> &flags) {
+    QString bits;
+    for (int n = 7; n >= 0; --n) {
+        bits.append(flags[static_cast<size_t>(n)] ? QLatin1Char('1') : QLatin1Char('0'));
+    }
+    return bits;
+}
+
+std::array<bool, 8> FlagsFromBits(const QString &bits) {
+    std::array<bool, 8> flags{};
+    for (int n = 0; n < 8; ++n) {
+        flags[static_cast<size_t>(n)] = bits.at(7 - n) == QLatin1Char('1');
+    }
+    return flags;
+}
+
+QChar FlagBit(bool flag) {
+    return flag ? QLatin1Char('1') : QLatin1Char('0');
+}
+
+const QString kBase1 = QStringLiteral("Baza nr 1 – ");
+const QString kBase2 = QStringLiteral("Baza nr 2 – ");
+const QString kInfo = QStringLiteral("Pakiet informacyjny – ");
+
+} // namespace
+
+int MessageContentFromCode(const QString &code) {
+    if (code == QLatin1String("11")) {
+        return 0;
+    }
+    if (code == QLatin1String("10")) {
+        return 1;
+    }
+    if (code == QLatin1String("00")) {
+        return 2;
+    }
+    return -1;
+}
+
+QString MessageContentToCode(int value) {
+    switch (value) {
+    case 1:
+        return QStringLiteral("10");
+    case 2:
+        return QStringLiteral("00");
+    default:
+        return QStringLiteral("11");
+    }
+}
+
+int GpsModeFromCode(const QString &code) {
+    if (code == QLatin1String("00")) {
+        return 0;
+    }
+    if (code == QLatin1String("01")) {
+        return 1;
+    }
+    if (code == QLatin1String("11")) {
+        return 2;
+    }
+    return -1;
+}
+
+QString GpsModeToCode(int value) {
+    switch (value) {
+    case 1:
+        return QStringLiteral("01");
+    case 2:
+        return QStringLiteral("11");
+    default:
+        return QStringLiteral("00");
+    }
+}
+
+void DecodeEncoderReply(const QString &reply, EncoderSettings &settings) {
+    // Byte 12 holds the codes and is the one pair that must convert; check it before anything
+    // is taken over, so a failed decode leaves the record as it was. The pair is reported as a
+    // '$' hex number, as the check digits report theirs.
+    const QString flagsPair = Pair(reply, 12);
+    if (!IsHexText(flagsPair, 2)) {
+        throw NotAnIntegerError(QLatin1Char('$') + flagsPair);
+    }
+    const QString flags = ByteBits(HexTextToInt(flagsPair.toUpper()));
+
+    EncoderSettings decoded = settings;
+    decoded.Base1RepeatInterval = QuarterFromPair(reply, 1);
+    decoded.Base1InputRepeats = DecimalFromPair(reply, 2);
+    decoded.Base1TestRepeats = DecimalFromPair(reply, 3);
+    decoded.Base1Address = AddressFromPair(reply, 4);
+    decoded.Base2RepeatInterval = QuarterFromPair(reply, 5);
+    decoded.Base2InputRepeats = DecimalFromPair(reply, 6);
+    decoded.Base2TestRepeats = DecimalFromPair(reply, 7);
+    decoded.Base2Address = AddressFromPair(reply, 8);
+    decoded.InfoIntervalEngineOn = DecimalFromPair(reply, 9);
+    decoded.InfoIntervalEngineOff = DecimalFromPair(reply, 10);
+    decoded.GpsPowerOnTime = QuarterFromPair(reply, 11);
+
+    decoded.Output2PowerOnState = flags.at(0) == QLatin1Char('1');
+    decoded.Output1PowerOnState = flags.at(1) == QLatin1Char('1');
+    decoded.Base2MessageContent = MessageContentFromCode(flags.mid(2, 2));
+    decoded.Base1MessageContent = MessageContentFromCode(flags.mid(4, 2));
+    decoded.GpsMode = GpsModeFromCode(flags.mid(6, 2));
+
+    decoded.InputUsed = FlagsFromBits(ByteBits(PairValue(reply, 13)));
+    decoded.InputNormallyOpen = FlagsFromBits(ByteBits(PairValue(reply, 14)));
+
+    settings = decoded;
+}
+
+QString BuildEncoderPayload(const EncoderSettings &settings) {
+    const QString flags =
+        QString(FlagBit(settings.Output2PowerOnState)) + FlagBit(settings.Output1PowerOnState) +
+        MessageContentToCode(settings.Base2MessageContent) +
+        MessageContentToCode(settings.Base1MessageContent) + GpsModeToCode(settings.GpsMode);
+
+    QString payload;
+    payload +=
+        QuarterToPair(settings.Base1RepeatInterval, kBase1 + QStringLiteral("Powtarzanie co"));
+    payload +=
+        DecimalToPair(settings.Base1InputRepeats, kBase1 + QStringLiteral("Pobudzenie wejść"));
+    payload +=
+        DecimalToPair(settings.Base1TestRepeats, kBase1 + QStringLiteral("Komunikat testowy"));
+    payload += AddressToPair(settings.Base1Address, kBase1 + QStringLiteral("Adres (RS485)"));
+    payload +=
+        QuarterToPair(settings.Base2RepeatInterval, kBase2 + QStringLiteral("Powtarzanie co"));
+    payload +=
+        DecimalToPair(settings.Base2InputRepeats, kBase2 + QStringLiteral("Pobudzenie wejść"));
+    payload +=
+        DecimalToPair(settings.Base2TestRepeats, kBase2 + QStringLiteral("Komunikat testowy"));
+    payload += AddressToPair(settings.Base2Address, kBase2 + QStringLiteral("Adres (RS485)"));
+    payload += DecimalToPair(settings.InfoIntervalEngineOn,
+                             kInfo + QStringLiteral("gdy silnik właczony co"));
+    payload += DecimalToPair(settings.InfoIntervalEngineOff,
+                             kInfo + QStringLiteral("gdy silnik wyłaczony co"));
+    payload += QuarterToPair(settings.GpsPowerOnTime, QStringLiteral("GPS – czas włączenia"));
+    payload += BitsToHex(flags);
+    payload += BitsToHex(FlagBits(settings.InputUsed));
+    payload += BitsToHex(FlagBits(settings.InputNormallyOpen));
+    return payload;
+}
+
+QString BuildEncoderFrame(const EncoderSettings &settings, const QString &currentCode,
+                          const QString &newCode) {
+    CheckAccessCode(currentCode, QStringLiteral("Aktualny kod dostępu (Koder / GPS)"));
+    CheckAccessCode(newCode, QStringLiteral("Nowy kod dostępu (Koder / GPS)"));
+    const QString frame =
+        QStringLiteral(":09FF34") + currentCode + BuildEncoderPayload(settings) + newCode;
+    return frame + AppendLrc(frame.mid(1));
 }

@@ -19,3 +19,11 @@ QString BuildEncoderPayload(const EncoderSettings &settings);
 // exactly eight hex digits; otherwise ConversionError.
 QString BuildEncoderFrame(const EncoderSettings &settings, const QString &currentCode,
                           const QString &newCode);
+
+// The two-bit codes of byte 12, high bit first ("00", "01", "10", "11"). Reading maps every
+// code to a value; writing maps a value without an item of its own (-1, or anything the
+// record should never hold) to the code of item 0.
+int MessageContentFromCode(const QString &code);
+QString MessageContentToCode(int value);
+int GpsModeFromCode(const QString &code);
+QString GpsModeToCode(int value);

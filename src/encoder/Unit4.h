@@ -1,16 +1,40 @@
 #pragma once
 
-// Placeholder until the dialog's own controls are built.
+// "Wejścia i wyjścia": which of the six inputs are used and which are normally open, and the
+// state of the two outputs after power-on.
 
 #include "EncoderSettings.h"
 
 #include <QDialog>
 
+#include <array>
+
+class QCheckBox;
+class QShowEvent;
+
+namespace Ui {
+class TForm4;
+}
+
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm4(EncoderSettings &settings, QWidget *parent = nullptr);
+    ~TForm4() override;
+
+    // Fills the controls from the record; runs each time the dialog is shown.
+    void FormActivate();
+    void Button1Click(); // "Akceptuj": copies the controls back and closes
+    void Button2Click(); // "Anuluj": closes without copying
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    Ui::TForm4 *m_ui;
     EncoderSettings &m_settings;
+    // Indexed by bit number; bits 0 and 7 have no control and are never touched.
+    std::array<QCheckBox *, 8> m_used{};
+    std::array<QCheckBox *, 8> m_normallyOpen{};
+    bool m_shownBefore = false;
 };

@@ -1,16 +1,34 @@
 #pragma once
 
-// Placeholder until the dialog's own controls are built.
+// "Pakiet informacyjny": how often, in minutes, the device sends its information packet with
+// the engine on and with the engine off.
 
 #include "EncoderSettings.h"
 
 #include <QDialog>
 
+class QShowEvent;
+
+namespace Ui {
+class TForm5;
+}
+
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm5(EncoderSettings &settings, QWidget *parent = nullptr);
+    ~TForm5() override;
+
+    // Fills the controls from the record; runs each time the dialog is shown.
+    void FormActivate();
+    void Button1Click(); // "Akceptuj": copies the controls back and closes
+    void Button2Click(); // "Anuluj": closes without copying
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    Ui::TForm5 *m_ui;
     EncoderSettings &m_settings;
+    bool m_shownBefore = false;
 };
