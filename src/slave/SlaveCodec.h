@@ -27,3 +27,28 @@ QString BuildSlaveBlock(const SlaveSettings &settings, bool odometerLayout);
 // Frame 1 or 2 of a block: ":08FF36" + code + "4000"/"4040" + 128 digits + inner check +
 // closing check, without the CR (151 characters). The code must be eight hex digits.
 QString BuildSlaveFrame(const QString &block, const QString &currentCode, int frameNumber);
+
+// The field conversions both directions are made of. `payload` is the block as hex digits
+// (block byte k at digits 2k and 2k+1); a pair beyond its end is empty.
+
+// The text from `firstByte` up to the first 00 byte, at most `maxLength` bytes, each byte a
+// code page 1250 character. An empty or non-hex pair before the end throws ConversionError.
+QString HexToTextField(const QString &payload, int firstByte, int maxLength);
+
+// The text in `width` bytes: its characters, one 00 byte, then blanks (0x20); a text of
+// `width` characters or more keeps its first `width` and no 00. A character that code page
+// 1250 cannot carry throws ConversionError naming `field`; so do only the characters that
+// are actually written.
+QString TextFieldToHex(const QString &text, int width, const QString &field = QString());
+
+// The `width` bytes from `firstByte`, low byte first, as a signed 32-bit decimal text. Empty
+// pairs count for nothing.
+QString LeHexToDecimal(const QString &payload, int firstByte, int width);
+
+// A decimal text (as IntegerFromText reads it) in `width` bytes, low byte first. Refuses, with
+// ConversionError naming `field`, a text that is not an integer and a number that is negative
+// or does not fit the field (0-16777215 in 3 bytes, 0-65535 in 2, 0-2147483647 in 4).
+QString DecimalToLeHex(const QString &text, int width, const QString &field = QString());
+
+// The `width` pairs from `firstByte` exactly as they stand (fewer for a short payload).
+QString HexAsIs(const QString &payload, int firstByte, int width);

@@ -1,6 +1,117 @@
 #include "Unit10.h"
 
-TForm10::TForm10(SlaveSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings) {
-    setObjectName(QStringLiteral("TForm10"));
-    setWindowTitle(QStringLiteral("Licznik km"));
+#include "ui_Unit10.h"
+
+#include "LabelFit.h"
+#include "OdometerUnits.h"
+#include "app/MessageBoxes.h"
+#include "link/TextHelpers.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+TForm10::TForm10(SlaveSettings &settings, QWidget *parent)
+    : QDialog(parent), m_ui(new Ui::TForm10), m_settings(settings) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    GrowLabelsToText(*this);
+    move(287, 259);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm10::Button2Click);
+    // textChanged fires for typing and for SettingsToControls, but not when a text is set to
+    // what the field already holds, so reopening with unchanged settings keeps the labels.
+    connect(m_ui->Edit1, &QLineEdit::textChanged, this, &TForm10::Edit1Change);
+    connect(m_ui->Edit4, &QLineEdit::textChanged, this, &TForm10::Edit4Change);
+    connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TForm10::Edit2Change);
+    connect(m_ui->Edit3, &QLineEdit::textChanged, this, &TForm10::Edit3Change);
+    m_ui->Edit1->setFocus();
+}
+
+TForm10::~TForm10() {
+    delete m_ui;
+}
+
+void TForm10::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TForm10::keyPressEvent(QKeyEvent *event) {
+    // Neither button is a cancel button: Escape leaves the dialog open.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm10::FormActivate() {
+    SettingsToControls();
+}
+
+void TForm10::SettingsToControls() {
+    m_ui->Edit1->setText(m_settings.DriftLength);
+    m_ui->Edit4->setText(m_settings.DriftWidth);
+    m_ui->Edit2->setText(m_settings.AutosaveTime);
+    m_ui->Edit3->setText(m_settings.Odometer);
+}
+
+void TForm10::ControlsToSettings() {
+    m_settings.DriftLength = m_ui->Edit1->text();
+    m_settings.DriftWidth = m_ui->Edit4->text();
+    m_settings.AutosaveTime = m_ui->Edit2->text();
+    m_settings.Odometer = m_ui->Edit3->text();
+}
+
+void TForm10::Button1Click() {
+    ControlsToSettings();
+    accept();
+}
+
+void TForm10::Button2Click() {
+    reject();
+}
+
+bool TForm10::ReadInteger(const QLineEdit *edit, qint32 &value) {
+    try {
+        value = IntegerFromText(edit->text());
+        return true;
+    } catch (const ConversionError &error) {
+        ShowErrorBox(this, error.Message());
+        return false;
+    }
+}
+
+void TForm10::Edit1Change() {
+    qint32 steps = 0;
+    if (ReadInteger(m_ui->Edit1, steps)) {
+        m_ui->Label5->setText(DriftLengthText(steps, QLocale()));
+        GrowToText(m_ui->Label5);
+    }
+}
+
+void TForm10::Edit4Change() {
+    qint32 steps = 0;
+    if (ReadInteger(m_ui->Edit4, steps)) {
+        m_ui->Label6->setText(DriftWidthText(steps, QLocale()));
+        GrowToText(m_ui->Label6);
+    }
+}
+
+void TForm10::Edit2Change() {
+    qint32 quarterSeconds = 0;
+    if (ReadInteger(m_ui->Edit2, quarterSeconds)) {
+        m_ui->Label7->setText(AutosaveTimeText(quarterSeconds));
+        GrowToText(m_ui->Label7);
+    }
+}
+
+void TForm10::Edit3Change() {
+    qint32 eighthMetres = 0;
+    if (ReadInteger(m_ui->Edit3, eighthMetres)) {
+        m_ui->Label8->setText(OdometerText(eighthMetres));
+        GrowToText(m_ui->Label8);
+    }
 }

@@ -1,16 +1,44 @@
 #pragma once
 
-// Placeholder until the dialog's own controls are built.
+// "Licznik km": the odometer settings of version FF devices (drift length and width, autosave
+// time, odometer reading), each shown live in metres, minutes or kilometres.
 
 #include "SlaveSettings.h"
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class TForm10;
+}
+
 class TForm10 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm10(SlaveSettings &settings, QWidget *parent = nullptr);
+    ~TForm10() override;
+
+    void FormActivate();
+    void SettingsToControls();
+    void ControlsToSettings();
+    void Button1Click(); // "Akceptuj"
+    void Button2Click(); // "Anuluj"
+    // Recompute one result label from its edit field.
+    void Edit1Change(); // drift length -> metres
+    void Edit4Change(); // drift width -> metres
+    void Edit2Change(); // autosave time -> minutes
+    void Edit3Change(); // odometer -> kilometres
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The field's integer, or false after the standard error box; the label then stays.
+    bool ReadInteger(const QLineEdit *edit, qint32 &value);
+
+    Ui::TForm10 *m_ui;
     SlaveSettings &m_settings;
 };

@@ -1,6 +1,70 @@
 #include "Unit7.h"
 
-TForm7::TForm7(SlaveSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings) {
-    setObjectName(QStringLiteral("TForm7"));
-    setWindowTitle(QStringLiteral("Sieć GPRS"));
+#include "ui_Unit7.h"
+
+#include "LabelFit.h"
+
+#include <QKeyEvent>
+
+TForm7::TForm7(SlaveSettings &settings, QWidget *parent)
+    : QDialog(parent), m_ui(new Ui::TForm7), m_settings(settings) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    GrowLabelsToText(*this);
+    move(285, 220);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
+    // The first opening starts on "Anuluj"; later openings keep wherever the user left off.
+    m_ui->Button2->setFocus();
+}
+
+TForm7::~TForm7() {
+    delete m_ui;
+}
+
+void TForm7::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TForm7::keyPressEvent(QKeyEvent *event) {
+    // Neither button is a cancel button: Escape leaves the dialog open.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm7::FormActivate() {
+    SettingsToControls();
+}
+
+void TForm7::SettingsToControls() {
+    m_ui->Edit1->setText(m_settings.GprsIp);
+    m_ui->Edit2->setText(m_settings.GprsApn);
+    m_ui->Edit3->setText(m_settings.GprsUser);
+    m_ui->Edit4->setText(m_settings.GprsPassword);
+    m_ui->Edit5->setText(m_settings.SimPin);
+    m_ui->Edit6->setText(m_settings.PhoneNumber);
+}
+
+void TForm7::ControlsToSettings() {
+    m_settings.GprsIp = m_ui->Edit1->text();
+    m_settings.GprsApn = m_ui->Edit2->text();
+    m_settings.GprsUser = m_ui->Edit3->text();
+    m_settings.GprsPassword = m_ui->Edit4->text();
+    m_settings.SimPin = m_ui->Edit5->text();
+    m_settings.PhoneNumber = m_ui->Edit6->text();
+}
+
+void TForm7::Button1Click() {
+    ControlsToSettings();
+    accept();
+}
+
+void TForm7::Button2Click() {
+    reject();
 }

@@ -1,0 +1,770 @@
+// The slave block codec: the version rule, the field conversions in both directions, the block
+// layouts, the two write frames and every refusal that keeps a bad text off the device.
+
+#include "link/Frames.h"
+#include "link/TextHelpers.h"
+#include "slave/CodePage1250.h"
+#include "slave/OdometerUnits.h"
+#include "slave/SlaveCodec.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Field = QString SlaveSettings::*;
+
+QString Repeat(const char *pair, int count) {
+    return QString::fromLatin1(pair).repeated(count);
+}
+
+// A settings record every layout accepts, so a test changes only what it is about.
+SlaveSettings ValidSettings() {
+    SlaveSettings s;
+    s.GprsApn = QStringLiteral("internet");
+    s.GprsIp = QStringLiteral("10.0.0.1");
+    s.SimPin = QStringLiteral("1234");
+    s.PhoneNumber = QStringLiteral("+48600100200");
+    s.GprsUser = QStringLiteral("user");
+    s.GprsPassword = QString();
+    s.DriftLength = QStringLiteral("0");
+    s.DriftWidth = QStringLiteral("0");
+    s.AutosaveTime = QStringLiteral("0");
+    s.Odometer = QStringLiteral("0");
+    s.PreservedBytes = QStringLiteral("0000");
+    s.EncoderVersion = QStringLiteral("FF");
+    s.DeviceCode = QStringLiteral("0000");
+    return s;
+}
+
+// A stored reply as the engine keeps it: header, block, check digits, CR.
+QString ReplyFor(const QString &block) {
+    const QString body = QStringLiteral("08FF35") + block;
+    return body + AppendLrc(body) + QLatin1Char('\r');
+}
+
+QString BlockByte(const QString &block, int first, int count = 1) {
+    return block.mid(2 * first, 2 * count);
+}
+
+// The 8-bit sum of the hex pairs of a text.
+int PairSum(const QString &hex) {
+    int sum = 0;
+    for (int i = 0; i + 1 < hex.size(); i += 2) {
+        sum += hex.mid(i, 2).toInt(nullptr, 16);
+    }
+    return sum % 256;
+}
+
+Field FieldNamed(const QString &name) {
+    static const QHash<QString, Field> fields = {
+        {QStringLiteral("GprsApn"), &SlaveSettings::GprsApn},
+        {QStringLiteral("GprsIp"), &SlaveSettings::GprsIp},
+        {QStringLiteral("SimPin"), &SlaveSettings::SimPin},
+        {QStringLiteral("PhoneNumber"), &SlaveSettings::PhoneNumber},
+        {QStringLiteral("GprsUser"), &SlaveSettings::GprsUser},
+        {QStringLiteral("GprsPassword"), &SlaveSettings::GprsPassword},
+        {QStringLiteral("DriftLength"), &SlaveSettings::DriftLength},
+        {QStringLiteral("DriftWidth"), &SlaveSettings::DriftWidth},
+        {QStringLiteral("AutosaveTime"), &SlaveSettings::AutosaveTime},
+        {QStringLiteral("Odometer"), &SlaveSettings::Odometer},
+        {QStringLiteral("PreservedBytes"), &SlaveSettings::PreservedBytes},
+        {QStringLiteral("EncoderVersion"), &SlaveSettings::EncoderVersion},
+        {QStringLiteral("DeviceCode"), &SlaveSettings::DeviceCode},
+    };
+    return fields.value(name);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(long double)
+
+class SlaveCodecTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void odometerLayoutNeedsTheExactCaption_data();
+    void odometerLayoutNeedsTheExactCaption();
+    void verificationComparesTheVersionByte_data();
+    void verificationComparesTheVersionByte();
+
+    void emptyBasicBlockHasTheFixedBytesAndFill();
+    void textFieldsAreCutToTheirWrittenWidth_data();
+    void textFieldsAreCutToTheirWrittenWidth();
+    void odometerLayoutPlacesNumbersAndHexFields_data();
+    void odometerLayoutPlacesNumbersAndHexFields();
+    void basicLayoutIgnoresTheOdometerFields();
+    void polishLettersTravelAsCodePage1250_data();
+    void polishLettersTravelAsCodePage1250();
+    void codePageTableRoundTrips();
+
+    void writeThenReadAgrees_data();
+    void writeThenReadAgrees();
+    void decodeOfABasicDeviceTakesVersionFromPassword();
+    void decodeReadsFourByteValuesAsSigned_data();
+    void decodeReadsFourByteValuesAsSigned();
+    void userNameNeverShowsThePassword();
+    void damagedReplyChangesNothing_data();
+    void damagedReplyChangesNothing();
+
+    void refusals_data();
+    void refusals();
+    void accessCodeRefusals_data();
+    void accessCodeRefusals();
+
+    void framesCarryBothHalvesWithTheirChecks();
+    void closingCheckIgnoresTheCurrentCode();
+    void lowercaseCodeGoesAsTyped();
+
+    void odometerUnitTexts_data();
+    void odometerUnitTexts();
+    void fifteenSignificantDigitsWithoutExponent_data();
+    void fifteenSignificantDigitsWithoutExponent();
+};
+
+void SlaveCodecTest::initTestCase() {
+    // The closing check is computed from the factory code; make sure it is the default one.
+    qunsetenv("PROGRAMATOR_FACTORY_CODE");
+    QCOMPARE(FactoryAccessCode(), QStringLiteral("52617384"));
+}
+
+void SlaveCodecTest::odometerLayoutNeedsTheExactCaption_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("odometer");
+    QTest::newRow("FF") << QStringLiteral("Wersja: FF") << true;
+    QTest::newRow("lowercase ff") << QStringLiteral("Wersja: ff") << false;
+    QTest::newRow("mixed case") << QStringLiteral("Wersja: Ff") << false;
+    QTest::newRow("no blank") << QStringLiteral("Wersja:FF") << false;
+    QTest::newRow("trailing blank") << QStringLiteral("Wersja: FF ") << false;
+    QTest::newRow("design-time caption") << QStringLiteral("Wersja:") << false;
+    QTest::newRow("other version") << QStringLiteral("Wersja: 20") << false;
+}
+
+void SlaveCodecTest::odometerLayoutNeedsTheExactCaption() {
+    QFETCH(QString, caption);
+    QFETCH(bool, odometer);
+    QCOMPARE(IsOdometerLayout(caption), odometer);
+}
+
+void SlaveCodecTest::verificationComparesTheVersionByte_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("matches");
+
+    QString block = BuildSlaveBlock(ValidSettings(), true);
+    const QString ff = ReplyFor(block);
+    QString lower = ff;
+    lower.replace(2 * 111 + 6, 2, QStringLiteral("ff"));
+    QString otherDevice = block;
+    otherDevice.replace(2 * 112, 4, QStringLiteral("BEEF")); // device code differs only
+    const QString basic = ReplyFor(BuildSlaveBlock(ValidSettings(), false));
+
+    QTest::newRow("same version") << QStringLiteral("Wersja: FF") << ff << true;
+    QTest::newRow("other device, same version")
+        << QStringLiteral("Wersja: FF") << ReplyFor(otherDevice) << true;
+    QTest::newRow("lowercase read, lowercase caption")
+        << QStringLiteral("Wersja: ff") << lower << true;
+    QTest::newRow("case differs") << QStringLiteral("Wersja: FF") << lower << false;
+    QTest::newRow("other version") << QStringLiteral("Wersja: FF") << basic << false;
+    QTest::newRow("basic device") << QStringLiteral("Wersja: 20") << basic << true;
+    QTest::newRow("no read yet") << QStringLiteral("Wersja:") << ff << false;
+    // A reply that stops inside the version byte must not match a caption ending the same way.
+    QTest::newRow("reply cut inside the version")
+        << QStringLiteral("Wersja: F") << ff.left(2 * 111 + 7) << false;
+    QTest::newRow("empty reply") << QStringLiteral("Wersja: ") << QString() << false;
+}
+
+void SlaveCodecTest::verificationComparesTheVersionByte() {
+    QFETCH(QString, caption);
+    QFETCH(QString, reply);
+    QFETCH(bool, matches);
+    QCOMPARE(SlaveVersionMatches(caption, reply), matches);
+}
+
+void SlaveCodecTest::emptyBasicBlockHasTheFixedBytesAndFill() {
+    const QString expected =
+        // APN, fixed address, IP, PIN, fixed 01 FF
+        QStringLiteral("00") + Repeat("20", 31) + QStringLiteral("C0A81542") +
+        QStringLiteral("00") + Repeat("20", 19) + QStringLiteral("00") + Repeat("20", 5) +
+        QStringLiteral("01FF") +
+        // telephone number, user name, password, zero fill
+        (QStringLiteral("00") + Repeat("20", 15)).repeated(3) + Repeat("00", 16);
+    QCOMPARE(expected.size(), 256);
+    QCOMPARE(BuildSlaveBlock(SlaveSettings(), false), expected);
+}
+
+void SlaveCodecTest::textFieldsAreCutToTheirWrittenWidth_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("firstByte");
+    QTest::addColumn<QString>("expected"); // the field's written bytes
+
+    const QString apn32 = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345");
+    QTest::newRow("APN of 32 has no 00")
+        << "GprsApn" << apn32 << 0 << QString::fromLatin1(apn32.toLatin1().toHex().toUpper());
+    QTest::newRow("APN of 40 keeps 32") << "GprsApn" << apn32 + QStringLiteral("67890abc") << 0
+                                        << QString::fromLatin1(apn32.toLatin1().toHex().toUpper());
+    QTest::newRow("PIN of 4") << "SimPin"
+                              << "1234" << 56 << "313233340020";
+    QTest::newRow("PIN of 6") << "SimPin"
+                              << "123456" << 56 << "313233343536";
+    QTest::newRow("PIN of 8 keeps 6") << "SimPin"
+                                      << "12345678" << 56 << "313233343536";
+    QTest::newRow("IP of 19 keeps its 00") << "GprsIp" << QStringLiteral("1").repeated(19) << 36
+                                           << Repeat("31", 19) + QStringLiteral("00");
+    QTest::newRow("user of 1") << "GprsUser"
+                               << "u" << 80 << "7500" + Repeat("20", 14);
+}
+
+void SlaveCodecTest::textFieldsAreCutToTheirWrittenWidth() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, firstByte);
+    QFETCH(QString, expected);
+    SlaveSettings settings = ValidSettings();
+    settings.*FieldNamed(field) = text;
+    for (bool odometer : {false, true}) {
+        const QString block = BuildSlaveBlock(settings, odometer);
+        QCOMPARE(block.size(), 256);
+        QCOMPARE(BlockByte(block, firstByte, int(expected.size() / 2)), expected);
+        // The neighbours keep their fixed bytes.
+        QCOMPARE(BlockByte(block, 32, 4), QStringLiteral("C0A81542"));
+        QCOMPARE(BlockByte(block, 62, 2), QStringLiteral("01FF"));
+    }
+}
+
+void SlaveCodecTest::odometerLayoutPlacesNumbersAndHexFields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("firstByte");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("drift length 10000") << "DriftLength"
+                                        << "10000" << 97 << "102700";
+    QTest::newRow("leading zeros are decimal") << "DriftLength"
+                                               << "0010" << 97 << "0A0000";
+    QTest::newRow("drift length largest") << "DriftLength"
+                                          << "16777215" << 97 << "FFFFFF";
+    QTest::newRow("hex notation") << "DriftLength"
+                                  << "$10" << 97 << "100000";
+    QTest::newRow("leading blanks") << "DriftWidth"
+                                    << "  1" << 100 << "010000";
+    QTest::newRow("drift width") << "DriftWidth"
+                                 << "65536" << 100 << "000001";
+    QTest::newRow("autosave largest") << "AutosaveTime"
+                                      << "65535" << 103 << "FFFF";
+    QTest::newRow("autosave 258") << "AutosaveTime"
+                                  << "258" << 103 << "0201";
+    QTest::newRow("odometer largest") << "Odometer"
+                                      << "2147483647" << 105 << "FFFFFF7F";
+    QTest::newRow("odometer plus sign") << "Odometer"
+                                        << "+1" << 105 << "01000000";
+    QTest::newRow("preserved bytes in order") << "PreservedBytes"
+                                              << "ABCD" << 109 << "ABCD";
+    QTest::newRow("version") << "EncoderVersion"
+                             << "FF" << 111 << "FF";
+    QTest::newRow("device code in order") << "DeviceCode"
+                                          << "1234" << 112 << "1234";
+    QTest::newRow("only the first password byte") << "GprsPassword"
+                                                  << "secret" << 96 << "73";
+    QTest::newRow("empty password") << "GprsPassword"
+                                    << "" << 96 << "00";
+}
+
+void SlaveCodecTest::odometerLayoutPlacesNumbersAndHexFields() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, firstByte);
+    QFETCH(QString, expected);
+    SlaveSettings settings = ValidSettings();
+    settings.*FieldNamed(field) = text;
+    const QString block = BuildSlaveBlock(settings, true);
+    QCOMPARE(block.size(), 256);
+    QCOMPARE(BlockByte(block, firstByte, int(expected.size() / 2)), expected);
+    QCOMPARE(BlockByte(block, 114, 14), Repeat("00", 14));
+}
+
+void SlaveCodecTest::basicLayoutIgnoresTheOdometerFields() {
+    // Whatever the odometer dialog holds, a device of another version gets its password there.
+    SlaveSettings settings = ValidSettings();
+    settings.GprsPassword = QStringLiteral("haslo");
+    const QString reference = BuildSlaveBlock(settings, false);
+    settings.DriftLength = QStringLiteral("abc");
+    settings.DriftWidth = QStringLiteral("99999999");
+    settings.AutosaveTime = QStringLiteral("-1");
+    settings.Odometer = QString();
+    settings.PreservedBytes = QStringLiteral("x");
+    settings.EncoderVersion = QString();
+    settings.DeviceCode = QStringLiteral("zz");
+    const QString block = BuildSlaveBlock(settings, false);
+    QCOMPARE(block, reference);
+    QCOMPARE(BlockByte(block, 96, 16), QStringLiteral("6861736C6F00") + Repeat("20", 10));
+    QCOMPARE(BlockByte(block, 112, 16), Repeat("00", 16));
+}
+
+void SlaveCodecTest::polishLettersTravelAsCodePage1250_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("bytes");
+    QTest::newRow("ą ł ż Ś") << QStringLiteral("ąłżŚ") << "B9B3BF8C";
+    QTest::newRow("all lowercase") << QStringLiteral("ąćęłńóśźż") << "B9E6EAB3F1F39C9FBF";
+    QTest::newRow("all uppercase") << QStringLiteral("ĄĆĘŁŃÓŚŹŻ") << "A5C6CAA3D1D38C8FAF";
+    QTest::newRow("euro and dash") << QStringLiteral("€–") << "8096";
+    QTest::newRow("undefined byte kept") << QString(QChar(0x81)) << "81";
+}
+
+void SlaveCodecTest::polishLettersTravelAsCodePage1250() {
+    QFETCH(QString, text);
+    QFETCH(QString, bytes);
+    const int width = 16;
+    const QString hex = TextFieldToHex(text, width);
+    QCOMPARE(hex.left(bytes.size()), bytes);
+    QCOMPARE(hex.mid(bytes.size(), 2), QStringLiteral("00"));
+    QCOMPARE(HexToTextField(hex, 0, width), text);
+}
+
+void SlaveCodecTest::codePageTableRoundTrips() {
+    // Every byte but 00 stands for a character that is written back as the same byte, and no
+    // two bytes share a character.
+    QSet<char16_t> seen;
+    for (int byte = 1; byte < 256; ++byte) {
+        const QChar c = CodePage1250ToChar(static_cast<quint8>(byte));
+        QVERIFY2(!seen.contains(c.unicode()), qPrintable(QString::number(byte, 16)));
+        seen.insert(c.unicode());
+        QCOMPARE(CharToCodePage1250(c), byte);
+    }
+    // Characters outside the code page are refused, not replaced.
+    for (char16_t u : {char16_t(0x80), char16_t(0x0100), char16_t(0x2713), char16_t(0xD83D)}) {
+        QCOMPARE(CharToCodePage1250(QChar(u)), -1);
+    }
+}
+
+void SlaveCodecTest::writeThenReadAgrees_data() {
+    QTest::addColumn<bool>("odometer");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("readBack");
+
+    const QString apn32 = QStringLiteral("A").repeated(16) + QStringLiteral("b").repeated(16);
+    QTest::newRow("APN of 32") << false << "GprsApn" << apn32 << apn32;
+    QTest::newRow("APN of 40 reads its first 32")
+        << false << "GprsApn" << apn32 + QStringLiteral("cccccccc") << apn32;
+    QTest::newRow("IP of 16") << false << "GprsIp"
+                              << "192.168.100.200/"
+                              << "192.168.100.200/";
+    QTest::newRow("IP of 17 reads 16") << false << "GprsIp"
+                                       << "192.168.100.200/2"
+                                       << "192.168.100.200/";
+    QTest::newRow("PIN of 4") << false << "SimPin"
+                              << "1234"
+                              << "1234";
+    // A full PIN runs on into the fixed 01 FF and the telephone number's first character.
+    QTest::newRow("PIN of 6") << false << "SimPin"
+                              << "123456"
+                              << QStringLiteral("123456") + QChar(0x01) + QChar(0x02D9) +
+                                     QStringLiteral("+");
+    QTest::newRow("phone of 16") << false << "PhoneNumber"
+                                 << "+486001002003004"
+                                 << "+486001002003004";
+    QTest::newRow("user of 16") << false << "GprsUser"
+                                << "uzytkownik012345"
+                                << "uzytkownik012345";
+    QTest::newRow("password of 16, basic") << false << "GprsPassword"
+                                           << "haslo-haslo-1234"
+                                           << "haslo-haslo-1234";
+    QTest::newRow("Polish APN") << false << "GprsApn" << QStringLiteral("żółć.pl")
+                                << QStringLiteral("żółć.pl");
+    QTest::newRow("blanks are kept") << false << "GprsApn"
+                                     << " a b "
+                                     << " a b ";
+    QTest::newRow("empty password, odometer") << true << "GprsPassword"
+                                              << ""
+                                              << "";
+    QTest::newRow("password keeps one byte, odometer") << true << "GprsPassword"
+                                                       << "abc"
+                                                       << "a";
+    QTest::newRow("drift length") << true << "DriftLength"
+                                  << "10000"
+                                  << "10000";
+    QTest::newRow("drift length 0010") << true << "DriftLength"
+                                       << "0010"
+                                       << "10";
+    QTest::newRow("drift width") << true << "DriftWidth"
+                                 << "16777215"
+                                 << "16777215";
+    QTest::newRow("autosave") << true << "AutosaveTime"
+                              << "65535"
+                              << "65535";
+    QTest::newRow("odometer") << true << "Odometer"
+                              << "2147483647"
+                              << "2147483647";
+    QTest::newRow("odometer hex") << true << "Odometer"
+                                  << "$00FF"
+                                  << "255";
+    QTest::newRow("preserved bytes") << true << "PreservedBytes"
+                                     << "A55A"
+                                     << "A55A";
+    QTest::newRow("device code") << true << "DeviceCode"
+                                 << "0102"
+                                 << "0102";
+}
+
+void SlaveCodecTest::writeThenReadAgrees() {
+    QFETCH(bool, odometer);
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    QFETCH(QString, readBack);
+    SlaveSettings settings = ValidSettings();
+    settings.*FieldNamed(field) = written;
+    const QString block = BuildSlaveBlock(settings, odometer);
+    // Through both frames, as the device would store them.
+    const QString frame1 = BuildSlaveFrame(block, QStringLiteral("52617384"), 1);
+    const QString frame2 = BuildSlaveFrame(block, QStringLiteral("52617384"), 2);
+    const QString stored = frame1.mid(19, 128) + frame2.mid(19, 128);
+    QCOMPARE(stored, block);
+
+    SlaveSettings read;
+    QString caption;
+    DecodeSlaveReply(ReplyFor(stored), read, caption);
+    QCOMPARE(read.*FieldNamed(field), readBack);
+    if (odometer) {
+        QCOMPARE(caption, QStringLiteral("Wersja: FF"));
+    }
+}
+
+void SlaveCodecTest::decodeOfABasicDeviceTakesVersionFromPassword() {
+    SlaveSettings written = ValidSettings();
+    const QString block = BuildSlaveBlock(written, false);
+    SlaveSettings read;
+    QString caption = QStringLiteral("Wersja:");
+    DecodeSlaveReply(ReplyFor(block), read, caption);
+    // Byte 111 is the password's last blank; the numbers come from the blanks too.
+    QCOMPARE(read.EncoderVersion, QStringLiteral("20"));
+    QCOMPARE(caption, QStringLiteral("Wersja: 20"));
+    QCOMPARE(read.PreservedBytes, QStringLiteral("2020"));
+    QCOMPARE(read.DeviceCode, QStringLiteral("0000"));
+    QCOMPARE(read.DriftLength, QString::number(0x202020));
+    QCOMPARE(read.GprsApn, written.GprsApn);
+    QCOMPARE(read.GprsIp, written.GprsIp);
+    QCOMPARE(read.SimPin, written.SimPin);
+    QCOMPARE(read.PhoneNumber, written.PhoneNumber);
+    QCOMPARE(read.GprsUser, written.GprsUser);
+    QCOMPARE(read.GprsPassword, QString());
+}
+
+void SlaveCodecTest::decodeReadsFourByteValuesAsSigned_data() {
+    QTest::addColumn<QString>("bytes"); // block bytes 105-108
+    QTest::addColumn<QString>("odometer");
+    QTest::newRow("all FF is -1") << "FFFFFFFF"
+                                  << "-1";
+    QTest::newRow("lowest negative") << "00000080"
+                                     << "-2147483648";
+    QTest::newRow("largest") << "FFFFFF7F"
+                             << "2147483647";
+    QTest::newRow("low byte first") << "01020304" << QString::number(0x04030201);
+    QTest::newRow("zero") << "00000000"
+                          << "0";
+}
+
+void SlaveCodecTest::decodeReadsFourByteValuesAsSigned() {
+    QFETCH(QString, bytes);
+    QFETCH(QString, odometer);
+    QString block = BuildSlaveBlock(ValidSettings(), true);
+    block.replace(2 * 105, 8, bytes);
+    SlaveSettings read;
+    QString caption;
+    DecodeSlaveReply(ReplyFor(block), read, caption);
+    QCOMPARE(read.Odometer, odometer);
+    QCOMPARE(LeHexToDecimal(block, 105, 4), odometer);
+}
+
+void SlaveCodecTest::userNameNeverShowsThePassword() {
+    SlaveSettings settings = ValidSettings();
+    settings.GprsUser = QStringLiteral("0123456789ABCDEF");
+    settings.GprsPassword = QStringLiteral("tajne");
+    SlaveSettings read;
+    QString caption;
+    DecodeSlaveReply(ReplyFor(BuildSlaveBlock(settings, false)), read, caption);
+    QCOMPARE(read.GprsUser, settings.GprsUser);
+    QCOMPARE(read.GprsPassword, settings.GprsPassword);
+}
+
+void SlaveCodecTest::damagedReplyChangesNothing_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("field"); // named in the message
+    const QString good = ReplyFor(BuildSlaveBlock(ValidSettings(), true));
+    QString badApn = good;
+    badApn.replace(6 + 2 * 3, 2, QStringLiteral("G1"));
+    QString badPassword = good;
+    badPassword.replace(6 + 2 * 96, 2, QStringLiteral("4Z"));
+    QTest::newRow("non-hex pair in the APN") << badApn << QStringLiteral("Sieć GPRS: APN");
+    QTest::newRow("non-hex pair in the password")
+        << badPassword << QStringLiteral("Sieć GPRS: Hasło");
+    // Cut inside the telephone number, before its 00.
+    QTest::newRow("reply ends inside a text")
+        << good.left(6 + 2 * 70) << QStringLiteral("Sieć GPRS: Telefon");
+    QTest::newRow("empty reply") << QString() << QStringLiteral("Sieć GPRS: PIN");
+}
+
+void SlaveCodecTest::damagedReplyChangesNothing() {
+    QFETCH(QString, reply);
+    QFETCH(QString, field);
+    SlaveSettings settings = ValidSettings();
+    settings.GprsApn = QStringLiteral("edited");
+    const SlaveSettings before = settings;
+    QString caption = QStringLiteral("Wersja: 20");
+    try {
+        DecodeSlaveReply(reply, settings, caption);
+        QFAIL("a damaged reply was decoded");
+    } catch (const ConversionError &error) {
+        QVERIFY2(error.Message().contains(field), qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(QStringLiteral("is not a valid integer value")),
+                 qPrintable(error.Message()));
+    }
+    QVERIFY(settings == before);
+    QCOMPARE(caption, QStringLiteral("Wersja: 20"));
+}
+
+void SlaveCodecTest::refusals_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");     // the field as the message names it
+    QTest::addColumn<QString>("fragment"); // what else the message must say
+
+    const QString length = QStringLiteral("Licznik km: Dryft - długość (* 1,2m)");
+    const QString width = QStringLiteral("Licznik km: Dryft - szerokość (* 1,8m)");
+    const QString autosave = QStringLiteral("Licznik km: Czas automatycznego zapisu [*1/4s]");
+    const QString odometer = QStringLiteral("Licznik km: Licznik kilometrów [*1/8m]");
+    const QString notInteger = QStringLiteral("is not a valid integer value");
+
+    QTest::newRow("length not a number")
+        << "DriftLength"
+        << "12a" << length << QStringLiteral("'12a' ") + notInteger;
+    QTest::newRow("length empty") << "DriftLength"
+                                  << "" << length << QStringLiteral("'' ") + notInteger;
+    QTest::newRow("length decimal comma") << "DriftLength"
+                                          << "1,5" << length << notInteger;
+    QTest::newRow("length one past 3 bytes") << "DriftLength"
+                                             << "16777216" << length << "0..16777215";
+    QTest::newRow("length negative") << "DriftLength"
+                                     << "-1" << length << "0..16777215";
+    QTest::newRow("width one past 3 bytes") << "DriftWidth"
+                                            << "16777216" << width << "0..16777215";
+    QTest::newRow("width beyond 32 bits") << "DriftWidth"
+                                          << "99999999999" << width << notInteger;
+    QTest::newRow("autosave one past 2 bytes") << "AutosaveTime"
+                                               << "65536" << autosave << "0..65535";
+    QTest::newRow("autosave trailing blank") << "AutosaveTime"
+                                             << "5 " << autosave << notInteger;
+    QTest::newRow("odometer negative") << "Odometer"
+                                       << "-5" << odometer << "0..2147483647";
+    QTest::newRow("odometer hex that is negative") << "Odometer"
+                                                   << "$FFFFFFFF" << odometer << "0..2147483647";
+    QTest::newRow("preserved bytes short") << "PreservedBytes"
+                                           << "ABC"
+                                           << "Odczyt slave: bajty zachowane (109-110)"
+                                           << "'ABC'";
+    QTest::newRow("version of one digit") << "EncoderVersion"
+                                          << "F"
+                                          << "Odczyt slave: wersja"
+                                          << "2 cyfrach";
+    QTest::newRow("device code not hex") << "DeviceCode"
+                                         << "12G4"
+                                         << "Odczyt slave: kod urządzenia"
+                                         << "4 cyfrach";
+    QTest::newRow("device code long") << "DeviceCode"
+                                      << "12345"
+                                      << "Odczyt slave: kod urządzenia"
+                                      << "4 cyfrach";
+    QTest::newRow("APN with a check mark") << "GprsApn" << QStringLiteral("net✓")
+                                           << "Sieć GPRS: APN" << QStringLiteral("'✓' (pozycja 4)");
+    QTest::newRow("user with an emoji")
+        << "GprsUser" << QStringLiteral("a😀") << QStringLiteral("Sieć GPRS: Użytkownik")
+        << QStringLiteral("'😀'");
+    QTest::newRow("phone with a Cyrillic letter")
+        << "PhoneNumber" << QStringLiteral("+48д") << "Sieć GPRS: Telefon"
+        << "pozycja 4";
+    QTest::newRow("IP with a C1 control the code page lacks")
+        << "GprsIp" << QString(QChar(0x80)) << "Sieć GPRS: IP"
+        << "pozycja 1";
+}
+
+void SlaveCodecTest::refusals() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, fragment);
+    SlaveSettings settings = ValidSettings();
+    settings.*FieldNamed(field) = text;
+    try {
+        BuildSlaveBlock(settings, true);
+        QFAIL("the block was built");
+    } catch (const ConversionError &error) {
+        QVERIFY2(error.Message().startsWith(name + QLatin1Char(':')), qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(fragment), qPrintable(error.Message()));
+    }
+}
+
+void SlaveCodecTest::accessCodeRefusals_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("seven digits") << "5261738";
+    QTest::newRow("nine digits") << "526173840";
+    QTest::newRow("not hex") << "5261738G";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank inside") << "5261 384";
+}
+
+void SlaveCodecTest::accessCodeRefusals() {
+    QFETCH(QString, code);
+    const QString block = BuildSlaveBlock(ValidSettings(), false);
+    for (int frame : {1, 2}) {
+        try {
+            BuildSlaveFrame(block, code, frame);
+            QFAIL("a frame with a malformed code was built");
+        } catch (const ConversionError &error) {
+            QVERIFY2(
+                error.Message().contains(QStringLiteral("Aktualny kod dostępu (Master / Slave)")),
+                qPrintable(error.Message()));
+            // The code itself is never shown back.
+            if (!code.isEmpty()) {
+                QVERIFY2(!error.Message().contains(code), qPrintable(error.Message()));
+            }
+        }
+    }
+}
+
+void SlaveCodecTest::framesCarryBothHalvesWithTheirChecks() {
+    SlaveSettings settings = ValidSettings();
+    settings.DriftLength = QStringLiteral("10000");
+    const QString block = BuildSlaveBlock(settings, true);
+    const QString code = FactoryAccessCode();
+    for (int n : {1, 2}) {
+        const QString frame = BuildSlaveFrame(block, code, n);
+        QCOMPARE(frame.size(), 151);
+        QCOMPARE(frame.left(19), QStringLiteral(":08FF3652617384") +
+                                     (n == 1 ? QStringLiteral("4000") : QStringLiteral("4040")));
+        QCOMPARE(frame.mid(19, 128), block.mid(n == 1 ? 0 : 128, 128));
+        // The inner check zeroes body bytes 7-73; with the factory code the closing check
+        // makes the whole line well-formed.
+        QCOMPARE(PairSum(frame.mid(15, 134)), 0);
+        QCOMPARE(PairSum(frame.mid(1)), 0);
+    }
+}
+
+void SlaveCodecTest::closingCheckIgnoresTheCurrentCode() {
+    const QString block = BuildSlaveBlock(ValidSettings(), true);
+    for (int n : {1, 2}) {
+        const QString factory = BuildSlaveFrame(block, QStringLiteral("52617384"), n);
+        const QString other = BuildSlaveFrame(block, QStringLiteral("12345678"), n);
+        QCOMPARE(other.mid(7, 8), QStringLiteral("12345678"));
+        // Lrc of 08 FF 36 52 61 73 84.
+        QCOMPARE(factory.right(2), QStringLiteral("19"));
+        QCOMPARE(other.right(2), QStringLiteral("19"));
+        // Only the code differs in the body; the inner check does not cover it.
+        QCOMPARE(other.mid(15, 134), factory.mid(15, 134));
+    }
+}
+
+void SlaveCodecTest::lowercaseCodeGoesAsTyped() {
+    const QString block = BuildSlaveBlock(ValidSettings(), false);
+    const QString frame = BuildSlaveFrame(block, QStringLiteral("abcdef01"), 1);
+    QCOMPARE(frame.mid(7, 8), QStringLiteral("abcdef01"));
+    QCOMPARE(frame.size(), 151);
+}
+
+void SlaveCodecTest::odometerUnitTexts_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QString>("polish");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("length 10") << "length" << 10 << "[12 m]"
+                               << "[12 m]";
+    QTest::newRow("length 3") << "length" << 3 << "[3,6 m]"
+                              << "[3.6 m]";
+    QTest::newRow("length 1") << "length" << 1 << "[1,2 m]"
+                              << "[1.2 m]";
+    QTest::newRow("length -5") << "length" << -5 << "[-6 m]"
+                               << "[-6 m]";
+    QTest::newRow("length 0") << "length" << 0 << "[0 m]"
+                              << "[0 m]";
+    QTest::newRow("length largest, no exponent") << "length" << 2147483647 << "[2576980376,4 m]"
+                                                 << "[2576980376.4 m]";
+    QTest::newRow("width 1") << "width" << 1 << "[1,8 m]"
+                             << "[1.8 m]";
+    QTest::newRow("width 7") << "width" << 7 << "[12,6 m]"
+                             << "[12.6 m]";
+    QTest::newRow("width 10") << "width" << 10 << "[18 m]"
+                              << "[18 m]";
+    // 1/60 is held a little high: 120 lands on 0.5 exactly, 600 just above 2.5.
+    QTest::newRow("autosave 120") << "autosave" << 120 << "[0 min]"
+                                  << "[0 min]";
+    QTest::newRow("autosave 240") << "autosave" << 240 << "[1 min]"
+                                  << "[1 min]";
+    QTest::newRow("autosave 360") << "autosave" << 360 << "[2 min]"
+                                  << "[2 min]";
+    QTest::newRow("autosave 600") << "autosave" << 600 << "[3 min]"
+                                  << "[3 min]";
+    QTest::newRow("autosave -120") << "autosave" << -120 << "[0 min]"
+                                   << "[0 min]";
+    QTest::newRow("autosave largest") << "autosave" << 65535 << "[273 min]"
+                                      << "[273 min]";
+    // 0.001 is held a little low: 12000 lands just below 1.5, 20000 on 2.5 exactly.
+    QTest::newRow("odometer 4000") << "odometer" << 4000 << "[0 km]"
+                                   << "[0 km]";
+    QTest::newRow("odometer 8000") << "odometer" << 8000 << "[1 km]"
+                                   << "[1 km]";
+    QTest::newRow("odometer 12000") << "odometer" << 12000 << "[1 km]"
+                                    << "[1 km]";
+    QTest::newRow("odometer 20000") << "odometer" << 20000 << "[2 km]"
+                                    << "[2 km]";
+    QTest::newRow("odometer -12000") << "odometer" << -12000 << "[-1 km]"
+                                     << "[-1 km]";
+    QTest::newRow("odometer largest") << "odometer" << 2147483647 << "[268435 km]"
+                                      << "[268435 km]";
+}
+
+void SlaveCodecTest::odometerUnitTexts() {
+    QFETCH(QString, row);
+    QFETCH(qint32, value);
+    QFETCH(QString, polish);
+    QFETCH(QString, english);
+    const QLocale pl(QLocale::Polish, QLocale::Poland);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const std::function<QString(const QLocale &)> text = [&](const QLocale &locale) {
+        if (row == QLatin1String("length")) {
+            return DriftLengthText(value, locale);
+        }
+        if (row == QLatin1String("width")) {
+            return DriftWidthText(value, locale);
+        }
+        if (row == QLatin1String("autosave")) {
+            return AutosaveTimeText(value);
+        }
+        return OdometerText(value);
+    };
+    QCOMPARE(text(pl), polish);
+    QCOMPARE(text(en), english);
+}
+
+void SlaveCodecTest::fifteenSignificantDigitsWithoutExponent_data() {
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one third") << 1.0L / 3 << "0,333333333333333";
+    QTest::newRow("two thirds rounds up") << 2.0L / 3 << "0,666666666666667";
+    QTest::newRow("small") << 0.000123L << "0,000123";
+    QTest::newRow("large, no exponent") << 1e20L << "100000000000000000000";
+    QTest::newRow("seventeen digits keep fifteen") << 12345678901234567.0L << "12345678901234600";
+    QTest::newRow("negative fraction") << -0.5L << "-0,5";
+    QTest::newRow("trailing zeros go") << 2.50L << "2,5";
+}
+
+void SlaveCodecTest::fifteenSignificantDigitsWithoutExponent() {
+    QFETCH(long double, value);
+    QFETCH(QString, text);
+    QCOMPARE(FormatSignificant15(value, QLocale(QLocale::Polish, QLocale::Poland)), text);
+}
+
+QTEST_APPLESS_MAIN(SlaveCodecTest)
+#include "tst_slavecodec.moc"
