@@ -13,9 +13,6 @@
 #include "slave/Unit7.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QRadioButton>
 #include <QFont>
 #include <QStyleFactory>
 
@@ -33,32 +30,6 @@ void ApplyLookAndFeel(QApplication &app) {
     }
 }
 
-namespace {
-
-// Captions size themselves to their text, as on the system the windows were drawn for: the
-// substitute font may be a little wider, and a caption must never be cut off.
-void FitCaptions(QWidget &window) {
-    const auto widen = [](QWidget *widget) {
-        const int wanted = widget->sizeHint().width();
-        if (wanted > widget->width()) {
-            widget->resize(wanted, widget->height());
-        }
-    };
-    for (QLabel *label : window.findChildren<QLabel *>()) {
-        if (!label->wordWrap()) {
-            widen(label);
-        }
-    }
-    for (QCheckBox *box : window.findChildren<QCheckBox *>()) {
-        widen(box);
-    }
-    for (QRadioButton *button : window.findChildren<QRadioButton *>()) {
-        widen(button);
-    }
-}
-
-} // namespace
-
 Programator::Programator(std::unique_ptr<SerialLink> link)
     : m_link(link ? std::move(link) : std::make_unique<QtSerialLink>()) {
     m_form9 = std::make_unique<TForm9>();
@@ -72,11 +43,6 @@ Programator::Programator(std::unique_ptr<SerialLink> link)
     m_form7 = std::make_unique<TForm7>(m_state.Slave, m_form1.get());
     m_form8 = std::make_unique<TForm8>(m_state.Master, m_form1.get());
     m_form10 = std::make_unique<TForm10>(m_state.Slave, m_form1.get());
-    for (QWidget *window : std::initializer_list<QWidget *>{
-             m_form9.get(), m_form1.get(), m_form2.get(), m_form3.get(), m_form4.get(),
-             m_form5.get(), m_form6.get(), m_form7.get(), m_form8.get(), m_form10.get()}) {
-        FitCaptions(*window);
-    }
     m_form1->AttachDialogs({m_form2.get(), m_form3.get(), m_form4.get(), m_form5.get(),
                             m_form6.get(), m_form7.get(), m_form8.get(), m_form10.get()});
 }

@@ -3,6 +3,7 @@
 #include "ui_Unit1.h"
 
 #include "MessageBoxes.h"
+#include "SettingsDialog.h"
 #include "encoder/EncoderCodec.h"
 #include "link/TextHelpers.h"
 #include "master/MasterCodec.h"
@@ -36,8 +37,7 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    move(200, 151);
+    PlaceWindow(*this, QPoint(200, 151));
 
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -64,15 +64,17 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() { delete m_ui; }
+TForm1::~TForm1() {
+    delete m_ui;
+}
 
 void TForm1::FormCreate() {
     m_ui->Edit7->clear();
     m_ui->Edit8->clear();
     m_ui->Edit9->clear();
-    for (QPushButton *button : {m_ui->Button2, m_ui->Button4, m_ui->Button5, m_ui->Button6,
-                                m_ui->Button7, m_ui->Button9, m_ui->Button11, m_ui->Button13,
-                                m_ui->Button12, m_ui->Button15, m_ui->Button16}) {
+    for (QPushButton *button :
+         {m_ui->Button2, m_ui->Button4, m_ui->Button5, m_ui->Button6, m_ui->Button7, m_ui->Button9,
+          m_ui->Button11, m_ui->Button13, m_ui->Button12, m_ui->Button15, m_ui->Button16}) {
         button->setEnabled(false);
     }
 }
@@ -82,13 +84,21 @@ void TForm1::SetSlavePauses(int framePauseMs, int gapMs) {
     m_slaveGapMs = gapMs;
 }
 
-void TForm1::ClearLog() { m_ui->Memo1->clear(); }
+void TForm1::ClearLog() {
+    m_ui->Memo1->clear();
+}
 
-void TForm1::AddLogLine(const QString &line) { m_ui->Memo1->appendPlainText(line); }
+void TForm1::AddLogLine(const QString &line) {
+    m_ui->Memo1->appendPlainText(line);
+}
 
-void TForm1::PortBusy(const QString &reason) { ShowPortBusyBox(this, reason); }
+void TForm1::PortBusy(const QString &reason) {
+    ShowPortBusyBox(this, reason);
+}
 
-void TForm1::ShowError(const QString &message) { ShowErrorBox(this, message); }
+void TForm1::ShowError(const QString &message) {
+    ShowErrorBox(this, message);
+}
 
 void TForm1::OpenDialog(QDialog *dialog) {
     if (dialog != nullptr) {
@@ -96,7 +106,9 @@ void TForm1::OpenDialog(QDialog *dialog) {
     }
 }
 
-bool TForm1::BeginCommand() { return !m_commandRunning && !m_exchange.IsBusy(); }
+bool TForm1::BeginCommand() {
+    return !m_commandRunning && !m_exchange.IsBusy();
+}
 
 void TForm1::SendPreparedFrame(const QString &startLine, const QString &frame) {
     AddLogLine(startLine);
@@ -197,7 +209,9 @@ void TForm1::Button14Click() {
     ApplySlaveVersionRule();
 }
 
-bool TForm1::IsOdometerLayout() const { return ::IsOdometerLayout(m_ui->Label3->text()); }
+bool TForm1::IsOdometerLayout() const {
+    return ::IsOdometerLayout(m_ui->Label3->text());
+}
 
 void TForm1::ApplySlaveVersionRule() {
     m_ui->Button12->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "ui_Unit9.h"
 
+#include "SettingsDialog.h"
 #include "Unit1.h"
 #include "link/PortNaming.h"
 
@@ -14,8 +15,7 @@ TForm9::TForm9(QWidget *parent)
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    move(314, 171);
+    PlaceWindow(*this, QPoint(314, 171));
     QRadioButton *items[] = {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3,
                              m_ui->RadioButton4, m_ui->RadioButton5, m_ui->RadioButton6,
                              m_ui->RadioButton7, m_ui->RadioButton8};
@@ -30,7 +30,9 @@ TForm9::TForm9(QWidget *parent)
     connect(this, &QDialog::rejected, this, [this] { Quit(); });
 }
 
-TForm9::~TForm9() { delete m_ui; }
+TForm9::~TForm9() {
+    delete m_ui;
+}
 
 void TForm9::Button1Click() {
     hide();
@@ -41,7 +43,9 @@ void TForm9::Button1Click() {
     Quit();
 }
 
-int TForm9::SelectedIndex() const { return m_group->checkedId() < 0 ? 0 : m_group->checkedId(); }
+int TForm9::SelectedIndex() const {
+    return m_group->checkedId() < 0 ? 0 : m_group->checkedId();
+}
 
 void TForm9::Button2Click() {
     // Rejecting ends the program through the rejected() connection.

@@ -3,7 +3,6 @@
 #include "ui_Unit2.h"
 
 #include <QButtonGroup>
-#include <QShowEvent>
 
 namespace {
 
@@ -39,35 +38,19 @@ QButtonGroup *MakeGroup(QObject *owner, std::initializer_list<QAbstractButton *>
 } // namespace
 
 TForm2::TForm2(EncoderSettings &settings, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm2), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(new Ui::TForm2), m_settings(settings) {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    move(269, 221);
     m_content1 =
         MakeGroup(this, {m_ui->RadioGroup1Item0, m_ui->RadioGroup1Item1, m_ui->RadioGroup1Item2});
     m_content2 =
         MakeGroup(this, {m_ui->RadioGroup2Item0, m_ui->RadioGroup2Item1, m_ui->RadioGroup2Item2});
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    FinishSetup(QPoint(269, 221), m_ui->Button2);
 }
 
 TForm2::~TForm2() {
     delete m_ui;
-}
-
-void TForm2::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    // A window restored by the system is not a new opening: keep what the user has typed.
-    if (event->spontaneous()) {
-        return;
-    }
-    FormActivate();
-    if (!m_shownBefore) {
-        m_shownBefore = true;
-        m_ui->Button2->setFocus();
-    }
 }
 
 void TForm2::FormActivate() {

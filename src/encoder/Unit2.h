@@ -5,33 +5,28 @@
 
 #include "EncoderSettings.h"
 
-#include <QDialog>
+#include "app/SettingsDialog.h"
 
 class QButtonGroup;
-class QShowEvent;
 
 namespace Ui {
 class TForm2;
 }
 
-class TForm2 : public QDialog {
+class TForm2 : public SettingsDialog {
     Q_OBJECT
 public:
     explicit TForm2(EncoderSettings &settings, QWidget *parent = nullptr);
     ~TForm2() override;
 
     // Fills the controls from the record; runs each time the dialog is shown.
-    void FormActivate();
+    void FormActivate() override;
     void Button1Click(); // "Akceptuj": copies the controls back and closes
     void Button2Click(); // "Anuluj": closes without copying
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     Ui::TForm2 *m_ui;
     EncoderSettings &m_settings;
     QButtonGroup *m_content1;
     QButtonGroup *m_content2;
-    bool m_shownBefore = false;
 };

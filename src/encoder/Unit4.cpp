@@ -2,8 +2,6 @@
 
 #include "ui_Unit4.h"
 
-#include <QShowEvent>
-
 namespace {
 
 // Input "6" (the engine) is bit 1 ... input "1" is bit 6.
@@ -13,35 +11,19 @@ constexpr size_t kLastBit = 6;
 } // namespace
 
 TForm4::TForm4(EncoderSettings &settings, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm4), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(new Ui::TForm4), m_settings(settings) {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    move(373, 221);
     m_used = {nullptr,         m_ui->CheckBox2, m_ui->CheckBox3, m_ui->CheckBox4,
               m_ui->CheckBox5, m_ui->CheckBox6, m_ui->CheckBox7, nullptr};
     m_normallyOpen = {nullptr,          m_ui->CheckBox10, m_ui->CheckBox11, m_ui->CheckBox12,
                       m_ui->CheckBox13, m_ui->CheckBox14, m_ui->CheckBox15, nullptr};
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+    FinishSetup(QPoint(373, 221), m_ui->Button2);
 }
 
 TForm4::~TForm4() {
     delete m_ui;
-}
-
-void TForm4::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    // A window restored by the system is not a new opening: keep the user's ticks.
-    if (event->spontaneous()) {
-        return;
-    }
-    FormActivate();
-    if (!m_shownBefore) {
-        m_shownBefore = true;
-        m_ui->Button2->setFocus();
-    }
 }
 
 void TForm4::FormActivate() {

@@ -5,30 +5,26 @@
 
 #include "EncoderSettings.h"
 
-#include <QDialog>
+#include "app/SettingsDialog.h"
 
 #include <array>
 
 class QCheckBox;
-class QShowEvent;
 
 namespace Ui {
 class TForm4;
 }
 
-class TForm4 : public QDialog {
+class TForm4 : public SettingsDialog {
     Q_OBJECT
 public:
     explicit TForm4(EncoderSettings &settings, QWidget *parent = nullptr);
     ~TForm4() override;
 
     // Fills the controls from the record; runs each time the dialog is shown.
-    void FormActivate();
+    void FormActivate() override;
     void Button1Click(); // "Akceptuj": copies the controls back and closes
     void Button2Click(); // "Anuluj": closes without copying
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     Ui::TForm4 *m_ui;
@@ -36,5 +32,4 @@ private:
     // Indexed by bit number; bits 0 and 7 have no control and are never touched.
     std::array<QCheckBox *, 8> m_used{};
     std::array<QCheckBox *, 8> m_normallyOpen{};
-    bool m_shownBefore = false;
 };

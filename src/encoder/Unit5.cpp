@@ -2,34 +2,16 @@
 
 #include "ui_Unit5.h"
 
-#include <QShowEvent>
-
 TForm5::TForm5(EncoderSettings &settings, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm5), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(new Ui::TForm5), m_settings(settings) {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    move(333, 281);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    FinishSetup(QPoint(333, 281), m_ui->Button2);
 }
 
 TForm5::~TForm5() {
     delete m_ui;
-}
-
-void TForm5::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    // A window restored by the system is not a new opening: keep what the user has typed.
-    if (event->spontaneous()) {
-        return;
-    }
-    FormActivate();
-    if (!m_shownBefore) {
-        m_shownBefore = true;
-        m_ui->Button2->setFocus();
-    }
 }
 
 void TForm5::FormActivate() {

@@ -5,30 +5,24 @@
 
 #include "EncoderSettings.h"
 
-#include <QDialog>
-
-class QShowEvent;
+#include "app/SettingsDialog.h"
 
 namespace Ui {
 class TForm5;
 }
 
-class TForm5 : public QDialog {
+class TForm5 : public SettingsDialog {
     Q_OBJECT
 public:
     explicit TForm5(EncoderSettings &settings, QWidget *parent = nullptr);
     ~TForm5() override;
 
     // Fills the controls from the record; runs each time the dialog is shown.
-    void FormActivate();
+    void FormActivate() override;
     void Button1Click(); // "Akceptuj": copies the controls back and closes
     void Button2Click(); // "Anuluj": closes without copying
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     Ui::TForm5 *m_ui;
     EncoderSettings &m_settings;
-    bool m_shownBefore = false;
 };

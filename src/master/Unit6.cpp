@@ -2,15 +2,9 @@
 
 #include "ui_Unit6.h"
 
-#include <QKeyEvent>
-
 TForm6::TForm6(MasterSettings &settings, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm6), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(new Ui::TForm6), m_settings(settings) {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    move(311, 146);
     // A lowered line one pixel high shows only its shadow edge: a plain line in the shadow
     // colour.
     QPalette bevel = m_ui->Bevel1->palette();
@@ -22,27 +16,11 @@ TForm6::TForm6(MasterSettings &settings, QWidget *parent)
                     m_ui->Edit13, m_ui->Edit14, m_ui->Edit15, m_ui->Edit16};
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
-    // Until the user moves it, the first opening starts on "Anuluj"; later openings keep
-    // whatever field was focused last.
-    m_ui->Button2->setFocus();
+    FinishSetup(QPoint(311, 146), m_ui->Button2);
 }
 
 TForm6::~TForm6() {
     delete m_ui;
-}
-
-void TForm6::showEvent(QShowEvent *event) {
-    FormActivate();
-    QDialog::showEvent(event);
-}
-
-void TForm6::keyPressEvent(QKeyEvent *event) {
-    // Neither button is a cancel button: Escape leaves the dialog open, edits and all.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TForm6::FormActivate() {

@@ -5,7 +5,7 @@
 
 #include "MasterSettings.h"
 
-#include <QDialog>
+#include "app/SettingsDialog.h"
 
 #include <array>
 
@@ -15,21 +15,17 @@ namespace Ui {
 class TForm6;
 }
 
-class TForm6 : public QDialog {
+class TForm6 : public SettingsDialog {
     Q_OBJECT
 public:
     explicit TForm6(MasterSettings &settings, QWidget *parent = nullptr);
     ~TForm6() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void SettingsToControls();
     void ControlsToSettings();
     void Button1Click(); // "Akceptuj"
     void Button2Click(); // "Anuluj"
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Ui::TForm6 *m_ui;

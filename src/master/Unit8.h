@@ -5,27 +5,23 @@
 
 #include "MasterSettings.h"
 
-#include <QDialog>
+#include "app/SettingsDialog.h"
 
 namespace Ui {
 class TForm8;
 }
 
-class TForm8 : public QDialog {
+class TForm8 : public SettingsDialog {
     Q_OBJECT
 public:
     explicit TForm8(MasterSettings &settings, QWidget *parent = nullptr);
     ~TForm8() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void SettingsToControls();
     void ControlsToSettings();
     void Button1Click(); // "Akceptuj"
     void Button2Click(); // "Anuluj"
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Ui::TForm8 *m_ui;

@@ -2,22 +2,15 @@
 
 #include "ui_Unit10.h"
 
-#include "LabelFit.h"
 #include "OdometerUnits.h"
 #include "app/MessageBoxes.h"
 #include "link/TextHelpers.h"
 
-#include <QKeyEvent>
 #include <QLocale>
 
 TForm10::TForm10(SlaveSettings &settings, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm10), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(new Ui::TForm10), m_settings(settings) {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    GrowLabelsToText(*this);
-    move(287, 259);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm10::Button2Click);
     // textChanged fires for typing and for SettingsToControls, but not when a text is set to
@@ -26,25 +19,11 @@ TForm10::TForm10(SlaveSettings &settings, QWidget *parent)
     connect(m_ui->Edit4, &QLineEdit::textChanged, this, &TForm10::Edit4Change);
     connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TForm10::Edit2Change);
     connect(m_ui->Edit3, &QLineEdit::textChanged, this, &TForm10::Edit3Change);
-    m_ui->Edit1->setFocus();
+    FinishSetup(QPoint(287, 259), m_ui->Edit1);
 }
 
 TForm10::~TForm10() {
     delete m_ui;
-}
-
-void TForm10::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TForm10::keyPressEvent(QKeyEvent *event) {
-    // Neither button is a cancel button: Escape leaves the dialog open.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TForm10::FormActivate() {
@@ -88,7 +67,7 @@ void TForm10::Edit1Change() {
     qint32 steps = 0;
     if (ReadInteger(m_ui->Edit1, steps)) {
         m_ui->Label5->setText(DriftLengthText(steps, QLocale()));
-        GrowToText(m_ui->Label5);
+        FitCaption(m_ui->Label5);
     }
 }
 
@@ -96,7 +75,7 @@ void TForm10::Edit4Change() {
     qint32 steps = 0;
     if (ReadInteger(m_ui->Edit4, steps)) {
         m_ui->Label6->setText(DriftWidthText(steps, QLocale()));
-        GrowToText(m_ui->Label6);
+        FitCaption(m_ui->Label6);
     }
 }
 
@@ -104,7 +83,7 @@ void TForm10::Edit2Change() {
     qint32 quarterSeconds = 0;
     if (ReadInteger(m_ui->Edit2, quarterSeconds)) {
         m_ui->Label7->setText(AutosaveTimeText(quarterSeconds));
-        GrowToText(m_ui->Label7);
+        FitCaption(m_ui->Label7);
     }
 }
 
@@ -112,6 +91,6 @@ void TForm10::Edit3Change() {
     qint32 eighthMetres = 0;
     if (ReadInteger(m_ui->Edit3, eighthMetres)) {
         m_ui->Label8->setText(OdometerText(eighthMetres));
-        GrowToText(m_ui->Label8);
+        FitCaption(m_ui->Label8);
     }
 }

@@ -5,7 +5,7 @@
 
 #include "SlaveSettings.h"
 
-#include <QDialog>
+#include "app/SettingsDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,13 +14,13 @@ namespace Ui {
 class TForm10;
 }
 
-class TForm10 : public QDialog {
+class TForm10 : public SettingsDialog {
     Q_OBJECT
 public:
     explicit TForm10(SlaveSettings &settings, QWidget *parent = nullptr);
     ~TForm10() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void SettingsToControls();
     void ControlsToSettings();
     void Button1Click(); // "Akceptuj"
@@ -30,10 +30,6 @@ public:
     void Edit4Change(); // drift width -> metres
     void Edit2Change(); // autosave time -> minutes
     void Edit3Change(); // odometer -> kilometres
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The field's integer, or false after the standard error box; the label then stays.

@@ -2,40 +2,16 @@
 
 #include "ui_Unit7.h"
 
-#include "LabelFit.h"
-
-#include <QKeyEvent>
-
 TForm7::TForm7(SlaveSettings &settings, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm7), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(new Ui::TForm7), m_settings(settings) {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    GrowLabelsToText(*this);
-    move(285, 220);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
-    // The first opening starts on "Anuluj"; later openings keep wherever the user left off.
-    m_ui->Button2->setFocus();
+    FinishSetup(QPoint(285, 220), m_ui->Button2);
 }
 
 TForm7::~TForm7() {
     delete m_ui;
-}
-
-void TForm7::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TForm7::keyPressEvent(QKeyEvent *event) {
-    // Neither button is a cancel button: Escape leaves the dialog open.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TForm7::FormActivate() {

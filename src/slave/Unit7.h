@@ -5,27 +5,23 @@
 
 #include "SlaveSettings.h"
 
-#include <QDialog>
+#include "app/SettingsDialog.h"
 
 namespace Ui {
 class TForm7;
 }
 
-class TForm7 : public QDialog {
+class TForm7 : public SettingsDialog {
     Q_OBJECT
 public:
     explicit TForm7(SlaveSettings &settings, QWidget *parent = nullptr);
     ~TForm7() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void SettingsToControls();
     void ControlsToSettings();
     void Button1Click(); // "Akceptuj"
     void Button2Click(); // "Anuluj"
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Ui::TForm7 *m_ui;

@@ -1,0 +1,85 @@
+#pragma once
+
+// What every fuzzer needs: a check that stops the run with a readable reason, and small
+// reference conversions written independently of the product's helpers so that a fuzzer
+// compares two implementations instead of one with itself.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace fuzz {
+
+// Stops the run: libFuzzer reports the abort as a crash and saves the input.
+[[noreturn]] inline void Fail(const QString &what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what.toUtf8().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+inline void Require(bool condition, const QString &what) {
+    if (!condition) {
+        Fail(what);
+    }
+}
+
+inline void RequireEqual(const QString &actual, const QString &expected, const QString &what) {
+    if (actual != expected) {
+        Fail(QStringLiteral("%1: got '%2', expected '%3'").arg(what, actual, expected));
+    }
+}
+
+inline int RefHexDigit(char16_t u) {
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
+    }
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
+    }
+    return -1;
+}
+
+// The value of a text made only of hex digits of either case; nothing for any other text
+// (the empty one included) or for more than eight digits.
+inline std::optional<quint32> RefHexValue(const QString &text) {
+    if (text.isEmpty() || text.size() > 8) {
+        return std::nullopt;
+    }
+    quint32 value = 0;
+    for (QChar c : text) {
+        const int digit = RefHexDigit(c.unicode());
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<quint32>(digit);
+    }
+    return value;
+}
+
+// The 8-bit sum of the hex pairs of a text that holds only hex pairs.
+inline int RefPairSum(const QString &hex) {
+    int sum = 0;
+    for (qsizetype k = 0; k + 1 < hex.size(); k += 2) {
+        sum += static_cast<int>(RefHexValue(hex.mid(k, 2)).value_or(0));
+    }
+    return sum % 256;
+}
+
+// Two uppercase digits that make the pairs of `body` add up to 0 modulo 256.
+inline QString RefCheckDigits(const QString &body) {
+    return QStringLiteral("%1").arg((256 - RefPairSum(body)) % 256, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// What a device sends back for bytes it stored from hex text: the same bytes, as uppercase
+// digits.
+inline QString AsDeviceSendsIt(const QString &hex) {
+    return QString::fromLatin1(QByteArray::fromHex(hex.toLatin1()).toHex()).toUpper();
+}
+
+} // namespace fuzz
