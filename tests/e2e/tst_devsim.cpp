@@ -658,8 +658,9 @@ void DevSimTest::pacingFollowsTheBaudRate() {
     QVERIFY(StartDevice({}));
     m_line->Send(ReadFrame("08FF35"));
     m_line->Lines(2, 3000, 0);
-    // 18 bytes of echo and 266 of reply at 10 bits per byte and 9600 baud.
-    const qint64 lineMs = (18 + 266) * 10 * 1000 / 9600;
+    // The echo is heard while the request is being sent, so it comes at once; the 266 bytes
+    // of the reply follow at 10 bits per byte and 9600 baud.
+    const qint64 lineMs = 266 * 10 * 1000 / 9600;
     QVERIFY2(m_line->LastAtMs() >= lineMs - 5, qPrintable(QString::number(m_line->LastAtMs())));
     QVERIFY2(m_line->LastAtMs() <= lineMs + 150, qPrintable(QString::number(m_line->LastAtMs())));
     // The bytes flow rather than arrive in two lumps.

@@ -33,6 +33,10 @@ Output Paced(const QByteArray &bytes) {
     return {Output::Paced, bytes};
 }
 
+Output Echo(const QByteArray &bytes) {
+    return {Output::Echo, bytes};
+}
+
 QByteArray WithCr(const QByteArray &line) {
     return line + '\r';
 }
@@ -118,7 +122,7 @@ void Device::ReceiveOverlong(qsizetype length, qint64 ms) {
 }
 
 QList<Output> Device::Receive(const QByteArray &line, qint64 ms) {
-    const QList<Output> echoOnly{Paced(WithCr(line))};
+    const QList<Output> echoOnly{Echo(WithCr(line))};
     const QByteArray header = line.mid(1, 6).toUpper();
     QByteArray bytes;
     const bool hex = line.startsWith(':') && DecodeHex(line.mid(1), &bytes);
@@ -180,24 +184,24 @@ QList<Output> Device::Read(const QByteArray &line, const QByteArray &bytes, cons
         return {};
     case Fault::EchoOnly:
         *answered = false;
-        return {Paced(echo)};
+        return {Echo(echo)};
     case Fault::Split:
-        return {Paced(echo), {Output::OneByteAtATime, WithCr(reply)}};
+        return {Echo(echo), {Output::OneByteAtATime, WithCr(reply)}};
     case Fault::Together:
         return {{Output::Whole, echo + WithCr(reply)}};
     case Fault::ExtraLines:
         // Two valid-looking replies with other contents, so a reader that takes the wrong
         // line decodes something visibly different.
-        return {Paced(echo), Paced(WithCr(reply)),
+        return {Echo(echo), Paced(WithCr(reply)),
                 Paced(WithCr(ReplyLine(header + QByteArray(block.size(), '\0')))),
                 Paced(WithCr(ReplyLine(header + QByteArray(block.size(), '\xFF'))))};
     case Fault::Empty:
-        return {Paced(echo), Paced("\r")};
+        return {Echo(echo), Paced("\r")};
     case Fault::Short:
-        return {Paced(echo), Paced(WithCr(reply.left(reply.size() / 2)))};
+        return {Echo(echo), Paced(WithCr(reply.left(reply.size() / 2)))};
     case Fault::BadCheck: {
         const char check = static_cast<char>(Lrc(header + block) ^ 0x01);
-        return {Paced(echo), Paced(WithCr(reply.left(reply.size() - 2) +
+        return {Echo(echo), Paced(WithCr(reply.left(reply.size() - 2) +
                                           QByteArray(1, check).toHex().toUpper()))};
     }
     case Fault::Garbage: {
@@ -209,7 +213,7 @@ QList<Output> Device::Read(const QByteArray &line, const QByteArray &bytes, cons
                 noise.append(c);
             }
         }
-        return {Paced(noise), Paced(echo), Paced(WithCr(reply))};
+        return {Paced(noise), Echo(echo), Paced(WithCr(reply))};
     }
     case Fault::LongLine: {
         *answered = false;
@@ -222,9 +226,9 @@ QList<Output> Device::Read(const QByteArray &line, const QByteArray &bytes, cons
         return {Paced(longLine)};
     }
     case Fault::HangUp:
-        return {Paced(echo), Paced(reply.left(reply.size() / 2)), {Output::HangUp, {}}};
+        return {Echo(echo), Paced(reply.left(reply.size() / 2)), {Output::HangUp, {}}};
     }
-    return {Paced(echo), Paced(WithCr(reply))};
+    return {Echo(echo), Paced(WithCr(reply))};
 }
 
 // ":09FF34" code(4) payload(14) newcode(4) Lrc

@@ -32,6 +32,8 @@ QByteArray FaultNames(); // for messages: "none, silent, ..."
 struct Output {
     enum Kind {
         Paced,          // at the line's speed
+        Echo,           // the line heard back while it was being sent: it has taken its time
+                        // on the line already, so it goes out at once
         Whole,          // in one write call
         OneByteAtATime, // one byte per write with gaps, whatever the pacing
         HangUp,         // close the line once everything before it has gone out

@@ -267,6 +267,9 @@ void Simulator::Drain(bool fromTimer) {
             }
             break;
         }
+        case Output::Echo:
+            written = WriteSome(rest, left);
+            break;
         case Output::Whole:
             if (m_pace && now < m_lineFreeNs + left * kByteNs) {
                 blocked = true;
