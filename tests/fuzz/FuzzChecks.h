@@ -20,17 +20,24 @@ namespace fuzz {
     std::abort();
 }
 
-inline void Require(bool condition, const QString &what) {
-    if (!condition) {
-        Fail(what);
+inline void RequireEqual(const QString &actual, const QString &expected, const char *what) {
+    if (actual != expected) {
+        Fail(QStringLiteral("%1: got '%2', expected '%3'")
+                 .arg(QString::fromUtf8(what), actual, expected));
     }
 }
 
-inline void RequireEqual(const QString &actual, const QString &expected, const QString &what) {
-    if (actual != expected) {
-        Fail(QStringLiteral("%1: got '%2', expected '%3'").arg(what, actual, expected));
-    }
-}
+} // namespace fuzz
+
+// The reason is only put together when the check fails: the fuzzers run millions of checks.
+#define FUZZ_REQUIRE(condition, what)                                                              \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            ::fuzz::Fail(what);                                                                    \
+        }                                                                                          \
+    } while (false)
+
+namespace fuzz {
 
 inline int RefHexDigit(char16_t u) {
     if (u >= u'0' && u <= u'9') {
@@ -73,7 +80,9 @@ inline int RefPairSum(const QString &hex) {
 
 // Two uppercase digits that make the pairs of `body` add up to 0 modulo 256.
 inline QString RefCheckDigits(const QString &body) {
-    return QStringLiteral("%1").arg((256 - RefPairSum(body)) % 256, 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1")
+        .arg((256 - RefPairSum(body)) % 256, 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 // What a device sends back for bytes it stored from hex text: the same bytes, as uppercase

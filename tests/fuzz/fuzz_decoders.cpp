@@ -20,7 +20,6 @@
 namespace {
 
 using fuzz::Fail;
-using fuzz::Require;
 using fuzz::RequireEqual;
 
 // Characters between the ':' and the CR that each block's reply needs: header, block, check.
@@ -85,31 +84,32 @@ QString UpperPair(int value) {
 void CheckEncoder(const QString &reply) {
     EncoderSettings settings = EncoderSentinel();
     const EncoderSettings before = settings;
-    const bool codesReadable = fuzz::RefHexValue(EncoderPair(reply, 12)).has_value() &&
-                               EncoderPair(reply, 12).size() == 2;
+    const bool codesReadable =
+        fuzz::RefHexValue(EncoderPair(reply, 12)).has_value() && EncoderPair(reply, 12).size() == 2;
     try {
         DecodeEncoderReply(reply, settings);
     } catch (const ConversionError &) {
-        Require(!codesReadable, QStringLiteral("encoder decode refused a readable byte 12"));
-        Require(settings == before, QStringLiteral("failed encoder decode changed the record"));
+        FUZZ_REQUIRE(!codesReadable, QStringLiteral("encoder decode refused a readable byte 12"));
+        FUZZ_REQUIRE(settings == before,
+                     QStringLiteral("failed encoder decode changed the record"));
         return;
     }
-    Require(codesReadable, QStringLiteral("encoder decode took an unreadable byte 12"));
+    FUZZ_REQUIRE(codesReadable, QStringLiteral("encoder decode took an unreadable byte 12"));
 
     // Written back, the record gives the reply's payload with the low two bits of the quarter
     // bytes dropped and the codes without an item of their own replaced by item 0's.
-    const bool addressesHex = fuzz::RefHexValue(EncoderPair(reply, 4)) &&
-                              EncoderPair(reply, 4).size() == 2 &&
-                              fuzz::RefHexValue(EncoderPair(reply, 8)) &&
-                              EncoderPair(reply, 8).size() == 2;
+    const bool addressesHex =
+        fuzz::RefHexValue(EncoderPair(reply, 4)) && EncoderPair(reply, 4).size() == 2 &&
+        fuzz::RefHexValue(EncoderPair(reply, 8)) && EncoderPair(reply, 8).size() == 2;
     QString payload;
     try {
         payload = BuildEncoderPayload(settings);
     } catch (const ConversionError &error) {
-        Require(!addressesHex, QStringLiteral("decoded encoder record refused: ") + error.Message());
+        FUZZ_REQUIRE(!addressesHex,
+                     QStringLiteral("decoded encoder record refused: ") + error.Message());
         return;
     }
-    Require(addressesHex, QStringLiteral("encoder write took a malformed address"));
+    FUZZ_REQUIRE(addressesHex, QStringLiteral("encoder write took a malformed address"));
 
     QString expected;
     for (int byte = 1; byte <= 14; ++byte) {
@@ -136,7 +136,7 @@ void CheckEncoder(const QString &reply) {
         }
         expected += (byte == 4 || byte == 8) ? pair : UpperPair(value);
     }
-    RequireEqual(payload, expected, QStringLiteral("encoder reply decoded and written back"));
+    RequireEqual(payload, expected, "encoder reply decoded and written back");
 }
 
 // Four digits low byte first; a short text keeps what it has, anything not hex is a zero port.
@@ -170,7 +170,7 @@ void CheckMaster(const QString &reply) {
         const int value = PortValue(block.mid(74 + 4 * port, 4));
         expected += UpperPair(value & 0xFF) + UpperPair(value >> 8);
     }
-    RequireEqual(payload, expected, QStringLiteral("master reply decoded and written back"));
+    RequireEqual(payload, expected, "master reply decoded and written back");
 }
 
 SlaveSettings SlaveSentinel() {
@@ -195,30 +195,30 @@ void CheckSlave(const QString &reply) {
     try {
         DecodeSlaveReply(reply, settings, caption);
     } catch (const ConversionError &) {
-        Require(!RefIntact(reply, 3), QStringLiteral("slave decode refused an intact reply"));
-        Require(settings == before && caption == QStringLiteral("old caption"),
-                QStringLiteral("failed slave decode changed the record or the caption"));
+        FUZZ_REQUIRE(!RefIntact(reply, 3), QStringLiteral("slave decode refused an intact reply"));
+        FUZZ_REQUIRE(settings == before && caption == QStringLiteral("old caption"),
+                     QStringLiteral("failed slave decode changed the record or the caption"));
         return;
     }
-    RequireEqual(caption, QStringLiteral("Wersja: ") + settings.EncoderVersion,
-                 QStringLiteral("version caption"));
+    RequireEqual(caption, QStringLiteral("Wersja: ") + settings.EncoderVersion, "version caption");
     const struct {
         const QString &text;
         int longest;
-    } texts[] = {{settings.GprsApn, 32}, {settings.GprsIp, 16},      {settings.SimPin, 9},
+    } texts[] = {{settings.GprsApn, 32},     {settings.GprsIp, 16},   {settings.SimPin, 9},
                  {settings.PhoneNumber, 16}, {settings.GprsUser, 16}, {settings.GprsPassword, 32}};
     for (const auto &field : texts) {
-        Require(field.text.size() <= field.longest && !field.text.contains(QChar(0)),
-                QStringLiteral("slave text field '%1' too long or holds a NUL").arg(field.text));
+        FUZZ_REQUIRE(
+            field.text.size() <= field.longest && !field.text.contains(QChar(0)),
+            QStringLiteral("slave text field '%1' too long or holds a NUL").arg(field.text));
     }
-    for (const QString *number :
-         {&settings.DriftLength, &settings.DriftWidth, &settings.AutosaveTime, &settings.Odometer}) {
-        Require(IsCanonicalDecimal(*number),
-                QStringLiteral("slave number '%1' is not a plain decimal").arg(*number));
+    for (const QString *number : {&settings.DriftLength, &settings.DriftWidth,
+                                  &settings.AutosaveTime, &settings.Odometer}) {
+        FUZZ_REQUIRE(IsCanonicalDecimal(*number),
+                     QStringLiteral("slave number '%1' is not a plain decimal").arg(*number));
     }
-    Require(settings.PreservedBytes.size() <= 4 && settings.EncoderVersion.size() <= 2 &&
-                settings.DeviceCode.size() <= 4,
-            QStringLiteral("slave hex fields too long"));
+    FUZZ_REQUIRE(settings.PreservedBytes.size() <= 4 && settings.EncoderVersion.size() <= 2 &&
+                     settings.DeviceCode.size() <= 4,
+                 QStringLiteral("slave hex fields too long"));
 
     if (!RefIntact(reply, 3)) {
         return;
@@ -229,21 +229,22 @@ void CheckSlave(const QString &reply) {
     try {
         BuildSlaveBlock(settings, false);
     } catch (const ConversionError &error) {
-        Fail(QStringLiteral("decoded slave record refused in the basic layout: ") + error.Message());
+        Fail(QStringLiteral("decoded slave record refused in the basic layout: ") +
+             error.Message());
     }
     QString block;
     try {
         block = BuildSlaveBlock(settings, true);
     } catch (const ConversionError &error) {
-        Require(settings.Odometer.startsWith(QLatin1Char('-')),
-                QStringLiteral("decoded slave record refused in the odometer layout: ") +
-                    error.Message());
+        FUZZ_REQUIRE(settings.Odometer.startsWith(QLatin1Char('-')),
+                     QStringLiteral("decoded slave record refused in the odometer layout: ") +
+                         error.Message());
         return;
     }
-    Require(!settings.Odometer.startsWith(QLatin1Char('-')),
-            QStringLiteral("negative odometer written"));
+    FUZZ_REQUIRE(!settings.Odometer.startsWith(QLatin1Char('-')),
+                 QStringLiteral("negative odometer written"));
     RequireEqual(block.mid(2 * 97, 2 * 17).toUpper(), reply.mid(6 + 2 * 97, 2 * 17).toUpper(),
-                 QStringLiteral("slave numbers and hex fields written back"));
+                 "slave numbers and hex fields written back");
 }
 
 } // namespace
@@ -253,10 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const qsizetype length = static_cast<qsizetype>(size);
     // The engine stores Latin-1; UTF-8 reaches the decoders' other code paths (non-Latin-1
     // characters, replacement characters).
-    for (const QString &reply : {QString::fromLatin1(bytes, length), QString::fromUtf8(bytes, length)}) {
+    for (const QString &reply :
+         {QString::fromLatin1(bytes, length), QString::fromUtf8(bytes, length)}) {
         for (int kind = 0; kind <= 3; ++kind) {
-            Require(CheckReplyIntegrity(reply, kind) == RefIntact(reply, kind),
-                    QStringLiteral("CheckReplyIntegrity(kind %1) disagrees").arg(kind));
+            FUZZ_REQUIRE(CheckReplyIntegrity(reply, kind) == RefIntact(reply, kind),
+                         QStringLiteral("CheckReplyIntegrity(kind %1) disagrees").arg(kind));
         }
         CheckEncoder(reply);
         CheckMaster(reply);

@@ -16,7 +16,6 @@
 namespace {
 
 using fuzz::Fail;
-using fuzz::Require;
 using fuzz::RequireEqual;
 
 // Blanks, then '$' and hex digits worth at most 0xFFFFFFFF, or an optional sign and decimal
@@ -98,16 +97,16 @@ void CheckIntegerFromText(const QString &text) {
         if (!expected) {
             Fail(QStringLiteral("IntegerFromText took '%1' as %2").arg(text).arg(actual));
         }
-        Require(actual == *expected, QStringLiteral("IntegerFromText('%1') = %2, expected %3")
-                                         .arg(text)
-                                         .arg(actual)
-                                         .arg(*expected));
+        FUZZ_REQUIRE(actual == *expected, QStringLiteral("IntegerFromText('%1') = %2, expected %3")
+                                              .arg(text)
+                                              .arg(actual)
+                                              .arg(*expected));
     } catch (const ConversionError &error) {
         if (expected) {
             Fail(QStringLiteral("IntegerFromText refused '%1' (%2)").arg(text, error.Message()));
         }
         RequireEqual(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text),
-                     QStringLiteral("refusal message"));
+                     "refusal message");
     }
 
     // The range check on top: refused exactly when the number is refused or out of range.
@@ -115,19 +114,20 @@ void CheckIntegerFromText(const QString &text) {
     const qint64 highest = 255;
     try {
         const qint64 actual = IntegerInRange(text, lowest, highest, QStringLiteral("Pole"));
-        Require(expected && *expected >= lowest && *expected <= highest && actual == *expected,
-                QStringLiteral("IntegerInRange took '%1' as %2").arg(text).arg(actual));
+        FUZZ_REQUIRE(expected && *expected >= lowest && *expected <= highest && actual == *expected,
+                     QStringLiteral("IntegerInRange took '%1' as %2").arg(text).arg(actual));
     } catch (const ConversionError &error) {
-        Require(!expected || *expected < lowest || *expected > highest,
-                QStringLiteral("IntegerInRange refused '%1' (%2)").arg(text, error.Message()));
+        FUZZ_REQUIRE(!expected || *expected < lowest || *expected > highest,
+                     QStringLiteral("IntegerInRange refused '%1' (%2)").arg(text, error.Message()));
     }
 }
 
 void CheckHexTextToInt(const QString &text) {
     const qint32 actual = HexTextToInt(text);
     const qint32 expected = RefHexTextToInt(text);
-    Require(actual == expected,
-            QStringLiteral("HexTextToInt('%1') = %2, expected %3").arg(text).arg(actual).arg(expected));
+    FUZZ_REQUIRE(
+        actual == expected,
+        QStringLiteral("HexTextToInt('%1') = %2, expected %3").arg(text).arg(actual).arg(expected));
 }
 
 // IntToHexText and IntToRadixText read back with Qt's own parser.
@@ -135,18 +135,20 @@ void CheckRenderings(qint64 value, int radix) {
     const QString hex = IntToHexText(value);
     const quint64 expected = value < 0 ? static_cast<quint32>(value) : static_cast<quint64>(value);
     bool ok = false;
-    Require(hex == hex.toUpper() && !hex.isEmpty() && (hex.size() == 1 || hex[0] != QLatin1Char('0')),
-            QStringLiteral("IntToHexText(%1) = '%2' is not plain uppercase hex").arg(value).arg(hex));
-    Require(hex.toULongLong(&ok, 16) == expected && ok,
-            QStringLiteral("IntToHexText(%1) = '%2'").arg(value).arg(hex));
+    FUZZ_REQUIRE(
+        hex == hex.toUpper() && !hex.isEmpty() && (hex.size() == 1 || hex[0] != QLatin1Char('0')),
+        QStringLiteral("IntToHexText(%1) = '%2' is not plain uppercase hex").arg(value).arg(hex));
+    FUZZ_REQUIRE(hex.toULongLong(&ok, 16) == expected && ok,
+                 QStringLiteral("IntToHexText(%1) = '%2'").arg(value).arg(hex));
 
     if (value < 0) {
         return; // not used by the codecs; only required to end
     }
     const QString digits = IntToRadixText(value, radix);
-    Require(digits.toULongLong(&ok, radix) == static_cast<quint64>(value) && ok &&
-                digits == digits.toUpper() && (digits.size() == 1 || digits[0] != QLatin1Char('0')),
-            QStringLiteral("IntToRadixText(%1, %2) = '%3'").arg(value).arg(radix).arg(digits));
+    FUZZ_REQUIRE(digits.toULongLong(&ok, radix) == static_cast<quint64>(value) && ok &&
+                     digits == digits.toUpper() &&
+                     (digits.size() == 1 || digits[0] != QLatin1Char('0')),
+                 QStringLiteral("IntToRadixText(%1, %2) = '%3'").arg(value).arg(radix).arg(digits));
 }
 
 } // namespace
@@ -155,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *bytes = reinterpret_cast<const char *>(data);
     const qsizetype length = static_cast<qsizetype>(size);
     // The same bytes as the two encodings a text can reach the program in.
-    for (const QString &text : {QString::fromLatin1(bytes, length), QString::fromUtf8(bytes, length)}) {
+    for (const QString &text :
+         {QString::fromLatin1(bytes, length), QString::fromUtf8(bytes, length)}) {
         CheckIntegerFromText(text);
         CheckHexTextToInt(text);
     }

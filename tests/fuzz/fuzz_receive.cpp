@@ -27,7 +27,6 @@
 namespace {
 
 using fuzz::Fail;
-using fuzz::Require;
 using fuzz::RequireEqual;
 
 class RecordingReporter : public ExchangeReporter {
@@ -80,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     QList<QPair<int, QString>> stored;
     QObject::connect(&exchange, &Exchange::ReplyStored, &exchange,
-                     [&stored](int kind, const QString &text) { stored.append({kind, text}); });
+                     [&stored](int kind, const QString &text) {
+                         stored.append({kind, text});
+                     });
 
     StreamModel model;
     model.linkState = startState;
@@ -125,50 +126,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 }
             }
 
-            Require(exchange.RxAccumulator.size() <= Exchange::kMaxLineLength,
-                    QStringLiteral("RxAccumulator holds %1 bytes, more than the limit of %2")
-                        .arg(exchange.RxAccumulator.size())
-                        .arg(Exchange::kMaxLineLength));
-            Require(exchange.LinkState >= 0 && exchange.LinkState <= 2,
-                    QStringLiteral("LinkState %1").arg(exchange.LinkState));
-            Require(exchange.ReplyKind == replyKind,
-                    QStringLiteral("receiving changed ReplyKind to %1").arg(exchange.ReplyKind));
-            Require(exchange.LinkState == model.linkState,
-                    QStringLiteral("LinkState %1, the stream says %2")
-                        .arg(exchange.LinkState)
-                        .arg(model.linkState));
+            FUZZ_REQUIRE(exchange.RxAccumulator.size() <= Exchange::kMaxLineLength,
+                         QStringLiteral("RxAccumulator holds %1 bytes, more than the limit of %2")
+                             .arg(exchange.RxAccumulator.size())
+                             .arg(Exchange::kMaxLineLength));
+            FUZZ_REQUIRE(exchange.LinkState >= 0 && exchange.LinkState <= 2,
+                         QStringLiteral("LinkState %1").arg(exchange.LinkState));
+            FUZZ_REQUIRE(
+                exchange.ReplyKind == replyKind,
+                QStringLiteral("receiving changed ReplyKind to %1").arg(exchange.ReplyKind));
+            FUZZ_REQUIRE(exchange.LinkState == model.linkState,
+                         QStringLiteral("LinkState %1, the stream says %2")
+                             .arg(exchange.LinkState)
+                             .arg(model.linkState));
             // The wait ends with the reply line and only then.
-            Require(exchange.WaitFlag == (exchange.LinkState != 2),
-                    QStringLiteral("WaitFlag %1 with LinkState %2")
-                        .arg(exchange.WaitFlag)
-                        .arg(exchange.LinkState));
+            FUZZ_REQUIRE(exchange.WaitFlag == (exchange.LinkState != 2),
+                         QStringLiteral("WaitFlag %1 with LinkState %2")
+                             .arg(exchange.WaitFlag)
+                             .arg(exchange.LinkState));
             for (int k = 0; k < 4; ++k) {
                 if (k != replyKind) {
                     RequireEqual(exchange.ReplyBuffer[k], Sentinel(k),
-                                 QStringLiteral("ReplyBuffer of another block"));
+                                 "ReplyBuffer of another block");
                 }
             }
             const QString &buffer = exchange.ReplyBuffer[replyKind];
             if (buffer != Sentinel(replyKind)) {
-                Require(CheckReplyIntegrity(buffer, replyKind),
-                        QStringLiteral("stored reply '%1' is not intact").arg(buffer));
+                FUZZ_REQUIRE(CheckReplyIntegrity(buffer, replyKind),
+                             QStringLiteral("stored reply '%1' is not intact").arg(buffer));
             }
             if (model.replyKnown) {
-                RequireEqual(buffer, expectedBuffer, QStringLiteral("stored reply"));
+                RequireEqual(buffer, expectedBuffer, "stored reply");
             }
             for (const auto &[kind, text] : stored) {
-                Require(kind == replyKind && text == buffer,
-                        QStringLiteral("ReplyStored(%1, '%2') does not match the buffer")
-                            .arg(kind)
-                            .arg(text));
+                FUZZ_REQUIRE(kind == replyKind && text == buffer,
+                             QStringLiteral("ReplyStored(%1, '%2') does not match the buffer")
+                                 .arg(kind)
+                                 .arg(text));
             }
             // Each line end that moves LinkState on raises RTS.
-            Require(link.rts.size() == model.transitions && !link.rts.contains(false),
-                    QStringLiteral("%1 RTS changes for %2 line ends")
-                        .arg(link.rts.size())
-                        .arg(model.transitions));
+            FUZZ_REQUIRE(link.rts.size() == model.transitions && !link.rts.contains(false),
+                         QStringLiteral("%1 RTS changes for %2 line ends")
+                             .arg(link.rts.size())
+                             .arg(model.transitions));
         }
     }
-    Require(reporter.lines.isEmpty(), QStringLiteral("receiving wrote to the log"));
+    FUZZ_REQUIRE(reporter.lines.isEmpty(), QStringLiteral("receiving wrote to the log"));
     return 0;
 }

@@ -25,7 +25,6 @@
 namespace {
 
 using fuzz::Fail;
-using fuzz::Require;
 using fuzz::RequireEqual;
 
 const QString kFactoryCode = QStringLiteral("52617384");
@@ -80,8 +79,8 @@ QString NumberText(FuzzedDataProvider &in, qint64 value) {
     case 1:
         return QString(in.ConsumeIntegralInRange(1, 3), QLatin1Char('0')) + QString::number(value);
     case 2:
-        return (in.ConsumeBool() ? QStringLiteral(" \t") : QStringLiteral(" ")) +
-               QLatin1Char('+') + QString::number(value);
+        return (in.ConsumeBool() ? QStringLiteral(" \t") : QStringLiteral(" ")) + QLatin1Char('+') +
+               QString::number(value);
     case 3: {
         QString hex = QString::number(value, 16);
         hex = in.ConsumeBool() ? hex.toUpper() : hex;
@@ -93,11 +92,12 @@ QString NumberText(FuzzedDataProvider &in, qint64 value) {
 }
 
 // Body and check digits of a frame add up to 0 modulo 256.
-void RequireWellFormed(const QString &frame, const QString &what) {
+void RequireWellFormed(const QString &frame, const char *what) {
     const QString digits = frame.mid(1);
-    Require(frame.startsWith(QLatin1Char(':')) && digits.size() % 2 == 0 &&
-                fuzz::AsDeviceSendsIt(digits) == digits.toUpper() && fuzz::RefPairSum(digits) == 0,
-            what + QStringLiteral(" is not a well-formed frame: ") + frame);
+    FUZZ_REQUIRE(frame.startsWith(QLatin1Char(':')) && digits.size() % 2 == 0 &&
+                     fuzz::AsDeviceSendsIt(digits) == digits.toUpper() &&
+                     fuzz::RefPairSum(digits) == 0,
+                 QString::fromUtf8(what) + QStringLiteral(" is not a well-formed frame: ") + frame);
 }
 
 // The reply line as the engine stores it: header, block, check digits, CR.
@@ -176,23 +176,24 @@ void EncoderRoundTrip(FuzzedDataProvider &in) {
     } catch (const ConversionError &error) {
         Fail(QStringLiteral("encoder write refused valid settings: ") + error.Message());
     }
-    Require(s == original, QStringLiteral("encoder write changed the record"));
+    FUZZ_REQUIRE(s == original, QStringLiteral("encoder write changed the record"));
     QString payload;
     for (int byte = 1; byte <= 14; ++byte) {
         payload += (byte == 4 || byte == 8) ? (byte == 4 ? s.Base1Address : s.Base2Address).mid(2)
                                             : Pair(bytes[byte]);
     }
-    RequireEqual(frame.left(frame.size() - 2),
-                 QStringLiteral(":09FF34") + current + payload + next,
-                 QStringLiteral("encoder frame"));
-    RequireWellFormed(frame, QStringLiteral("encoder frame"));
+    RequireEqual(frame.left(frame.size() - 2), QStringLiteral(":09FF34") + current + payload + next,
+                 "encoder frame");
+    RequireWellFormed(frame, "encoder frame");
 
     const QString reply = DeviceReply(QStringLiteral("09FF33"), frame.mid(15, 28));
-    Require(CheckReplyIntegrity(reply, 1), QStringLiteral("encoder reply not intact: ") + reply);
+    FUZZ_REQUIRE(CheckReplyIntegrity(reply, 1),
+                 QStringLiteral("encoder reply not intact: ") + reply);
     EncoderSettings decoded;
     decoded.Base1Address = QStringLiteral("stale");
     DecodeEncoderReply(reply, decoded);
-    Require(decoded == expected, QStringLiteral("encoder settings did not survive the round trip"));
+    FUZZ_REQUIRE(decoded == expected,
+                 QStringLiteral("encoder settings did not survive the round trip"));
 }
 
 void MasterRoundTrip(FuzzedDataProvider &in) {
@@ -237,18 +238,19 @@ void MasterRoundTrip(FuzzedDataProvider &in) {
     RequireEqual(frame.left(frame.size() - 2),
                  QStringLiteral(":08FF34") + current + QStringLiteral("00") + payload +
                      QStringLiteral("01") + next,
-                 QStringLiteral("master frame"));
-    RequireWellFormed(frame, QStringLiteral("master frame"));
+                 "master frame");
+    RequireWellFormed(frame, "master frame");
 
     // The device answers with one byte before the block and two after it.
-    const QString block =
-        HexDigits(in, 2) + frame.mid(17, 106) + HexDigits(in, 4);
+    const QString block = HexDigits(in, 2) + frame.mid(17, 106) + HexDigits(in, 4);
     const QString reply = DeviceReply(QStringLiteral("08FF33"), block);
-    Require(CheckReplyIntegrity(reply, 2), QStringLiteral("master reply not intact: ") + reply);
+    FUZZ_REQUIRE(CheckReplyIntegrity(reply, 2),
+                 QStringLiteral("master reply not intact: ") + reply);
     MasterSettings decoded;
     decoded.RoutePort[7] = QStringLiteral("stale");
     DecodeMasterReply(reply, decoded);
-    Require(decoded == expected, QStringLiteral("master settings did not survive the round trip"));
+    FUZZ_REQUIRE(decoded == expected,
+                 QStringLiteral("master settings did not survive the round trip"));
 }
 
 // A text of printable code page 1250 characters, shorter than `limit`, and its bytes.
@@ -302,11 +304,10 @@ void SlaveRoundTrip(FuzzedDataProvider &in) {
         s.PreservedBytes = HexDigits(in, 4);
         s.EncoderVersion = HexDigits(in, 2);
         s.DeviceCode = HexDigits(in, 4);
-        expectedBlock += Field(password, 1) + LittleEndian(driftLength, 3) +
-                         LittleEndian(driftWidth, 3) + LittleEndian(autosave, 2) +
-                         LittleEndian(reading, 4) + s.PreservedBytes.toUpper() +
-                         s.EncoderVersion.toUpper() + s.DeviceCode.toUpper() +
-                         QString(28, QLatin1Char('0'));
+        expectedBlock +=
+            Field(password, 1) + LittleEndian(driftLength, 3) + LittleEndian(driftWidth, 3) +
+            LittleEndian(autosave, 2) + LittleEndian(reading, 4) + s.PreservedBytes.toUpper() +
+            s.EncoderVersion.toUpper() + s.DeviceCode.toUpper() + QString(28, QLatin1Char('0'));
     } else {
         // Not written in this layout, so not even looked at: anything goes.
         const std::string junk = in.ConsumeRandomLengthString(12);
@@ -324,49 +325,48 @@ void SlaveRoundTrip(FuzzedDataProvider &in) {
     } catch (const ConversionError &error) {
         Fail(QStringLiteral("slave write refused valid settings: ") + error.Message());
     }
-    RequireEqual(block.toUpper(), expectedBlock, QStringLiteral("slave block"));
+    RequireEqual(block.toUpper(), expectedBlock, "slave block");
     for (int n = 0; n < 2; ++n) {
         const QString &frame = frames[n];
         RequireEqual(frame.left(147),
                      QStringLiteral(":08FF36") + kFactoryCode +
                          (n == 0 ? QStringLiteral("4000") : QStringLiteral("4040")) +
                          block.mid(128 * n, 128),
-                     QStringLiteral("slave frame %1").arg(n + 1));
+                     n == 0 ? "slave frame 1" : "slave frame 2");
         // The inner check closes the length byte to the block; the closing check is always
         // the header's with the factory code.
-        Require(frame.size() == 151 && fuzz::RefPairSum(frame.mid(15, 134)) == 0 &&
-                    frame.mid(149) ==
-                        fuzz::RefCheckDigits(QStringLiteral("08FF36") + FactoryAccessCode()),
-                QStringLiteral("slave frame %1 checks: %2").arg(n + 1).arg(frame));
+        FUZZ_REQUIRE(frame.size() == 151 && fuzz::RefPairSum(frame.mid(15, 134)) == 0 &&
+                         frame.mid(149) ==
+                             fuzz::RefCheckDigits(QStringLiteral("08FF36") + FactoryAccessCode()),
+                     QStringLiteral("slave frame %1 checks: %2").arg(n + 1).arg(frame));
         // With the factory code the closing check makes the frame an ordinary line.
         if (FactoryAccessCode() == kFactoryCode) {
-            RequireWellFormed(frame, QStringLiteral("slave frame %1").arg(n + 1));
+            RequireWellFormed(frame, n == 0 ? "slave frame 1" : "slave frame 2");
         }
     }
 
     // The device stores the two halves and sends the block back.
     const QString reply =
         DeviceReply(QStringLiteral("08FF35"), frames[0].mid(19, 128) + frames[1].mid(19, 128));
-    Require(CheckReplyIntegrity(reply, 3), QStringLiteral("slave reply not intact: ") + reply);
+    FUZZ_REQUIRE(CheckReplyIntegrity(reply, 3), QStringLiteral("slave reply not intact: ") + reply);
     SlaveSettings decoded;
     QString caption = QStringLiteral("stale");
     DecodeSlaveReply(reply, decoded, caption);
-    RequireEqual(caption, QStringLiteral("Wersja: ") + decoded.EncoderVersion,
-                 QStringLiteral("version caption"));
-    RequireEqual(decoded.GprsApn, s.GprsApn, QStringLiteral("APN"));
-    RequireEqual(decoded.GprsIp, s.GprsIp, QStringLiteral("IP"));
-    RequireEqual(decoded.SimPin, s.SimPin, QStringLiteral("PIN"));
-    RequireEqual(decoded.PhoneNumber, s.PhoneNumber, QStringLiteral("phone number"));
-    RequireEqual(decoded.GprsUser, s.GprsUser, QStringLiteral("user"));
-    RequireEqual(decoded.GprsPassword, s.GprsPassword, QStringLiteral("password"));
+    RequireEqual(caption, QStringLiteral("Wersja: ") + decoded.EncoderVersion, "version caption");
+    RequireEqual(decoded.GprsApn, s.GprsApn, "APN");
+    RequireEqual(decoded.GprsIp, s.GprsIp, "IP");
+    RequireEqual(decoded.SimPin, s.SimPin, "PIN");
+    RequireEqual(decoded.PhoneNumber, s.PhoneNumber, "phone number");
+    RequireEqual(decoded.GprsUser, s.GprsUser, "user");
+    RequireEqual(decoded.GprsPassword, s.GprsPassword, "password");
     if (odometer) {
-        RequireEqual(decoded.DriftLength, QString::number(driftLength), QStringLiteral("drift length"));
-        RequireEqual(decoded.DriftWidth, QString::number(driftWidth), QStringLiteral("drift width"));
-        RequireEqual(decoded.AutosaveTime, QString::number(autosave), QStringLiteral("autosave"));
-        RequireEqual(decoded.Odometer, QString::number(reading), QStringLiteral("odometer"));
-        RequireEqual(decoded.PreservedBytes, s.PreservedBytes.toUpper(), QStringLiteral("preserved"));
-        RequireEqual(decoded.EncoderVersion, s.EncoderVersion.toUpper(), QStringLiteral("version"));
-        RequireEqual(decoded.DeviceCode, s.DeviceCode.toUpper(), QStringLiteral("device code"));
+        RequireEqual(decoded.DriftLength, QString::number(driftLength), "drift length");
+        RequireEqual(decoded.DriftWidth, QString::number(driftWidth), "drift width");
+        RequireEqual(decoded.AutosaveTime, QString::number(autosave), "autosave");
+        RequireEqual(decoded.Odometer, QString::number(reading), "odometer");
+        RequireEqual(decoded.PreservedBytes, s.PreservedBytes.toUpper(), "preserved");
+        RequireEqual(decoded.EncoderVersion, s.EncoderVersion.toUpper(), "version");
+        RequireEqual(decoded.DeviceCode, s.DeviceCode.toUpper(), "device code");
     }
 }
 
