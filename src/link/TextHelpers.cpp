@@ -185,7 +185,13 @@ qint32 IntegerFromText(const QString &text) {
 }
 
 qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const QString &field) {
-    const qint64 value = IntegerFromText(text);
+    qint64 value = 0;
+    try {
+        value = IntegerFromText(text);
+    } catch (const ConversionError &error) {
+        // The standard message stays whole; the field in front tells the user where to look.
+        throw ConversionError(field + QStringLiteral(": ") + error.Message());
+    }
     if (value < lowest || value > highest) {
         throw ConversionError(QStringLiteral("%1: wartość '%2' jest poza zakresem %3..%4.")
                                   .arg(field, text)

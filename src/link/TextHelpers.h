@@ -43,7 +43,8 @@ QString IntToRadixText(qint64 value, int radix);
 // at most eight significant hex digits. Anything else throws NotAnIntegerError(text).
 qint32 IntegerFromText(const QString &text);
 
-// IntegerFromText, then a range check. `field` names the field for the user in the refusal.
+// IntegerFromText, then a range check. Either refusal names `field` in front of its message
+// ("<field>: '<text>' is not a valid integer value", or the range the field takes).
 qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const QString &field);
 
 // Refuses an access code that is not exactly eight hex digits. The message names the field

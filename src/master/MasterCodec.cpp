@@ -26,14 +26,8 @@ QString RouteFieldName(int index, const char *column) {
     return QStringLiteral("0x0%1 <---> %2").arg(index).arg(QString::fromUtf8(column));
 }
 
-// IntegerFromText with the field in front of its message, then a range check: a value the
-// field cannot hold is refused rather than sent as its remainder.
+// A value the field cannot hold is refused rather than sent as its remainder.
 qint64 FieldValue(const QString &text, qint64 highest, const QString &field) {
-    try {
-        IntegerFromText(text);
-    } catch (const ConversionError &error) {
-        throw ConversionError(field + QStringLiteral(": ") + error.Message());
-    }
     return IntegerInRange(text, 0, highest, field);
 }
 
