@@ -1,11 +1,29 @@
 #include "QtSerialLink.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kOutputTimeoutMs = 4000;
 
+// Qt reports a lock held by another program as a permission error; when the device itself is
+// open to us, the lock is what stood in the way.
+bool DeviceIsAccessible(const QString &device) {
+#ifdef Q_OS_UNIX
+    return ::access(device.toLocal8Bit().constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(device)
+    return false;
+#endif
+}
+
 QString OpenFailureReason(QSerialPort::SerialPortError error, const QString &device,
                           const QString &systemText) {
+    if (error == QSerialPort::PermissionError && DeviceIsAccessible(device)) {
+        error = QSerialPort::OpenError;
+    }
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("Urządzenie %1 nie istnieje (%2).").arg(device, systemText);
@@ -14,7 +32,8 @@ QString OpenFailureReason(QSerialPort::SerialPortError error, const QString &dev
                               "szeregowych, np. należeć do grupy dialout w Debianie.")
             .arg(device, systemText);
     case QSerialPort::OpenError:
-        return QStringLiteral("Port %1 jest używany przez inny program (%2).").arg(device, systemText);
+        return QStringLiteral("Port %1 jest używany przez inny program (%2).")
+            .arg(device, systemText);
     default:
         return QStringLiteral("Nie można otworzyć %1 (%2).").arg(device, systemText);
     }
@@ -27,7 +46,9 @@ QtSerialLink::QtSerialLink(QObject *parent) : SerialLink(parent) {
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialLink::OnError);
 }
 
-QtSerialLink::~QtSerialLink() { m_port.close(); }
+QtSerialLink::~QtSerialLink() {
+    m_port.close();
+}
 
 bool QtSerialLink::Open(const QString &device, QString *reason) {
     if (m_port.isOpen()) {
@@ -63,7 +84,9 @@ void QtSerialLink::Close() {
     m_port.clearError();
 }
 
-bool QtSerialLink::IsOpen() const { return m_port.isOpen(); }
+bool QtSerialLink::IsOpen() const {
+    return m_port.isOpen();
+}
 
 bool QtSerialLink::Send(const QByteArray &bytes) {
     if (!m_port.isOpen()) {

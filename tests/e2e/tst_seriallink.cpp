@@ -1,0 +1,89 @@
+// The real serial layer on a pseudo-terminal: opening (and why it fails), sending and
+// receiving with RTS pulses that a pseudo-terminal cannot carry, and a line that hangs up.
+
+#include "DevSim.h"
+#include "link/Frames.h"
+#include "link/QtSerialLink.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class SerialLinkTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void missingDeviceSaysSo();
+    void secondOpenerIsTurnedAway();
+    void readRequestGetsEchoAndReplyDespiteRts();
+    void hangUpIsReportedOnceAndClosesThePort();
+};
+
+void SerialLinkTest::missingDeviceSaysSo() {
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyNONE"));
+    QtSerialLink link;
+    QString reason;
+    QVERIFY(!link.Open(device, &reason));
+    QVERIFY(!link.IsOpen());
+    QVERIFY2(reason.contains(device) && reason.contains(QStringLiteral("nie istnieje")),
+             qPrintable(reason));
+    // Sending on a closed port sends nothing and says so.
+    QVERIFY(!link.Send("x"));
+}
+
+void SerialLinkTest::secondOpenerIsTurnedAway() {
+    DevSim sim;
+    QVERIFY(sim.Start());
+    QtSerialLink first;
+    QString reason;
+    QVERIFY2(first.Open(sim.PortPath(), &reason), qPrintable(reason));
+    QtSerialLink second;
+    QVERIFY(!second.Open(sim.PortPath(), &reason));
+    QVERIFY2(reason.contains(QStringLiteral("używany przez inny program")), qPrintable(reason));
+    first.Close();
+    QVERIFY2(second.Open(sim.PortPath(), &reason), qPrintable(reason));
+}
+
+void SerialLinkTest::readRequestGetsEchoAndReplyDespiteRts() {
+    DevSim sim;
+    QVERIFY(sim.Start());
+    QtSerialLink link;
+    QString reason;
+    QVERIFY2(link.Open(sim.PortPath(), &reason), qPrintable(reason));
+    QByteArray received;
+    connect(&link, &SerialLink::Received, this,
+            [&](const QByteArray &bytes) { received += bytes; });
+    link.SetRts(true);
+    link.SetRts(false);
+    QVERIFY(link.IsOpen());
+    QVERIFY(link.Send(ReadRequest(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(received.count('\r') >= 2, 3000);
+    QVERIFY(received.startsWith(ReadRequest(1)));
+    const QString reply = QString::fromLatin1(received.mid(ReadRequest(1).size() + 1));
+    QVERIFY2(CheckReplyIntegrity(reply, 1), qPrintable(reply));
+    link.Close();
+    QVERIFY(!link.IsOpen());
+}
+
+void SerialLinkTest::hangUpIsReportedOnceAndClosesThePort() {
+    DevSim sim;
+    QVERIFY(sim.Start());
+    QVERIFY(sim.SetFault(QStringLiteral("hangup")));
+    QtSerialLink link;
+    QString reason;
+    QVERIFY2(link.Open(sim.PortPath(), &reason), qPrintable(reason));
+    QSignalSpy lost(&link, &SerialLink::Lost);
+    QVERIFY(link.Send(ReadRequest(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(lost.count() > 0, 3000);
+    QVERIFY(!link.IsOpen());
+    // A hang-up makes the platform report the error again and again; it must reach us once.
+    QTest::qWait(300);
+    QCOMPARE(lost.count(), 1);
+    // The line comes back behind the same path: a new open works.
+    QVERIFY(sim.SetFault(QStringLiteral("none")));
+    QTRY_VERIFY_WITH_TIMEOUT(link.Open(sim.PortPath(), &reason), 3000);
+    QVERIFY(link.Send(ReadRequest(3)));
+}
+
+QTEST_GUILESS_MAIN(SerialLinkTest)
+#include "tst_seriallink.moc"
