@@ -24,10 +24,19 @@ void ApplyLookAndFeel(QApplication &app) {
                                 QStringLiteral("DejaVu Sans")});
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
+    // The substitute runs a few percent wider than the font the windows were drawn for; the
+    // longest captions ("Czas automatycznego zapisu [*1/4s]") must still end before their field.
+    font.setLetterSpacing(QFont::PercentageSpacing, 96);
     app.setFont(font);
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         app.setStyle(style);
     }
+    // Group box captions sit on the frame line, half a text line below the box's top, as the
+    // windows were drawn; the controls inside are placed for that.
+    app.setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 2px; }"));
 }
 
 Programator::Programator(std::unique_ptr<SerialLink> link)

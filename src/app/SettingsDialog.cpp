@@ -35,6 +35,12 @@ void PlaceWindow(QWidget &window, const QPoint &position) {
     window.setFixedSize(window.size());
     window.move(position);
     FitCaptions(window);
+    // No button is a default button: Enter in a field must never start a command or close a
+    // window behind the user's back.
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent) {
@@ -44,10 +50,6 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent) {
 
 void SettingsDialog::FinishSetup(const QPoint &position, QWidget *firstFocus) {
     PlaceWindow(*this, position);
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     // The first opening starts here; later openings keep wherever the user left off.
     if (firstFocus != nullptr) {
         firstFocus->setFocus();

@@ -14,7 +14,8 @@ class QShowEvent;
 void FitCaptions(QWidget &window);
 void FitCaption(QWidget *caption);
 
-// A fixed-size window at its own place on the screen, with the captions fitted.
+// A fixed-size window at its own place on the screen, with the captions fitted and no default
+// button.
 void PlaceWindow(QWidget &window, const QPoint &position);
 
 // A settings dialog: filled from its record each time it is opened, the given control focused

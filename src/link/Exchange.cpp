@@ -31,6 +31,8 @@ ExchangeReporter::~ExchangeReporter() = default;
 Exchange::Exchange(SerialLink &link, ExchangeReporter &reporter, QObject *parent)
     : QObject(parent), m_link(link), m_reporter(reporter) {
     m_timer1.setSingleShot(true);
+    // A coarse timer may fire a few percent early: a reply at 4.8 s must still count.
+    m_timer1.setTimerType(Qt::PreciseTimer);
     connect(&m_timer1, &QTimer::timeout, this, &Exchange::Timer1Timer);
     connect(&m_link, &SerialLink::Received, this, &Exchange::CommPortDriverReceiveData);
     connect(&m_link, &SerialLink::Lost, this, &Exchange::OnLinkLost);
@@ -91,8 +93,8 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
     return ok;
 }
 
-bool Exchange::WriteExchange(const std::function<void()> &sendOperation,
-                             const QString &successLine, bool clearLog) {
+bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const QString &successLine,
+                             bool clearLog) {
     BusyScope busy(m_busy);
     WaitFlag = false;
     LinkState = 0;
@@ -164,7 +166,10 @@ void Exchange::CommPortDriverReceiveData(const QByteArray &bytes) {
                 m_link.SetRts(true);
                 LinkState = 1;
             }
-        } else if (RxAccumulator.size() > kMaxLineLength) {
+        }
+        // Line noise, or line ends that no read is waiting for, must not grow the buffer
+        // without bound: a line longer than this is dropped.
+        if (RxAccumulator.size() > kMaxLineLength) {
             RxAccumulator.clear();
         }
     }

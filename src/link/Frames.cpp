@@ -12,8 +12,8 @@ const char kDefaultFactoryCode[] = "52617384";
 
 QString FactoryAccessCode() {
     static const QString code = [] {
-        const QString fromEnvironment =
-            QProcessEnvironment::systemEnvironment().value(QStringLiteral("PROGRAMATOR_FACTORY_CODE"));
+        const QString fromEnvironment = QProcessEnvironment::systemEnvironment().value(
+            QStringLiteral("PROGRAMATOR_FACTORY_CODE"));
         if (IsHexText(fromEnvironment, 8)) {
             return fromEnvironment;
         }

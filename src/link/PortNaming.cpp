@@ -7,8 +7,8 @@ QString PortDeviceName(int index) {
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(n);
 #else
-    const QString mapped = QProcessEnvironment::systemEnvironment().value(
-        QStringLiteral("PROGRAMATOR_COM%1").arg(n));
+    const QString mapped =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("PROGRAMATOR_COM%1").arg(n));
     if (!mapped.isEmpty()) {
         return mapped;
     }

@@ -4,7 +4,9 @@ namespace {
 
 const char kDigitTable[] = "0123456789ABCDEF";
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 } // namespace
 

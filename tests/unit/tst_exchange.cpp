@@ -23,12 +23,14 @@ const QString kFailure = QStringLiteral("Błąd w odczycie danych. Spróbuj pono
 
 // An intact encoder/GPS reply line: ':' + header + 14 bytes + check + CR.
 QByteArray EncoderReply(const QString &payload = QStringLiteral("1403010128020102"
-                                                                  "0F3C3C2D7E02")) {
+                                                                "0F3C3C2D7E02")) {
     const QString body = QStringLiteral("09FF33") + payload;
     return (QLatin1Char(':') + body + AppendLrc(body) + QLatin1Char('\r')).toLatin1();
 }
 
-QByteArray Echo(int kind = 1) { return ReadRequest(kind); }
+QByteArray Echo(int kind = 1) {
+    return ReadRequest(kind);
+}
 
 QList<QByteArray> SplitBytes(const QByteArray &bytes) {
     QList<QByteArray> chunks;
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void busyPortShowsBoxAndSendsNothing();
     void lostPortEndsTheReadAtOnce();
     void lineNoiseNeverGrowsTheAccumulatorPastItsBound();
+    void lineEndsAfterTheReplyNeverGrowTheAccumulatorPastItsBound();
     void bytesBeforeAnyReadOnlyAccumulate();
     void writeLogsSuccessOnlyWhenTheFrameWentOut();
     void writeReportsAFailedSend();
@@ -207,6 +210,17 @@ void ExchangeTest::lineNoiseNeverGrowsTheAccumulatorPastItsBound() {
     QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
 }
 
+void ExchangeTest::lineEndsAfterTheReplyNeverGrowTheAccumulatorPastItsBound() {
+    // After a complete reply a CR changes nothing, so a stream of bare CRs is noise too.
+    m_link->AnswerEachSendWith({Echo(), EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    for (int i = 0; i < 100; ++i) {
+        m_exchange->CommPortDriverReceiveData(QByteArray(100, '\r'));
+        QVERIFY(m_exchange->RxAccumulator.size() <= Exchange::kMaxLineLength);
+    }
+    QCOMPARE(m_exchange->LinkState, 2);
+}
+
 void ExchangeTest::bytesBeforeAnyReadOnlyAccumulate() {
     m_exchange->CommPortDriverReceiveData("ab\rcd\r");
     QCOMPARE(m_exchange->ReplyKind, 0);
@@ -239,7 +253,8 @@ void ExchangeTest::writeReportsAFailedSend() {
             m_exchange->MarkWriteSent();
         },
         QStringLiteral("done"), true));
-    QCOMPARE(m_reporter->log, QStringList{QStringLiteral("Błąd w zapisie danych. Spróbuj ponownie!")});
+    QCOMPARE(m_reporter->log,
+             QStringList{QStringLiteral("Błąd w zapisie danych. Spróbuj ponownie!")});
 }
 
 void ExchangeTest::writeErrorClosesThePortAndClearsTheWait() {
