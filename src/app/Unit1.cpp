@@ -110,103 +110,107 @@ bool TForm1::BeginCommand() {
     return !m_commandRunning && !m_exchange.IsBusy();
 }
 
-void TForm1::SendPreparedFrame(const QString &startLine, const QString &frame) {
-    AddLogLine(startLine);
-    m_exchange.SendFrame(frame);
-    m_exchange.MarkWriteSent();
-}
-
-void TForm1::Button1Click() {
+void TForm1::RunCommand(const std::function<void()> &command) {
     if (!BeginCommand()) {
         return;
     }
     CommandScope scope(m_commandRunning);
-    if (!m_exchange.ReadExchange(1, QStringLiteral("Programowanie - Odczyt GPS"),
-                                 QStringLiteral("Poprawnie odczytane dane GPS"))) {
-        return;
+    command();
+}
+
+bool TForm1::ReadBlock(int kind, const QString &startLine, const QString &successLine,
+                       const std::function<void(const QString &reply)> &decode) {
+    if (!m_exchange.ReadExchange(kind, startLine, successLine)) {
+        return false;
     }
     try {
-        DecodeEncoderReply(m_exchange.ReplyBuffer[1], m_state.Encoder);
+        decode(m_exchange.ReplyBuffer[kind]);
     } catch (const ConversionError &error) {
         ShowError(error.Message());
-        return;
+        return false;
     }
-    for (QPushButton *button :
-         {m_ui->Button2, m_ui->Button4, m_ui->Button5, m_ui->Button6, m_ui->Button7}) {
-        button->setEnabled(true);
-    }
+    return true;
 }
 
-void TForm1::Button2Click() {
-    if (!BeginCommand()) {
-        return;
-    }
-    CommandScope scope(m_commandRunning);
+void TForm1::WriteBlock(const std::function<QString()> &buildFrame, const QString &startLine,
+                        const QString &successLine) {
     ClearLog();
     QString frame;
     try {
         // Everything is checked before the port is opened: a refused text sends nothing.
-        frame = BuildEncoderFrame(m_state.Encoder, m_ui->Edit1->text(), m_ui->Edit2->text());
+        frame = buildFrame();
     } catch (const ConversionError &error) {
         ShowError(error.Message());
         return;
     }
     m_exchange.WriteExchange(
-        [&] { SendPreparedFrame(QStringLiteral("Programowanie - Zapis GPS"), frame); },
-        QStringLiteral("Poprawnie zapisane dane GPS"), false);
+        [&] {
+            AddLogLine(startLine);
+            m_exchange.SendFrame(frame);
+            m_exchange.MarkWriteSent();
+        },
+        successLine, false);
+}
+
+void TForm1::Button1Click() {
+    RunCommand([this] {
+        if (ReadBlock(1, QStringLiteral("Programowanie - Odczyt GPS"),
+                      QStringLiteral("Poprawnie odczytane dane GPS"), [this](const QString &reply) {
+                          DecodeEncoderReply(reply, m_state.Encoder);
+                      })) {
+            for (QPushButton *button :
+                 {m_ui->Button2, m_ui->Button4, m_ui->Button5, m_ui->Button6, m_ui->Button7}) {
+                button->setEnabled(true);
+            }
+        }
+    });
+}
+
+void TForm1::Button2Click() {
+    RunCommand([this] {
+        WriteBlock(
+            [this] {
+                return BuildEncoderFrame(m_state.Encoder, m_ui->Edit1->text(), m_ui->Edit2->text());
+            },
+            QStringLiteral("Programowanie - Zapis GPS"),
+            QStringLiteral("Poprawnie zapisane dane GPS"));
+    });
 }
 
 void TForm1::Button8Click() {
-    if (!BeginCommand()) {
-        return;
-    }
-    CommandScope scope(m_commandRunning);
-    if (!m_exchange.ReadExchange(2, QStringLiteral("Programowanie - Odczyt Master"),
-                                 QStringLiteral("Poprawnie odczytane dane Master"))) {
-        return;
-    }
-    DecodeMasterReply(m_exchange.ReplyBuffer[2], m_state.Master);
-    for (QPushButton *button : {m_ui->Button9, m_ui->Button11, m_ui->Button13}) {
-        button->setEnabled(true);
-    }
+    RunCommand([this] {
+        if (ReadBlock(2, QStringLiteral("Programowanie - Odczyt Master"),
+                      QStringLiteral("Poprawnie odczytane dane Master"),
+                      [this](const QString &reply) { DecodeMasterReply(reply, m_state.Master); })) {
+            for (QPushButton *button : {m_ui->Button9, m_ui->Button11, m_ui->Button13}) {
+                button->setEnabled(true);
+            }
+        }
+    });
 }
 
 void TForm1::Button9Click() {
-    if (!BeginCommand()) {
-        return;
-    }
-    CommandScope scope(m_commandRunning);
-    ClearLog();
-    QString frame;
-    try {
-        frame = BuildMasterFrame(m_state.Master, m_ui->Edit4->text(), m_ui->Edit5->text());
-    } catch (const ConversionError &error) {
-        ShowError(error.Message());
-        return;
-    }
-    m_exchange.WriteExchange(
-        [&] { SendPreparedFrame(QStringLiteral("Programowanie - Zapis MASTER"), frame); },
-        QStringLiteral("Poprawnie zapisane dane Master"), false);
+    RunCommand([this] {
+        WriteBlock(
+            [this] {
+                return BuildMasterFrame(m_state.Master, m_ui->Edit4->text(), m_ui->Edit5->text());
+            },
+            QStringLiteral("Programowanie - Zapis MASTER"),
+            QStringLiteral("Poprawnie zapisane dane Master"));
+    });
 }
 
 void TForm1::Button14Click() {
-    if (!BeginCommand()) {
-        return;
-    }
-    CommandScope scope(m_commandRunning);
-    if (!m_exchange.ReadExchange(3, QStringLiteral("Programowanie - Odczyt Slave"),
-                                 QStringLiteral("Poprawnie odczytane dane Slave"))) {
-        return;
-    }
-    QString caption = m_ui->Label3->text();
-    try {
-        DecodeSlaveReply(m_exchange.ReplyBuffer[3], m_state.Slave, caption);
-    } catch (const ConversionError &error) {
-        ShowError(error.Message());
-        return;
-    }
-    m_ui->Label3->setText(caption);
-    ApplySlaveVersionRule();
+    RunCommand([this] {
+        QString caption = m_ui->Label3->text();
+        if (ReadBlock(3, QStringLiteral("Programowanie - Odczyt Slave"),
+                      QStringLiteral("Poprawnie odczytane dane Slave"), [&](const QString &reply) {
+                          DecodeSlaveReply(reply, m_state.Slave, caption);
+                      })) {
+            m_ui->Label3->setText(caption);
+            ApplySlaveVersionRule();
+        }
+    });
 }
 
 bool TForm1::IsOdometerLayout() const {
@@ -254,37 +258,35 @@ void TForm1::SendSlaveFrame(const QString &frame1, const QString &frame2) {
 }
 
 void TForm1::Button15Click() {
-    if (!BeginCommand()) {
-        return;
-    }
-    CommandScope scope(m_commandRunning);
-    VerifySlaveVersion();
-    if (!m_state.SlaveVersionVerified) {
-        AddLogLine(QString::fromUtf8(kAborted));
-        return;
-    }
-    // Both frames are built and checked before the first one goes out: never half a block.
-    QString frame1;
-    QString frame2;
-    try {
-        const QString block = BuildSlaveBlock(m_state.Slave, IsOdometerLayout());
-        frame1 = BuildSlaveFrame(block, m_ui->Edit4->text(), 1);
-        frame2 = BuildSlaveFrame(block, m_ui->Edit4->text(), 2);
-    } catch (const ConversionError &error) {
-        ShowError(error.Message());
-        AddLogLine(QString::fromUtf8(kAborted));
-        return;
-    }
-    m_state.SlaveFrameNumber = 1;
-    if (!m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },
-                                  QStringLiteral("Poprawnie zapisane dane SLAVE 1"), true)) {
-        AddLogLine(QString::fromUtf8(kAborted));
-        return;
-    }
-    m_pause(m_slaveGapMs);
-    m_state.SlaveFrameNumber = 2;
-    m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },
-                             QStringLiteral("Poprawnie zapisane dane Slave 2"), false);
+    RunCommand([this] {
+        VerifySlaveVersion();
+        if (!m_state.SlaveVersionVerified) {
+            AddLogLine(QString::fromUtf8(kAborted));
+            return;
+        }
+        // Both frames are built and checked before the first one goes out: never half a block.
+        QString frame1;
+        QString frame2;
+        try {
+            const QString block = BuildSlaveBlock(m_state.Slave, IsOdometerLayout());
+            frame1 = BuildSlaveFrame(block, m_ui->Edit4->text(), 1);
+            frame2 = BuildSlaveFrame(block, m_ui->Edit4->text(), 2);
+        } catch (const ConversionError &error) {
+            ShowError(error.Message());
+            AddLogLine(QString::fromUtf8(kAborted));
+            return;
+        }
+        m_state.SlaveFrameNumber = 1;
+        if (!m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },
+                                      QStringLiteral("Poprawnie zapisane dane SLAVE 1"), true)) {
+            AddLogLine(QString::fromUtf8(kAborted));
+            return;
+        }
+        m_pause(m_slaveGapMs);
+        m_state.SlaveFrameNumber = 2;
+        m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },
+                                 QStringLiteral("Poprawnie zapisane dane Slave 2"), false);
+    });
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event) {

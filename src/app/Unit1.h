@@ -67,7 +67,14 @@ private:
     void FormCreate();
     void OpenDialog(QDialog *dialog);
     bool BeginCommand();
-    void SendPreparedFrame(const QString &startLine, const QString &frame);
+    // Runs a command unless another one is still running.
+    void RunCommand(const std::function<void()> &command);
+    // A read, then the block's decode when an intact reply came. True when both succeeded.
+    bool ReadBlock(int kind, const QString &startLine, const QString &successLine,
+                   const std::function<void(const QString &reply)> &decode);
+    // Builds and checks the frame first; only a frame that passed is written.
+    void WriteBlock(const std::function<QString()> &buildFrame, const QString &startLine,
+                    const QString &successLine);
     void SendSlaveFrame(const QString &frame1, const QString &frame2);
     void ShowError(const QString &message);
 
