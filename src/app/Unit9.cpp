@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
 
 TForm9::TForm9(QWidget *parent)
     : QDialog(parent), m_ui(new Ui::TForm9), m_group(new QButtonGroup(this)) {
@@ -26,7 +27,7 @@ TForm9::TForm9(QWidget *parent)
     }
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
-    // Escape or the close box end the program as "Anuluj" does.
+    // The close box ends the program as "Anuluj" does.
     connect(this, &QDialog::rejected, this, [this] { Quit(); });
 }
 
@@ -41,6 +42,15 @@ void TForm9::Button1Click() {
         m_form1->exec();
     }
     Quit();
+}
+
+void TForm9::keyPressEvent(QKeyEvent *event) {
+    // Neither button answers to Escape; only "Anuluj" or the close box end the program.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 int TForm9::SelectedIndex() const {

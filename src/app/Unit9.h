@@ -8,6 +8,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QKeyEvent;
 class TForm1;
 
 namespace Ui {
@@ -27,6 +28,9 @@ public:
     int SelectedIndex() const;
     // Ends the program; tests replace it.
     std::function<void()> Quit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Ui::TForm9 *m_ui;

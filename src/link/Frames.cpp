@@ -3,6 +3,7 @@
 #include "TextHelpers.h"
 
 #include <QProcessEnvironment>
+#include <QtGlobal>
 
 namespace {
 
@@ -16,6 +17,10 @@ QString FactoryAccessCode() {
             QStringLiteral("PROGRAMATOR_FACTORY_CODE"));
         if (IsHexText(fromEnvironment, 8)) {
             return fromEnvironment;
+        }
+        if (!fromEnvironment.isEmpty()) {
+            // Say that the setting was not taken, but never repeat a code.
+            qWarning("PROGRAMATOR_FACTORY_CODE ignored: it must be exactly 8 hex digits.");
         }
         return QString::fromLatin1(kDefaultFactoryCode);
     }();

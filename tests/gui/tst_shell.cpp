@@ -42,6 +42,7 @@ private Q_SLOTS:
     void busyPortShowsTheReason();
     void secondCommandIsIgnoredWhileOneWaits();
     void escapeDoesNotCloseTheProgrammingWindow();
+    void portWindowEndsTheProgramOnlyByAnulujOrItsCloseBox();
 
 private:
     QPushButton *Button(const QString &name) const {
@@ -49,7 +50,8 @@ private:
     }
     QStringList Enabled() const;
     QStringList Log() const {
-        return m_app->Form1().findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
+        return m_app->Form1()
+            .findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
             ->toPlainText()
             .split(QLatin1Char('\n'));
     }
@@ -175,7 +177,9 @@ void ShellTest::successfulReadEnablesItsBlock() {
     QFETCH(QString, bufferField);
     QFETCH(QStringList, enabled);
     QFETCH(QStringList, log);
-    const int kind = command == QLatin1String("Button1") ? 1 : command == QLatin1String("Button8") ? 2 : 3;
+    const int kind = command == QLatin1String("Button1")   ? 1
+                     : command == QLatin1String("Button8") ? 2
+                                                           : 3;
     m_link->AnswerEachSendWith({ReadRequest(kind), reply});
     Button(command)->click();
     QCOMPARE(Log(), log);
@@ -212,9 +216,11 @@ void ShellTest::versionRuleFollowsEachSlaveRead() {
     const struct {
         QString version;
         bool odometer;
-    } reads[] = {{QStringLiteral("FF"), true}, {QStringLiteral("20"), false}, {QStringLiteral("FF"), true}};
+    } reads[] = {
+        {QStringLiteral("FF"), true}, {QStringLiteral("20"), false}, {QStringLiteral("FF"), true}};
     for (const auto &read : reads) {
-        m_link->AnswerEachSendWith({ReadRequest(3), replies::Slave(replies::SlaveBlock(read.version))});
+        m_link->AnswerEachSendWith(
+            {ReadRequest(3), replies::Slave(replies::SlaveBlock(read.version))});
         Button(QStringLiteral("Button14"))->click();
         QCOMPARE(label->text(), QStringLiteral("Wersja: ") + read.version);
         QCOMPARE(Button(QStringLiteral("Button16"))->isEnabled(), read.odometer);
@@ -257,6 +263,27 @@ void ShellTest::escapeDoesNotCloseTheProgrammingWindow() {
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(form.isVisible());
     form.hide();
+}
+
+void ShellTest::portWindowEndsTheProgramOnlyByAnulujOrItsCloseBox() {
+    TForm9 &form = m_app->Form9();
+    int quits = 0;
+    form.Quit = [&] { ++quits; };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(&form, Qt::Key_Return);
+    QVERIFY(form.isVisible());
+    QCOMPARE(quits, 0);
+    QVERIFY(!m_app->Form1().isVisible());
+
+    form.close();
+    QCOMPARE(quits, 1);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Button2Click();
+    QCOMPARE(quits, 2);
+    QVERIFY(!m_app->Form1().isVisible());
 }
 
 QTEST_MAIN(ShellTest)
