@@ -5,8 +5,11 @@
 // compares two implementations instead of one with itself.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -54,7 +57,7 @@ inline int RefHexDigit(char16_t u) {
 
 // The value of a text made only of hex digits of either case; nothing for any other text
 // (the empty one included) or for more than eight digits.
-inline std::optional<quint32> RefHexValue(const QString &text) {
+inline std::optional<quint32> RefHexValue(QStringView text) {
     if (text.isEmpty() || text.size() > 8) {
         return std::nullopt;
     }
@@ -70,7 +73,7 @@ inline std::optional<quint32> RefHexValue(const QString &text) {
 }
 
 // The 8-bit sum of the hex pairs of a text that holds only hex pairs.
-inline int RefPairSum(const QString &hex) {
+inline int RefPairSum(QStringView hex) {
     int sum = 0;
     for (qsizetype k = 0; k + 1 < hex.size(); k += 2) {
         sum += static_cast<int>(RefHexValue(hex.mid(k, 2)).value_or(0));
@@ -89,6 +92,21 @@ inline QString RefCheckDigits(const QString &body) {
 // digits.
 inline QString AsDeviceSendsIt(const QString &hex) {
     return QString::fromLatin1(QByteArray::fromHex(hex.toLatin1()).toHex()).toUpper();
+}
+
+// The input as the texts it can reach the program as: Latin-1 (what the serial line gives),
+// and UTF-8 (what a dialog gives) when that reads differently, i.e. when any byte is not ASCII.
+inline QList<QString> InputTexts(const uint8_t *data, size_t size) {
+    const char *bytes = reinterpret_cast<const char *>(data);
+    const qsizetype length = static_cast<qsizetype>(size);
+    QList<QString> texts{QString::fromLatin1(bytes, length)};
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] >= 0x80) {
+            texts.append(QString::fromUtf8(bytes, length));
+            break;
+        }
+    }
+    return texts;
 }
 
 } // namespace fuzz

@@ -37,7 +37,7 @@ int RefMinimumLength(int kind) {
 }
 
 bool RefIntact(const QString &reply, int kind) {
-    QString line = reply;
+    QStringView line(reply);
     if (line.endsWith(QLatin1Char('\r'))) {
         line.chop(1);
     }
@@ -250,12 +250,7 @@ void CheckSlave(const QString &reply) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const char *bytes = reinterpret_cast<const char *>(data);
-    const qsizetype length = static_cast<qsizetype>(size);
-    // The engine stores Latin-1; UTF-8 reaches the decoders' other code paths (non-Latin-1
-    // characters, replacement characters).
-    for (const QString &reply :
-         {QString::fromLatin1(bytes, length), QString::fromUtf8(bytes, length)}) {
+    for (const QString &reply : fuzz::InputTexts(data, size)) {
         for (int kind = 0; kind <= 3; ++kind) {
             FUZZ_REQUIRE(CheckReplyIntegrity(reply, kind) == RefIntact(reply, kind),
                          QStringLiteral("CheckReplyIntegrity(kind %1) disagrees").arg(kind));

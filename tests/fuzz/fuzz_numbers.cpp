@@ -154,11 +154,7 @@ void CheckRenderings(qint64 value, int radix) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const char *bytes = reinterpret_cast<const char *>(data);
-    const qsizetype length = static_cast<qsizetype>(size);
-    // The same bytes as the two encodings a text can reach the program in.
-    for (const QString &text :
-         {QString::fromLatin1(bytes, length), QString::fromUtf8(bytes, length)}) {
+    for (const QString &text : fuzz::InputTexts(data, size)) {
         CheckIntegerFromText(text);
         CheckHexTextToInt(text);
     }

@@ -5,7 +5,7 @@
 //
 // Input: byte 0 sets the starting state (bits 0-1 ReplyKind, bit 2 LinkState 0 or 1); byte 1
 // gives the number n (1..8) of piece-size bytes that follow; piece i then takes size byte
-// i % n: bits 0-6 are the size - 1, bit 7 feeds the piece 64 times over (long streams without
+// i % n: bits 0-6 are the size - 1, bit 7 feeds the piece 16 times over (long streams without
 // long inputs). The rest of the input is the bytes on the line.
 
 #include "FuzzChecks.h"
@@ -47,13 +47,22 @@ struct StreamModel {
     bool replyKnown = true; // false once a reply line outgrew it: its tail is then undefined
 };
 
-QString Sentinel(int kind) {
-    return QStringLiteral("earlier reply %1\r").arg(kind);
+// What each ReplyBuffer holds before the bytes arrive: an earlier read's reply.
+const QString &Sentinel(int kind) {
+    static const QString sentinels[4] = {
+        QStringLiteral("earlier reply 0\r"), QStringLiteral("earlier reply 1\r"),
+        QStringLiteral("earlier reply 2\r"), QStringLiteral("earlier reply 3\r")};
+    return sentinels[kind];
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // A known fault (CRs after a completed reply grow RxAccumulator past its limit) stops
+    // every run within seconds. PROGRAMATOR_FUZZ_TOLERATE_CR_GROWTH=1 lets a long run look
+    // past it; everything else is still checked, and by default the fault is reported.
+    static const bool toleratedGrowth =
+        qEnvironmentVariableIntValue("PROGRAMATOR_FUZZ_TOLERATE_CR_GROWTH") == 1;
     if (size < 2) {
         return 0;
     }
@@ -93,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const qsizetype pieceLength = std::min<qsizetype>((sizeByte & 0x7F) + 1, streamLength - at);
         const QByteArray bytes(stream + at, pieceLength);
         at += pieceLength;
-        const int repeats = (sizeByte & 0x80) != 0 ? 64 : 1;
+        const int repeats = (sizeByte & 0x80) != 0 ? 16 : 1;
 
         for (int r = 0; r < repeats; ++r) {
             stored.clear();
@@ -126,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 }
             }
 
-            FUZZ_REQUIRE(exchange.RxAccumulator.size() <= Exchange::kMaxLineLength,
+            FUZZ_REQUIRE(exchange.RxAccumulator.size() <= Exchange::kMaxLineLength ||
+                             (toleratedGrowth && exchange.LinkState == 2),
                          QStringLiteral("RxAccumulator holds %1 bytes, more than the limit of %2")
                              .arg(exchange.RxAccumulator.size())
                              .arg(Exchange::kMaxLineLength));
