@@ -58,11 +58,6 @@ const QString &Sentinel(int kind) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // A known fault (CRs after a completed reply grow RxAccumulator past its limit) stops
-    // every run within seconds. PROGRAMATOR_FUZZ_TOLERATE_CR_GROWTH=1 lets a long run look
-    // past it; everything else is still checked, and by default the fault is reported.
-    static const bool toleratedGrowth =
-        qEnvironmentVariableIntValue("PROGRAMATOR_FUZZ_TOLERATE_CR_GROWTH") == 1;
     if (size < 2) {
         return 0;
     }
@@ -135,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 }
             }
 
-            FUZZ_REQUIRE(exchange.RxAccumulator.size() <= Exchange::kMaxLineLength ||
-                             (toleratedGrowth && exchange.LinkState == 2),
+            FUZZ_REQUIRE(exchange.RxAccumulator.size() <= Exchange::kMaxLineLength,
                          QStringLiteral("RxAccumulator holds %1 bytes, more than the limit of %2")
                              .arg(exchange.RxAccumulator.size())
                              .arg(Exchange::kMaxLineLength));
