@@ -26,11 +26,6 @@ QString RouteFieldName(int index, const char *column) {
     return QStringLiteral("0x0%1 <---> %2").arg(index).arg(QString::fromUtf8(column));
 }
 
-// A value the field cannot hold is refused rather than sent as its remainder.
-qint64 FieldValue(const QString &text, qint64 highest, const QString &field) {
-    return IntegerInRange(text, 0, highest, field);
-}
-
 } // namespace
 
 QString HexToByteText(const QString &hex) {
@@ -72,7 +67,7 @@ void DecodeMasterReply(const QString &reply, MasterSettings &settings) {
 }
 
 QString ByteTextToHex(const QString &text, const QString &field) {
-    return FitRight(IntToHexText(FieldValue(text, 255, field)), QStringLiteral("00"));
+    return FitRight(IntToHexText(IntegerInRange(text, 0, 255, field)), QStringLiteral("00"));
 }
 
 QString AddressTextToHex(const QString &text, const QString &field) {
@@ -90,7 +85,7 @@ QString AddressTextToHex(const QString &text, const QString &field) {
 
 QString PortTextToHex(const QString &text, const QString &field) {
     const QString highFirst =
-        FitRight(IntToHexText(FieldValue(text, 65535, field)), QStringLiteral("0000"));
+        FitRight(IntToHexText(IntegerInRange(text, 0, 65535, field)), QStringLiteral("0000"));
     return highFirst.mid(2, 2) + highFirst.left(2);
 }
 
