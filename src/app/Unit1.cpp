@@ -5,11 +5,13 @@
 #include "MessageBoxes.h"
 #include "SettingsDialog.h"
 #include "encoder/EncoderCodec.h"
+#include "link/Frames.h"
 #include "link/TextHelpers.h"
 #include "master/MasterCodec.h"
 #include "slave/SlaveCodec.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QThread>
 
@@ -69,6 +71,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
+    // The codes start as the factory's, the same code the reads carry: a device still on its
+    // factory code takes a write without the codes being typed in first.
+    for (QLineEdit *code : {m_ui->Edit1, m_ui->Edit2, m_ui->Edit4, m_ui->Edit5}) {
+        code->setText(FactoryAccessCode());
+    }
     m_ui->Edit7->clear();
     m_ui->Edit8->clear();
     m_ui->Edit9->clear();
@@ -114,8 +121,14 @@ void TForm1::RunCommand(const std::function<void()> &command) {
     if (!BeginCommand()) {
         return;
     }
-    CommandScope scope(m_commandRunning);
-    command();
+    {
+        CommandScope scope(m_commandRunning);
+        command();
+    }
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        close();
+    }
 }
 
 bool TForm1::ReadBlock(int kind, const QString &startLine, const QString &successLine,
@@ -287,6 +300,18 @@ void TForm1::Button15Click() {
         m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },
                                  QStringLiteral("Poprawnie zapisane dane Slave 2"), false);
     });
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    // Closing while a command talks to the device would hide the window and leave the command
+    // running unseen (a slave write would go on to send its frames). The command ends first,
+    // with its log and messages on screen, and the window closes after it.
+    if (m_commandRunning || m_exchange.IsBusy()) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event) {

@@ -61,6 +61,7 @@ public:
     void DecodeSlaveVerification();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -86,4 +87,6 @@ private:
     int m_slaveFramePauseMs = 1000;
     int m_slaveGapMs = 500;
     bool m_commandRunning = false;
+    // The window was closed while a command ran; it closes once the command has ended.
+    bool m_closeRequested = false;
 };

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void busyPortShowsTheReason();
     void secondCommandIsIgnoredWhileOneWaits();
     void escapeDoesNotCloseTheProgrammingWindow();
+    void closingWhileACommandWaitsTakesEffectWhenItEnds();
     void portWindowEndsTheProgramOnlyByAnulujOrItsCloseBox();
 
 private:
@@ -262,6 +264,36 @@ void ShellTest::escapeDoesNotCloseTheProgrammingWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(form.isVisible());
+    form.hide();
+}
+
+void ShellTest::closingWhileACommandWaitsTakesEffectWhenItEnds() {
+    TForm1 &form = m_app->Form1();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy finished(&form, &QDialog::finished);
+    // The device stays silent; the close box is used while the read waits for it.
+    bool closedAtOnce = true;
+    bool shownDuringWait = false;
+    QTimer::singleShot(30, m_link, [&] {
+        closedAtOnce = form.close();
+        shownDuringWait = form.isVisible() && form.Link().IsBusy();
+    });
+    Button(QStringLiteral("Button1"))->click();
+    QVERIFY(!closedAtOnce);
+    QVERIFY2(shownDuringWait, "the window stays on screen while its command runs");
+    QCOMPARE(Log(), (QStringList{QStringLiteral("Programowanie - Odczyt GPS"),
+                                 QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!")}));
+    QVERIFY2(!form.isVisible(), "the close takes effect once the command has ended");
+    QCOMPARE(finished.size(), 1);
+
+    // Closed once already: the next session of the window starts without a pending close.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    m_link->AnswerEachSendWith({ReadRequest(2), replies::Master()});
+    Button(QStringLiteral("Button8"))->click();
+    QVERIFY(form.isVisible());
+    QCOMPARE(finished.size(), 1);
     form.hide();
 }
 
