@@ -113,12 +113,12 @@ void TForm1::OpenDialog(QDialog *dialog) {
     }
 }
 
-bool TForm1::BeginCommand() {
-    return !m_commandRunning && !m_exchange.IsBusy();
+bool TForm1::CommandRunning() const {
+    return m_commandRunning || m_exchange.IsBusy();
 }
 
 void TForm1::RunCommand(const std::function<void()> &command) {
-    if (!BeginCommand()) {
+    if (CommandRunning()) {
         return;
     }
     {
@@ -306,7 +306,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
     // Closing while a command talks to the device would hide the window and leave the command
     // running unseen (a slave write would go on to send its frames). The command ends first,
     // with its log and messages on screen, and the window closes after it.
-    if (m_commandRunning || m_exchange.IsBusy()) {
+    if (CommandRunning()) {
         m_closeRequested = true;
         event->ignore();
         return;

@@ -67,7 +67,8 @@ protected:
 private:
     void FormCreate();
     void OpenDialog(QDialog *dialog);
-    bool BeginCommand();
+    // A command runs, or an exchange still owns the port.
+    bool CommandRunning() const;
     // Runs a command unless another one is still running.
     void RunCommand(const std::function<void()> &command);
     // A read, then the block's decode when an intact reply came. True when both succeeded.
