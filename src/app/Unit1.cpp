@@ -17,16 +17,26 @@
 
 namespace {
 
-// Keeps a second command from starting while one runs; dialogs stay usable meanwhile.
+// Keeps a second command, and every settings dialog, from starting while one runs, and shows
+// the busy cursor over the window meanwhile. A dialog opened inside a read's wait would hold
+// that read open until the dialog closed, and the late decode would then overwrite what was
+// typed in it.
 class CommandScope {
 public:
-    explicit CommandScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~CommandScope() { m_flag = false; }
+    CommandScope(bool &flag, QWidget &window) : m_flag(flag), m_window(window) {
+        m_flag = true;
+        m_window.setCursor(Qt::WaitCursor);
+    }
+    ~CommandScope() {
+        m_window.unsetCursor();
+        m_flag = false;
+    }
     CommandScope(const CommandScope &) = delete;
     CommandScope &operator=(const CommandScope &) = delete;
 
 private:
     bool &m_flag;
+    QWidget &m_window;
 };
 
 const char kAborted[] = "Programowanie przerwane";
@@ -108,7 +118,7 @@ void TForm1::ShowError(const QString &message) {
 }
 
 void TForm1::OpenDialog(QDialog *dialog) {
-    if (dialog != nullptr) {
+    if (dialog != nullptr && !CommandRunning()) {
         dialog->exec();
     }
 }
@@ -122,7 +132,7 @@ void TForm1::RunCommand(const std::function<void()> &command) {
         return;
     }
     {
-        CommandScope scope(m_commandRunning);
+        CommandScope scope(m_commandRunning, *this);
         command();
     }
     if (m_closeRequested) {

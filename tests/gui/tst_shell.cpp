@@ -7,6 +7,7 @@
 #include "link/PortNaming.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void versionRuleFollowsEachSlaveRead();
     void busyPortShowsTheReason();
     void secondCommandIsIgnoredWhileOneWaits();
+    void dialogsStayClosedWhileACommandWaits();
     void escapeDoesNotCloseTheProgrammingWindow();
     void closingWhileACommandWaitsTakesEffectWhenItEnds();
     void portWindowEndsTheProgramOnlyByAnulujOrItsCloseBox();
@@ -256,6 +258,70 @@ void ShellTest::secondCommandIsIgnoredWhileOneWaits() {
     QCOMPARE(m_link->sent, ReadRequest(1));
     QCOMPARE(Log(), (QStringList{QStringLiteral("Programowanie - Odczyt GPS"),
                                  QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!")}));
+}
+
+void ShellTest::dialogsStayClosedWhileACommandWaits() {
+    // Every block read once, so that every dialog button is enabled.
+    for (int kind = 1; kind <= 3; ++kind) {
+        const QByteArray reply = kind == 1   ? replies::Encoder()
+                                 : kind == 2 ? replies::Master()
+                                             : replies::Slave();
+        m_link->AnswerEachSendWith({ReadRequest(kind), reply});
+        Button(kind == 1   ? QStringLiteral("Button1")
+               : kind == 2 ? QStringLiteral("Button8")
+                           : QStringLiteral("Button14"))
+            ->click();
+    }
+    const QStringList dialogButtons = {QStringLiteral("Button4"),  QStringLiteral("Button5"),
+                                       QStringLiteral("Button6"),  QStringLiteral("Button7"),
+                                       QStringLiteral("Button11"), QStringLiteral("Button13"),
+                                       QStringLiteral("Button12"), QStringLiteral("Button16")};
+    for (const QString &name : dialogButtons) {
+        QVERIFY2(Button(name)->isEnabled(), qPrintable(name));
+    }
+
+    // A second encoder read whose reply (base 1 at 0x21) comes 200 ms after the request; each
+    // dialog button is clicked while it waits. A dialog that opened anyway is noted and
+    // closed at once, so the test itself cannot hang on it.
+    QString block = replies::EncoderBlock();
+    block.replace(0, 2, QStringLiteral("21"));
+    m_link->AnswerEachSendWith({});
+    m_link->onSend = [&](const QByteArray &) {
+        m_link->FeedLater({ReadRequest(1), replies::Encoder(block)}, 200);
+    };
+    QStringList opened;
+    bool busyCursor = false;
+    QTimer::singleShot(30, m_link, [&] {
+        busyCursor = m_app->Form1().cursor().shape() == Qt::WaitCursor;
+        for (const QString &name : dialogButtons) {
+            QTimer::singleShot(0, m_link, [&opened, name] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    opened.append(name);
+                    dialog->reject();
+                }
+            });
+            Button(name)->click();
+        }
+    });
+    Button(QStringLiteral("Button1"))->click();
+    m_link->onSend = nullptr;
+    QCOMPARE(opened, QStringList());
+    QVERIFY2(busyCursor, "the window shows a busy cursor while the read waits");
+    QVERIFY(!m_app->Form1().testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(Log(), (QStringList{QStringLiteral("Programowanie - Odczyt GPS"),
+                                 QStringLiteral("Poprawnie odczytane dane GPS")}));
+
+    // Opened after the read, the dialog shows what the read decoded.
+    QString shownAddress;
+    QTimer::singleShot(0, m_link, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shownAddress =
+                dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText();
+            dialog->reject();
+        }
+    });
+    Button(QStringLiteral("Button4"))->click();
+    QCOMPARE(shownAddress, QStringLiteral("0x21"));
 }
 
 void ShellTest::escapeDoesNotCloseTheProgrammingWindow() {
