@@ -3,7 +3,7 @@
 // The program as a whole: its state, its serial link and every window, created once in the
 // start-up order and living until the end. main() and the end-to-end tests both build it.
 
-#include "ProgramState.h"
+#include "session/ProgramState.h"
 #include "link/SerialLink.h"
 
 #include <memory>

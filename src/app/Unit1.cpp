@@ -2,18 +2,12 @@
 
 #include "ui_Unit1.h"
 
-#include "MessageBoxes.h"
-#include "SettingsDialog.h"
-#include "encoder/EncoderCodec.h"
-#include "link/Frames.h"
-#include "link/TextHelpers.h"
-#include "master/MasterCodec.h"
-#include "slave/SlaveCodec.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SettingsDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QThread>
 
 namespace {
 
@@ -39,13 +33,11 @@ private:
     QWidget &m_window;
 };
 
-const char kAborted[] = "Programowanie przerwane";
-
 } // namespace
 
 TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm1), m_state(state), m_exchange(link, *this, this),
-      m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }) {
+    : QDialog(parent), m_ui(std::make_unique<Ui::TForm1>()), m_state(state),
+      m_session(link, *this, state) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -67,7 +59,7 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     connect(m_ui->Button16, &QPushButton::clicked, this, [this] { OpenDialog(m_dialogs.Form10); });
 
     // The reply buffers live in the exchange; the hidden fields mirror them.
-    connect(&m_exchange, &Exchange::ReplyStored, this, [this](int kind, const QString &text) {
+    connect(&m_session.Engine(), &Exchange::ReplyStored, this, [this](int kind, const QString &text) {
         QLineEdit *fields[] = {nullptr, m_ui->Edit7, m_ui->Edit8, m_ui->Edit9};
         if (kind >= 1 && kind <= 3) {
             fields[kind]->setText(text);
@@ -76,9 +68,7 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    delete m_ui;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
     // The codes start as the factory's, the same code the reads carry: a device still on its
@@ -96,11 +86,6 @@ void TForm1::FormCreate() {
     }
 }
 
-void TForm1::SetSlavePauses(int framePauseMs, int gapMs) {
-    m_slaveFramePauseMs = framePauseMs;
-    m_slaveGapMs = gapMs;
-}
-
 void TForm1::ClearLog() {
     m_ui->Memo1->clear();
 }
@@ -113,8 +98,15 @@ void TForm1::PortBusy(const QString &reason) {
     ShowPortBusyBox(this, reason);
 }
 
-void TForm1::ShowError(const QString &message) {
-    ShowErrorBox(this, message);
+void TForm1::ConversionFailed(const ConversionError &error) {
+    ShowErrorBox(this, error.Message());
+}
+
+void TForm1::SlaveVersionChecked(bool matches) {
+    if (!matches) {
+        ShowMessage(this, QStringLiteral("Błąd wersji kodera!. Odczytaj ponownie"));
+    }
+    ApplySlaveVersionRule();
 }
 
 void TForm1::OpenDialog(QDialog *dialog) {
@@ -124,7 +116,7 @@ void TForm1::OpenDialog(QDialog *dialog) {
 }
 
 bool TForm1::CommandRunning() const {
-    return m_commandRunning || m_exchange.IsBusy();
+    return m_commandRunning || m_session.Engine().IsBusy();
 }
 
 void TForm1::RunCommand(const std::function<void()> &command) {
@@ -141,175 +133,74 @@ void TForm1::RunCommand(const std::function<void()> &command) {
     }
 }
 
-bool TForm1::ReadBlock(int kind, const QString &startLine, const QString &successLine,
-                       const std::function<void(const QString &reply)> &decode) {
-    if (!m_exchange.ReadExchange(kind, startLine, successLine)) {
-        return false;
+AccessCodes TForm1::Codes(BlockId block) const {
+    if (block == BlockId::Encoder) {
+        return {m_ui->Edit1->text(), m_ui->Edit2->text()};
     }
-    try {
-        decode(m_exchange.ReplyBuffer[kind]);
-    } catch (const ConversionError &error) {
-        ShowError(error.Message());
-        return false;
-    }
-    return true;
+    // The slave write carries the current code of the master/slave pair only.
+    return {m_ui->Edit4->text(), m_ui->Edit5->text()};
 }
 
-void TForm1::WriteBlock(const std::function<QString()> &buildFrame, const QString &startLine,
-                        const QString &successLine) {
-    ClearLog();
-    QString frame;
-    try {
-        // Everything is checked before the port is opened: a refused text sends nothing.
-        frame = buildFrame();
-    } catch (const ConversionError &error) {
-        ShowError(error.Message());
-        return;
+QList<QPushButton *> TForm1::EnabledByRead(BlockId block) const {
+    switch (block) {
+    case BlockId::Encoder:
+        return {m_ui->Button2, m_ui->Button4, m_ui->Button5, m_ui->Button6, m_ui->Button7};
+    case BlockId::Master:
+        return {m_ui->Button9, m_ui->Button11, m_ui->Button13};
+    case BlockId::Slave:
+        break;
     }
-    m_exchange.WriteExchange(
-        [&] {
-            AddLogLine(startLine);
-            m_exchange.SendFrame(frame);
-            m_exchange.MarkWriteSent();
-        },
-        successLine, false);
+    // The slave's buttons follow the version rule instead.
+    return {};
 }
 
-void TForm1::Button1Click() {
-    RunCommand([this] {
-        if (ReadBlock(1, QStringLiteral("Programowanie - Odczyt GPS"),
-                      QStringLiteral("Poprawnie odczytane dane GPS"), [this](const QString &reply) {
-                          DecodeEncoderReply(reply, m_state.Encoder);
-                      })) {
-            for (QPushButton *button :
-                 {m_ui->Button2, m_ui->Button4, m_ui->Button5, m_ui->Button6, m_ui->Button7}) {
-                button->setEnabled(true);
-            }
+void TForm1::ReadCommand(BlockId block) {
+    RunCommand([this, block] {
+        if (!m_session.Read(block).Ok()) {
+            return;
         }
-    });
-}
-
-void TForm1::Button2Click() {
-    RunCommand([this] {
-        WriteBlock(
-            [this] {
-                return BuildEncoderFrame(m_state.Encoder, m_ui->Edit1->text(), m_ui->Edit2->text());
-            },
-            QStringLiteral("Programowanie - Zapis GPS"),
-            QStringLiteral("Poprawnie zapisane dane GPS"));
-    });
-}
-
-void TForm1::Button8Click() {
-    RunCommand([this] {
-        if (ReadBlock(2, QStringLiteral("Programowanie - Odczyt Master"),
-                      QStringLiteral("Poprawnie odczytane dane Master"),
-                      [this](const QString &reply) { DecodeMasterReply(reply, m_state.Master); })) {
-            for (QPushButton *button : {m_ui->Button9, m_ui->Button11, m_ui->Button13}) {
-                button->setEnabled(true);
-            }
+        for (QPushButton *button : EnabledByRead(block)) {
+            button->setEnabled(true);
         }
-    });
-}
-
-void TForm1::Button9Click() {
-    RunCommand([this] {
-        WriteBlock(
-            [this] {
-                return BuildMasterFrame(m_state.Master, m_ui->Edit4->text(), m_ui->Edit5->text());
-            },
-            QStringLiteral("Programowanie - Zapis MASTER"),
-            QStringLiteral("Poprawnie zapisane dane Master"));
-    });
-}
-
-void TForm1::Button14Click() {
-    RunCommand([this] {
-        QString caption = m_ui->Label3->text();
-        if (ReadBlock(3, QStringLiteral("Programowanie - Odczyt Slave"),
-                      QStringLiteral("Poprawnie odczytane dane Slave"), [&](const QString &reply) {
-                          DecodeSlaveReply(reply, m_state.Slave, caption);
-                      })) {
-            m_ui->Label3->setText(caption);
+        if (block == BlockId::Slave) {
+            m_ui->Label3->setText(m_state.SlaveVersionCaption);
             ApplySlaveVersionRule();
         }
     });
 }
 
-bool TForm1::IsOdometerLayout() const {
-    return ::IsOdometerLayout(m_ui->Label3->text());
+void TForm1::WriteCommand(BlockId block) {
+    RunCommand([this, block] { m_session.Write(block, Codes(block)); });
+}
+
+void TForm1::Button1Click() {
+    ReadCommand(BlockId::Encoder);
+}
+
+void TForm1::Button2Click() {
+    WriteCommand(BlockId::Encoder);
+}
+
+void TForm1::Button8Click() {
+    ReadCommand(BlockId::Master);
+}
+
+void TForm1::Button9Click() {
+    WriteCommand(BlockId::Master);
+}
+
+void TForm1::Button14Click() {
+    ReadCommand(BlockId::Slave);
+}
+
+void TForm1::Button15Click() {
+    WriteCommand(BlockId::Slave);
 }
 
 void TForm1::ApplySlaveVersionRule() {
     m_ui->Button12->setEnabled(true);
     m_ui->Button15->setEnabled(true);
     m_ui->Button16->setEnabled(IsOdometerLayout());
-}
-
-void TForm1::VerifySlaveVersion() {
-    m_state.SlaveVersionVerified = false;
-    if (!m_exchange.ReadExchange(3, QStringLiteral("Weryfkacja - Odczyt Slave "),
-                                 QStringLiteral("Weryfikacja odczytane dane Slave"))) {
-        return;
-    }
-    DecodeSlaveVerification();
-    ApplySlaveVersionRule();
-}
-
-void TForm1::DecodeSlaveVerification() {
-    if (SlaveVersionMatches(m_ui->Label3->text(), m_exchange.ReplyBuffer[3])) {
-        AddLogLine(QStringLiteral("Poprawna wersja kodera"));
-        m_state.SlaveVersionVerified = true;
-    } else {
-        AddLogLine(QStringLiteral("Błędna wersja kodera"));
-        m_state.SlaveVersionVerified = false;
-        ShowMessage(this, QStringLiteral("Błąd wersji kodera!. Odczytaj ponownie"));
-    }
-}
-
-void TForm1::SendSlaveFrame(const QString &frame1, const QString &frame2) {
-    if (m_state.SlaveFrameNumber == 1) {
-        AddLogLine(QStringLiteral("Programowanie - Zapis SLAVE 1"));
-        m_exchange.SendFrame(frame1);
-    }
-    m_pause(m_slaveFramePauseMs);
-    if (m_state.SlaveFrameNumber == 2) {
-        AddLogLine(QStringLiteral("Programowanie - Zapis SLAVE 2"));
-        m_exchange.SendFrame(frame2);
-    }
-    m_exchange.MarkWriteSent();
-}
-
-void TForm1::Button15Click() {
-    RunCommand([this] {
-        VerifySlaveVersion();
-        if (!m_state.SlaveVersionVerified) {
-            AddLogLine(QString::fromUtf8(kAborted));
-            return;
-        }
-        // Both frames are built and checked before the first one goes out: never half a block.
-        QString frame1;
-        QString frame2;
-        try {
-            const QString block = BuildSlaveBlock(m_state.Slave, IsOdometerLayout());
-            frame1 = BuildSlaveFrame(block, m_ui->Edit4->text(), 1);
-            frame2 = BuildSlaveFrame(block, m_ui->Edit4->text(), 2);
-        } catch (const ConversionError &error) {
-            ShowError(error.Message());
-            AddLogLine(QString::fromUtf8(kAborted));
-            return;
-        }
-        m_state.SlaveFrameNumber = 1;
-        if (!m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },
-                                      QStringLiteral("Poprawnie zapisane dane SLAVE 1"), true)) {
-            AddLogLine(QString::fromUtf8(kAborted));
-            return;
-        }
-        m_pause(m_slaveGapMs);
-        m_state.SlaveFrameNumber = 2;
-        m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },
-                                 QStringLiteral("Poprawnie zapisane dane Slave 2"), false);
-    });
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

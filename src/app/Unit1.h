@@ -1,23 +1,26 @@
 #pragma once
 
 // The programming window: access codes, the six commands of the three blocks, the buttons that
-// open the settings dialogs, and the log.
+// open the settings dialogs, and the log. The commands themselves run in the device session;
+// this window turns their log lines and outcomes into what the technician sees.
 
-#include "ProgramState.h"
-#include "link/Exchange.h"
+#include "session/DeviceSession.h"
+#include "session/ProgramState.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QPushButton;
 class SerialLink;
 
 namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QDialog, public ExchangeReporter {
+class TForm1 : public QDialog, public SessionReporter {
     Q_OBJECT
 public:
     // The settings dialogs, created after this window and opened from its buttons.
@@ -36,15 +39,20 @@ public:
     ~TForm1() override;
 
     void AttachDialogs(const Dialogs &dialogs) { m_dialogs = dialogs; }
-    Exchange &Link() { return m_exchange; }
+    Exchange &Link() { return m_session.Engine(); }
+    DeviceSession &Session() { return m_session; }
     // The blocking pauses of the slave write; tests may record instead of sleeping.
-    void SetPause(std::function<void(int)> pause) { m_pause = std::move(pause); }
-    void SetSlavePauses(int framePauseMs, int gapMs);
+    void SetPause(std::function<void(int)> pause) { m_session.SetPause(std::move(pause)); }
+    void SetSlavePauses(int framePauseMs, int gapMs) {
+        m_session.SetSlavePauses(framePauseMs, gapMs);
+    }
 
-    // ExchangeReporter
+    // SessionReporter
     void ClearLog() override;
     void AddLogLine(const QString &line) override;
     void PortBusy(const QString &reason) override;
+    void ConversionFailed(const ConversionError &error) override;
+    void SlaveVersionChecked(bool matches) override;
 
     // Commands.
     void Button1Click();  // "Odczyt"
@@ -54,11 +62,8 @@ public:
     void Button14Click(); // "Odczyt slave"
     void Button15Click(); // "Zapis slave"
 
-    // Slave version rule and verification.
-    bool IsOdometerLayout() const;
+    bool IsOdometerLayout() const { return m_session.IsOdometerLayout(); }
     void ApplySlaveVersionRule();
-    void VerifySlaveVersion();
-    void DecodeSlaveVerification();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,22 +76,17 @@ private:
     bool CommandRunning() const;
     // Runs a command unless another one is still running.
     void RunCommand(const std::function<void()> &command);
-    // A read, then the block's decode when an intact reply came. True when both succeeded.
-    bool ReadBlock(int kind, const QString &startLine, const QString &successLine,
-                   const std::function<void(const QString &reply)> &decode);
-    // Builds and checks the frame first; only a frame that passed is written.
-    void WriteBlock(const std::function<QString()> &buildFrame, const QString &startLine,
-                    const QString &successLine);
-    void SendSlaveFrame(const QString &frame1, const QString &frame2);
-    void ShowError(const QString &message);
+    // What each block's commands need from the window: its access-code fields and the buttons
+    // a successful read enables.
+    void ReadCommand(BlockId block);
+    void WriteCommand(BlockId block);
+    AccessCodes Codes(BlockId block) const;
+    QList<QPushButton *> EnabledByRead(BlockId block) const;
 
-    Ui::TForm1 *m_ui;
+    std::unique_ptr<Ui::TForm1> m_ui;
     ProgramState &m_state;
-    Exchange m_exchange;
+    DeviceSession m_session;
     Dialogs m_dialogs;
-    std::function<void(int)> m_pause;
-    int m_slaveFramePauseMs = 1000;
-    int m_slaveGapMs = 500;
     bool m_commandRunning = false;
     // The window was closed while a command ran; it closes once the command has ended.
     bool m_closeRequested = false;

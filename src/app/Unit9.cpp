@@ -2,7 +2,7 @@
 
 #include "ui_Unit9.h"
 
-#include "SettingsDialog.h"
+#include "ui/SettingsDialog.h"
 #include "Unit1.h"
 #include "link/PortNaming.h"
 

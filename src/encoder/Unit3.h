@@ -4,7 +4,7 @@
 
 #include "EncoderSettings.h"
 
-#include "app/SettingsDialog.h"
+#include "ui/SettingsDialog.h"
 
 class QButtonGroup;
 

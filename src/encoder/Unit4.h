@@ -5,7 +5,7 @@
 
 #include "EncoderSettings.h"
 
-#include "app/SettingsDialog.h"
+#include "ui/SettingsDialog.h"
 
 #include <array>
 

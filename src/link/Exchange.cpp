@@ -46,11 +46,26 @@ void Exchange::ConfigurePort() {
 bool Exchange::OpenPort() {
     ConfigurePort();
     QString reason;
-    if (!m_link.Open(PortDeviceName(SelectedPort), &reason)) {
+    m_lastFailure.clear();
+    m_portUnavailable = false;
+    if (!m_link.Open(DevicePath.isEmpty() ? PortDeviceName(SelectedPort) : DevicePath, &reason)) {
+        m_portUnavailable = true;
+        m_lastFailure = reason;
         m_reporter.PortBusy(reason);
         return false;
     }
     return true;
+}
+
+QString Exchange::ReadFailure() const {
+    if (m_linkLost) {
+        return QStringLiteral("Połączenie z urządzeniem zostało przerwane.");
+    }
+    if (LinkState == 2 && !m_replyIntact) {
+        return QStringLiteral("Odpowiedź urządzenia jest uszkodzona.");
+    }
+    return QStringLiteral("Urządzenie nie odpowiedziało w ciągu %1 ms.")
+        .arg(m_timing.replyTimeoutMs);
 }
 
 void Exchange::PulseRts() {
@@ -88,6 +103,9 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
     m_timer1.start(m_timing.replyTimeoutMs);
     WaitForEnd();
     const bool ok = LinkState == 2 && m_replyIntact && !m_linkLost;
+    if (!ok) {
+        m_lastFailure = ReadFailure();
+    }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kReadFailedLine));
     m_link.Close();
     return ok;
@@ -122,6 +140,10 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
     PulseRts();
     WaitForEnd();
     const bool ok = LinkState == 2 && !m_sendFailed && !m_linkLost;
+    if (!ok) {
+        m_lastFailure = m_linkLost ? QStringLiteral("Połączenie z urządzeniem zostało przerwane.")
+                                   : QStringLiteral("Nie udało się wysłać danych do urządzenia.");
+    }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kWriteFailedLine));
     PulseRts();
     m_link.Close();

@@ -39,6 +39,9 @@ public:
     QByteArray RxAccumulator;
     QString ReplyBuffer[4]; // [1] encoder/GPS, [2] master, [3] slave; [0] unused
     int SelectedPort = 0;
+    // A device path to open instead of the one behind SelectedPort (the command line names
+    // its ports directly).
+    QString DevicePath;
 
     // A line longer than this without a CR is line noise and is dropped.
     static constexpr int kMaxLineLength = 4096;
@@ -49,6 +52,10 @@ public:
 
     // True while a read or write waits; a second command is then ignored by the window.
     bool IsBusy() const { return m_busy; }
+    // Why the last read or write failed, in words for the technician; empty after a success.
+    const QString &LastFailure() const { return m_lastFailure; }
+    // The last command failed because the port could not be opened.
+    bool PortUnavailable() const { return m_portUnavailable; }
 
     void ConfigurePort();
     // One read. True when an intact reply of the block is stored in ReplyBuffer[kind]: the
@@ -76,6 +83,7 @@ private:
     void PulseRts();
     void WaitForEnd();
     void OnLinkLost();
+    QString ReadFailure() const;
 
     SerialLink &m_link;
     ExchangeReporter &m_reporter;
@@ -85,4 +93,6 @@ private:
     bool m_sendFailed = false;
     bool m_linkLost = false;
     bool m_replyIntact = false;
+    bool m_portUnavailable = false;
+    QString m_lastFailure;
 };

@@ -5,7 +5,7 @@
 
 #include "MasterSettings.h"
 
-#include "app/SettingsDialog.h"
+#include "ui/SettingsDialog.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "ui_Unit10.h"
 
 #include "OdometerUnits.h"
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "link/TextHelpers.h"
 
 #include <QLocale>

@@ -5,7 +5,7 @@
 
 #include "SlaveSettings.h"
 
-#include "app/SettingsDialog.h"
+#include "ui/SettingsDialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,7 +5,7 @@
 
 #include "SlaveSettings.h"
 
-#include "app/SettingsDialog.h"
+#include "ui/SettingsDialog.h"
 
 namespace Ui {
 class TForm7;

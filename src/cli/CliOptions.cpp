@@ -1,0 +1,199 @@
+#include "CliOptions.h"
+
+#include "link/Frames.h"
+#include "link/TextHelpers.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+namespace {
+
+const char kDescription[] =
+    "Reads, writes and checks the configuration of tracking devices over a serial line.\n"
+    "\n"
+    "Commands:\n"
+    "  ports                       list the serial ports of this machine\n"
+    "  read --port DEV             read the blocks into a profile (standard output or -o)\n"
+    "  write --port DEV PROFILE    write a profile's blocks, then read them back to verify\n"
+    "  verify --port DEV PROFILE   compare the device with a profile\n"
+    "  diff A.json B.json          compare two profiles\n"
+    "\n"
+    "Access codes come from the environment, never from the command line (other users can\n"
+    "read a process's arguments): PROGRAMATOR_CODE is the device's current code (default: the\n"
+    "factory code, PROGRAMATOR_FACTORY_CODE or 52617384), PROGRAMATOR_NEW_CODE the code the\n"
+    "encoder and master writes give it (default: the current one).\n"
+    "\n"
+    "Exit status: 0 done and everything matches; 1 the device or file differs, or a read-back\n"
+    "after a write differs; 2 bad usage or a bad profile, nothing was sent; 3 the port could\n"
+    "not be opened, or the device did not answer or answered corrupt.";
+
+void Usage(const QString &message) {
+    throw UsageError{message};
+}
+
+QString CodeFromEnvironment(const char *variable, const QString &fallback) {
+    const QString value = QProcessEnvironment::systemEnvironment().value(QLatin1String(variable));
+    if (value.isEmpty()) {
+        return fallback;
+    }
+    // The code itself is never repeated: it may be on a shared screen or in a CI log.
+    if (!IsHexText(value, 8)) {
+        Usage(QStringLiteral("%1 must be exactly 8 hexadecimal digits.")
+                  .arg(QLatin1String(variable)));
+    }
+    return value;
+}
+
+} // namespace
+
+BlockId BlockFromName(const QString &name, bool *ok) {
+    *ok = true;
+    if (name == QLatin1String("encoder")) {
+        return BlockId::Encoder;
+    }
+    if (name == QLatin1String("master")) {
+        return BlockId::Master;
+    }
+    if (name == QLatin1String("slave")) {
+        return BlockId::Slave;
+    }
+    *ok = false;
+    return BlockId::Encoder;
+}
+
+CliOptions ParseCommandLine(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
+                                  QStringLiteral("Serial port device, e.g. /dev/ttyUSB0."),
+                                  QStringLiteral("DEV"));
+    const QCommandLineOption block(
+        {QStringLiteral("b"), QStringLiteral("block")},
+        QStringLiteral("Only this block: encoder, master or slave (may be repeated)."),
+        QStringLiteral("B"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("read: write the profile to FILE."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption secrets(
+        QStringLiteral("include-secrets"),
+        QStringLiteral("read: also write the GPRS password and SIM PIN to the profile."));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("write: only read and show the changes."));
+    const QCommandLineOption noVerify(
+        QStringLiteral("no-verify"), QStringLiteral("write: do not read the written blocks back."));
+    const QCommandLineOption force(
+        QStringLiteral("force"),
+        QStringLiteral("write: write every block, also those the device already holds."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print one JSON result object per device."));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte on the line, decoded, to FILE (secrets masked)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({port, block, output, secrets, dryRun, noVerify, force, json, trace});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("ports, read, write, verify or diff."));
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("The profile (write, verify) or two (diff)."),
+                                 QStringLiteral("[files...]"));
+
+    if (!parser.parse(arguments)) {
+        Usage(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        parser.showHelp(0);
+    }
+    if (parser.isSet(version)) {
+        parser.showVersion();
+    }
+
+    CliOptions options;
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        Usage(QStringLiteral("No command given; see --help."));
+    }
+    const QString command = positional.takeFirst();
+    if (command == QLatin1String("ports")) {
+        options.Command = CliCommand::Ports;
+    } else if (command == QLatin1String("read")) {
+        options.Command = CliCommand::Read;
+    } else if (command == QLatin1String("write")) {
+        options.Command = CliCommand::Write;
+    } else if (command == QLatin1String("verify")) {
+        options.Command = CliCommand::Verify;
+    } else if (command == QLatin1String("diff")) {
+        options.Command = CliCommand::Diff;
+    } else {
+        Usage(QStringLiteral("Unknown command '%1'; see --help.").arg(command));
+    }
+
+    options.Ports = parser.values(port);
+    for (const QString &name : parser.values(block)) {
+        bool ok = false;
+        const BlockId id = BlockFromName(name, &ok);
+        if (!ok) {
+            Usage(QStringLiteral("Unknown block '%1': encoder, master or slave.").arg(name));
+        }
+        if (!options.Blocks.contains(id)) {
+            options.Blocks.append(id);
+        }
+    }
+    options.OutputFile = parser.value(output);
+    options.IncludeSecrets = parser.isSet(secrets);
+    options.DryRun = parser.isSet(dryRun);
+    options.Verify = !parser.isSet(noVerify);
+    options.Force = parser.isSet(force);
+    options.Json = parser.isSet(json);
+    options.TraceFile = parser.value(trace);
+    options.Files = positional;
+
+    const bool talksToDevices = options.Command == CliCommand::Read ||
+                                options.Command == CliCommand::Write ||
+                                options.Command == CliCommand::Verify;
+    const auto refuse = [&](const QCommandLineOption &option, const char *what) {
+        if (parser.isSet(option)) {
+            Usage(QStringLiteral("--%1 is only for %2.")
+                      .arg(option.names().constLast(), QLatin1String(what)));
+        }
+    };
+    if (!talksToDevices) {
+        refuse(port, "read, write and verify");
+        refuse(block, "read, write and verify");
+        refuse(trace, "read, write and verify");
+    }
+    if (options.Command != CliCommand::Read) {
+        refuse(output, "read");
+        refuse(secrets, "read");
+    }
+    if (options.Command != CliCommand::Write) {
+        refuse(dryRun, "write");
+        refuse(noVerify, "write");
+        refuse(force, "write");
+    }
+    if (talksToDevices && options.Ports.isEmpty()) {
+        Usage(QStringLiteral("%1 needs --port DEV.").arg(command));
+    }
+    const int files = options.Command == CliCommand::Diff     ? 2
+                      : options.Command == CliCommand::Write  ? 1
+                      : options.Command == CliCommand::Verify ? 1
+                                                              : 0;
+    if (options.Files.size() != files) {
+        Usage(files == 0 ? QStringLiteral("%1 takes no file.").arg(command)
+                         : QStringLiteral("%1 takes %2 file%3.")
+                               .arg(command)
+                               .arg(files)
+                               .arg(files == 1 ? QString() : QStringLiteral("s")));
+    }
+    if (talksToDevices) {
+        options.Codes.Current =
+            CodeFromEnvironment("PROGRAMATOR_CODE", FactoryAccessCode());
+        options.Codes.New = CodeFromEnvironment("PROGRAMATOR_NEW_CODE", options.Codes.Current);
+    }
+    return options;
+}

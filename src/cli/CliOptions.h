@@ -1,0 +1,52 @@
+#pragma once
+
+// What the command line asked for, parsed and checked before any port is opened.
+
+#include "link/FieldError.h"
+#include "session/DeviceSession.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class CliCommand { Ports, Read, Write, Verify, Diff };
+
+// The documented exit statuses.
+enum ExitStatus {
+    kExitOk = 0,
+    // The device differs from the profile, the two files differ, or a read-back differs.
+    kExitDiffers = 1,
+    // Bad usage or a bad profile; nothing was sent.
+    kExitUsage = 2,
+    // The port could not be opened, or the device did not answer or answered corrupt.
+    kExitDevice = 3,
+    // Stopped by Ctrl-C or SIGTERM.
+    kExitInterrupted = 130,
+};
+
+struct CliOptions {
+    CliCommand Command = CliCommand::Ports;
+    QStringList Ports;
+    QList<BlockId> Blocks; // empty: every block (of the profile, for write and verify)
+    QString OutputFile;    // read: "-" or empty for standard output
+    QStringList Files;     // write/verify: the profile; diff: the two profiles
+    bool IncludeSecrets = false;
+    bool DryRun = false;
+    bool Verify = true;
+    bool Force = false;
+    bool Json = false;
+    QString TraceFile;
+    AccessCodes Codes;
+};
+
+// Thrown for bad usage: the message goes to standard error and the exit status is 2.
+struct UsageError {
+    QString Message;
+};
+
+// Parses the arguments (argv without the program name's meaning). --help and --version are
+// answered and exit inside.
+CliOptions ParseCommandLine(const QStringList &arguments);
+
+// Blocks by their names "encoder", "master", "slave".
+BlockId BlockFromName(const QString &name, bool *ok);

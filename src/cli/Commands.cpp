@@ -1,0 +1,302 @@
+#include "Commands.h"
+
+#include "DeviceJob.h"
+#include "Output.h"
+#include "link/PortNaming.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSaveFile>
+#include <QSerialPortInfo>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const QList<BlockId> kAllBlocks = {BlockId::Encoder, BlockId::Master, BlockId::Slave};
+
+struct FileFailure {
+    int Exit;
+    QString Message;
+};
+
+QByteArray ReadWholeFile(const QString &path) {
+    QFile file(path);
+    if (path == QLatin1String("-")) {
+        if (!file.open(stdin, QIODevice::ReadOnly)) {
+            throw FileFailure{kExitUsage, QStringLiteral("Cannot read standard input.")};
+        }
+        return file.readAll();
+    }
+    if (!QFileInfo(path).isFile()) {
+        throw FileFailure{kExitUsage, QStringLiteral("%1: no such file.").arg(path)};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileFailure{kExitUsage,
+                          QStringLiteral("%1: cannot be read (%2).").arg(path, file.errorString())};
+    }
+    return file.readAll();
+}
+
+// The whole file, read and checked before any port is opened.
+Profile LoadProfile(const QString &path) {
+    const QByteArray bytes = ReadWholeFile(path);
+    try {
+        return ProfileFromJson(bytes);
+    } catch (const ProfileError &error) {
+        throw FileFailure{kExitUsage, path + QStringLiteral(": ") + error.Message()};
+    }
+}
+
+bool ProfileHolds(const Profile &profile, BlockId block) {
+    switch (block) {
+    case BlockId::Encoder:
+        return profile.Encoder.has_value();
+    case BlockId::Master:
+        return profile.Master.has_value();
+    case BlockId::Slave:
+        break;
+    }
+    return profile.Slave.has_value();
+}
+
+// The blocks a command works on: those asked for (all by default), and for a profile only
+// those it holds. Asking for a block the profile does not hold is a mistake worth stopping for.
+QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile) {
+    QList<BlockId> blocks;
+    for (const BlockId block : kAllBlocks) {
+        const bool asked = options.Blocks.isEmpty() || options.Blocks.contains(block);
+        if (!asked) {
+            continue;
+        }
+        if (profile != nullptr && !ProfileHolds(*profile, block)) {
+            if (!options.Blocks.isEmpty()) {
+                throw FileFailure{kExitUsage, QStringLiteral("%1: the profile holds no %2 block.")
+                                                  .arg(options.Files.value(0), BlockName(block))};
+            }
+            continue;
+        }
+        blocks.append(block);
+    }
+    if (blocks.isEmpty()) {
+        throw FileFailure{kExitUsage,
+                          QStringLiteral("%1: the profile holds no block.").arg(options.Files.value(0))};
+    }
+    return blocks;
+}
+
+// Writes the file whole or not at all: a failed run never leaves half a profile behind.
+bool SaveFile(const QString &path, const QByteArray &bytes, QString *error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+int Worst(int a, int b) {
+    const auto rank = [](int status) {
+        return status == kExitDevice ? 3 : status == kExitUsage ? 2 : status == kExitDiffers ? 1 : 0;
+    };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+} // namespace
+
+int RunPorts(const CliOptions &options) {
+    const QList<DetectedPort> ports = DetectPorts();
+    const QList<PortChoice> choices = PortChoices(ports);
+    if (options.Json) {
+        QJsonArray array;
+        for (const DetectedPort &port : ports) {
+            QJsonObject entry{{QStringLiteral("path"), port.Path},
+                              {QStringLiteral("description"), port.Description},
+                              {QStringLiteral("manufacturer"), port.Manufacturer},
+                              {QStringLiteral("serial"), port.SerialNumber},
+                              {QStringLiteral("vid_pid"), VidPidText(port)}};
+            const int choice = ChoiceForPath(choices, port.Path);
+            if (choice > 0) {
+                entry.insert(QStringLiteral("window_choice"), QStringLiteral("COM %1").arg(choice));
+            }
+            array.append(entry);
+        }
+        PrintOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        return kExitOk;
+    }
+    if (ports.isEmpty()) {
+        PrintErr(QStringLiteral("No serial port detected."));
+    }
+    for (const DetectedPort &port : ports) {
+        const int choice = ChoiceForPath(choices, port.Path);
+        QStringList parts = {port.Path};
+        parts << (port.Description.isEmpty() ? QStringLiteral("-") : port.Description)
+              << (port.Manufacturer.isEmpty() ? QStringLiteral("-") : port.Manufacturer)
+              << (port.SerialNumber.isEmpty() ? QStringLiteral("-") : port.SerialNumber)
+              << (VidPidText(port).isEmpty() ? QStringLiteral("-") : VidPidText(port))
+              << (choice > 0 ? QStringLiteral("COM %1").arg(choice) : QStringLiteral("-"));
+        PrintOut(parts.join(QLatin1Char('\t')));
+    }
+    return kExitOk;
+}
+
+int RunDevices(const CliOptions &options) {
+    std::unique_ptr<Profile> profile;
+    QList<BlockId> blocks;
+    try {
+        if (options.Command != CliCommand::Read) {
+            profile = std::make_unique<Profile>(LoadProfile(options.Files.constFirst()));
+        }
+        blocks = BlocksToHandle(options, profile.get());
+    } catch (const FileFailure &failure) {
+        PrintErr(failure.Message);
+        return failure.Exit;
+    }
+    if (options.Command == CliCommand::Read && options.Ports.size() > 1 &&
+        !options.OutputFile.isEmpty() && !QFileInfo(options.OutputFile).isDir()) {
+        PrintErr(QStringLiteral("Reading several ports needs -o DIR (one profile per port)."));
+        return kExitUsage;
+    }
+
+    // One thread per device, each with its own event loop for its session's waits.
+    ProgressLine progressLine;
+    QHash<QString, QString> progressTexts;
+    const auto redraw = [&] {
+        QStringList parts;
+        for (const QString &port : options.Ports) {
+            if (progressTexts.contains(port)) {
+                parts.append(progressTexts.value(port));
+            }
+        }
+        progressLine.Show(parts.join(QStringLiteral(" | ")));
+    };
+    const ProgressFunction progress = [&](const QString &port, BlockId block, const QString &step,
+                                          int done, int total) {
+        QString text = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') + step;
+        if (total > 0) {
+            const int width = 10;
+            const int filled = done * width / total;
+            text += QStringLiteral(" [%1%2]")
+                        .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('.')));
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&, port, text] {
+                progressTexts.insert(port, text);
+                redraw();
+            },
+            Qt::QueuedConnection);
+    };
+
+    QList<DeviceResult> results;
+    QEventLoop loop;
+    int running = 0;
+    for (const QString &port : options.Ports) {
+        QThread *thread = QThread::create([&, port] {
+            DeviceResult result = RunDeviceJob(options, profile.get(), blocks, port, progress);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&, result] {
+                    progressTexts.remove(result.Port);
+                    progressLine.Clear();
+                    results.append(result);
+                    if (options.Json) {
+                        PrintOut(QString::fromUtf8(
+                            JsonResult(result, options.Command, options.IncludeSecrets)));
+                    } else {
+                        const QStringList lines = HumanLines(result, options.Command);
+                        for (const QString &line : lines) {
+                            if (options.Command == CliCommand::Read) {
+                                PrintErr(line);
+                            } else {
+                                PrintOut(line);
+                            }
+                        }
+                    }
+                    redraw();
+                },
+                Qt::QueuedConnection);
+        });
+        QObject::connect(thread, &QThread::finished, &loop, [&, thread] {
+            thread->deleteLater();
+            if (--running == 0) {
+                loop.quit();
+            }
+        });
+        ++running;
+        thread->start();
+    }
+    if (running > 0) {
+        loop.exec();
+    }
+    // The last results were queued before their threads finished; deliver them.
+    QCoreApplication::processEvents();
+    progressLine.Clear();
+
+    int exit = kExitOk;
+    for (const DeviceResult &result : results) {
+        exit = Worst(exit, result.Exit);
+        if (options.Command != CliCommand::Read || result.Exit != kExitOk || options.Json) {
+            continue;
+        }
+        const QByteArray profileBytes = ProfileToJson(result.ReadProfile, options.IncludeSecrets);
+        QString path = options.OutputFile;
+        if (options.Ports.size() > 1) {
+            path = path + QLatin1Char('/') + QFileInfo(result.Port).fileName() + QStringLiteral(".json");
+        }
+        if (path.isEmpty() || path == QLatin1String("-")) {
+            std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()), stdout);
+            std::fflush(stdout);
+            continue;
+        }
+        QString error;
+        if (!SaveFile(path, profileBytes, &error)) {
+            PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(path, error));
+            exit = Worst(exit, kExitUsage);
+        }
+    }
+    return exit;
+}
+
+int RunDiff(const CliOptions &options) {
+    Profile a;
+    Profile b;
+    try {
+        a = LoadProfile(options.Files.at(0));
+        b = LoadProfile(options.Files.at(1));
+    } catch (const FileFailure &failure) {
+        PrintErr(failure.Message);
+        return failure.Exit;
+    }
+    const QList<FieldDifference> differences = CompareProfiles(a, b);
+    QJsonArray array;
+    for (const FieldDifference &difference : differences) {
+        if (options.Json) {
+            continue;
+        }
+        PrintOut(DifferenceText(difference));
+    }
+    if (options.Json) {
+        QJsonObject object{{QStringLiteral("differs"), !differences.isEmpty()}};
+        QJsonArray list;
+        for (const FieldDifference &d : differences) {
+            QJsonObject entry{{QStringLiteral("field"), d.Key}};
+            if (d.Secret) {
+                entry.insert(QStringLiteral("secret"), true);
+            } else {
+                entry.insert(QStringLiteral("a"), d.Old);
+                entry.insert(QStringLiteral("b"), d.New);
+            }
+            list.append(entry);
+        }
+        object.insert(QStringLiteral("fields"), list);
+        PrintOut(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    }
+    return differences.isEmpty() ? kExitOk : kExitDiffers;
+}

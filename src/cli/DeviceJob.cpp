@@ -1,0 +1,237 @@
+#include "DeviceJob.h"
+
+#include "link/QtSerialLink.h"
+#include "session/DeviceSession.h"
+#include "session/WireTrace.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The session's log lines mean nothing on a command line; what matters is the outcome, the
+// port's reason when it could not be opened and the progress of the long slave write.
+class JobReporter : public SessionReporter {
+public:
+    JobReporter(const QString &port, const ProgressFunction &progress)
+        : m_port(port), m_progress(progress) {}
+
+    void SetStep(BlockId block, const QString &step) {
+        m_block = block;
+        m_step = step;
+        if (m_progress) {
+            m_progress(m_port, block, step, 0, 0);
+        }
+    }
+
+    void ClearLog() override {}
+    void AddLogLine(const QString &line) override { Q_UNUSED(line) }
+    void PortBusy(const QString &reason) override { Q_UNUSED(reason) }
+    void ConversionFailed(const ConversionError &error) override { Q_UNUSED(error) }
+    void SlaveVersionChecked(bool matches) override { Q_UNUSED(matches) }
+    void Progress(int done, int total) override {
+        if (m_progress) {
+            m_progress(m_port, m_block, m_step, done, total);
+        }
+    }
+
+private:
+    QString m_port;
+    ProgressFunction m_progress;
+    BlockId m_block = BlockId::Encoder;
+    QString m_step;
+};
+
+QList<FieldDifference> CompareBlock(BlockId block, const ProgramState &before,
+                                    const ProgramState &after, bool odometerLayout) {
+    switch (block) {
+    case BlockId::Encoder:
+        return Compare(before.Encoder, after.Encoder);
+    case BlockId::Master:
+        return Compare(before.Master, after.Master);
+    case BlockId::Slave:
+        break;
+    }
+    return Compare(before.Slave, after.Slave, odometerLayout);
+}
+
+void OverlayBlock(BlockId block, const Profile &profile, ProgramState &state) {
+    switch (block) {
+    case BlockId::Encoder:
+        Overlay(profile, state.Encoder);
+        return;
+    case BlockId::Master:
+        Overlay(profile, state.Master);
+        return;
+    case BlockId::Slave:
+        Overlay(profile, state.Slave);
+        return;
+    }
+}
+
+void CopyBlock(BlockId block, const ProgramState &from, ProgramState &to) {
+    switch (block) {
+    case BlockId::Encoder:
+        to.Encoder = from.Encoder;
+        return;
+    case BlockId::Master:
+        to.Master = from.Master;
+        return;
+    case BlockId::Slave:
+        to.Slave = from.Slave;
+        return;
+    }
+}
+
+void AddToProfile(BlockId block, const DeviceSession &session, const ProgramState &state,
+                  Profile &profile) {
+    switch (block) {
+    case BlockId::Encoder:
+        profile.Encoder = EncoderProfileBlock(state.Encoder);
+        return;
+    case BlockId::Master:
+        profile.Master = MasterProfileBlock(state.Master);
+        return;
+    case BlockId::Slave:
+        profile.Slave = SlaveProfileBlock(state.Slave, session.IsOdometerLayout());
+        return;
+    }
+}
+
+int ExitFor(const CommandResult &result) {
+    return result.Outcome == CommandResult::Status::Refusal ? kExitUsage : kExitDevice;
+}
+
+QString ErrorText(const CommandResult &result) {
+    if (result.Error && result.Error->Field()) {
+        return FieldKey(*result.Error->Field()) + QStringLiteral(": ") + result.Error->Reason();
+    }
+    return result.Reason;
+}
+
+// The worst of two statuses: a device fault over a difference over success.
+int Worse(int a, int b) {
+    const auto rank = [](int status) {
+        switch (status) {
+        case kExitDevice:
+            return 3;
+        case kExitUsage:
+            return 2;
+        case kExitDiffers:
+            return 1;
+        default:
+            return 0;
+        }
+    };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+} // namespace
+
+DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
+                          const QList<BlockId> &blocks, const QString &port,
+                          const ProgressFunction &progress) {
+    QElapsedTimer total;
+    total.start();
+    DeviceResult result;
+    result.Port = port;
+
+    std::unique_ptr<SerialLink> link = std::make_unique<QtSerialLink>();
+    if (!options.TraceFile.isEmpty()) {
+        link = std::make_unique<WireTrace>(std::move(link), options.TraceFile);
+    }
+    ProgramState state;
+    JobReporter reporter(port, progress);
+    DeviceSession session(*link, reporter, state);
+    session.Engine().DevicePath = port;
+
+    for (const BlockId block : blocks) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        BlockOutcome outcome;
+        outcome.Block = block;
+        const auto finish = [&](const QString &status, int exit) {
+            outcome.Status = status;
+            outcome.DurationMs = elapsed.elapsed();
+            result.Exit = Worse(result.Exit, exit);
+            result.Blocks.append(outcome);
+        };
+
+        reporter.SetStep(block, QStringLiteral("read"));
+        const CommandResult read = session.Read(block);
+        if (!read.Ok()) {
+            outcome.Error = ErrorText(read);
+            finish(QStringLiteral("failed"), kExitDevice);
+            break;
+        }
+        if (options.Command == CliCommand::Read) {
+            AddToProfile(block, session, state, result.ReadProfile);
+            finish(QStringLiteral("read"), kExitOk);
+            continue;
+        }
+
+        // What the device holds, and what it is to hold with the profile laid over it.
+        const ProgramState device = state;
+        ProgramState target = state;
+        OverlayBlock(block, *profile, target);
+        const bool odometer = session.IsOdometerLayout();
+        const QList<FieldDifference> changes = CompareBlock(block, device, target, odometer);
+
+        if (options.Command == CliCommand::Verify) {
+            outcome.Differences = changes;
+            finish(changes.isEmpty() ? QStringLiteral("matches") : QStringLiteral("differs"),
+                   changes.isEmpty() ? kExitOk : kExitDiffers);
+            continue;
+        }
+
+        outcome.Changes = changes;
+        if (changes.isEmpty() && !options.Force) {
+            finish(QStringLiteral("unchanged"), kExitOk);
+            continue;
+        }
+        if (options.DryRun) {
+            finish(QStringLiteral("would-write"), kExitOk);
+            continue;
+        }
+        CopyBlock(block, target, state);
+        reporter.SetStep(block, QStringLiteral("write"));
+        const CommandResult written = session.Write(block, options.Codes);
+        if (!written.Ok()) {
+            outcome.Error = ErrorText(written);
+            const int exit = ExitFor(written);
+            finish(exit == kExitUsage ? QStringLiteral("refused") : QStringLiteral("failed"), exit);
+            break;
+        }
+        if (!options.Verify) {
+            finish(QStringLiteral("written"), kExitOk);
+            continue;
+        }
+        // A device that ignored the write (a wrong access code, say) still answers the read:
+        // only reading back shows whether it took the new settings.
+        reporter.SetStep(block, QStringLiteral("verify"));
+        const CommandResult readBack = session.Read(block);
+        if (!readBack.Ok()) {
+            outcome.Error = ErrorText(readBack);
+            finish(QStringLiteral("failed"), kExitDevice);
+            break;
+        }
+        outcome.Differences = CompareBlock(block, target, state, session.IsOdometerLayout());
+        finish(outcome.Differences.isEmpty() ? QStringLiteral("verified") : QStringLiteral("differs"),
+               outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);
+    }
+    // Blocks after a failure are not attempted: the device is not to be trusted for them.
+    for (const BlockId block : blocks) {
+        const bool handled = std::any_of(result.Blocks.cbegin(), result.Blocks.cend(),
+                                         [block](const BlockOutcome &o) { return o.Block == block; });
+        if (!handled) {
+            BlockOutcome skipped;
+            skipped.Block = block;
+            skipped.Status = QStringLiteral("skipped");
+            result.Blocks.append(skipped);
+        }
+    }
+    result.DurationMs = total.elapsed();
+    return result;
+}

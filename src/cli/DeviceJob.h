@@ -1,0 +1,46 @@
+#pragma once
+
+// One device's part of a command-line run: its own serial link, state and session, its own
+// sequence of reads and writes, and one result. Each job runs on a thread of its own, so a
+// slow, silent or unplugged device holds up nobody else.
+
+#include "CliOptions.h"
+#include "profile/Profile.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct BlockOutcome {
+    BlockId Block = BlockId::Encoder;
+    // read, unchanged, would-write, written, verified, matches, differs, refused, failed
+    QString Status;
+    // write: the fields the profile changes (before -> after); verify: where the device
+    // differs from the profile (device -> profile); a read-back that differs: (written ->
+    // read back).
+    QList<FieldDifference> Changes;
+    QList<FieldDifference> Differences;
+    QString Error;
+    qint64 DurationMs = 0;
+};
+
+struct DeviceResult {
+    QString Port;
+    int Exit = kExitOk;
+    QList<BlockOutcome> Blocks;
+    // read: what was read, as a profile.
+    Profile ReadProfile;
+    qint64 DurationMs = 0;
+};
+
+// Called from the job's thread for a live display: the block and step now running, and how
+// far a long step has come.
+using ProgressFunction =
+    std::function<void(const QString &port, BlockId block, const QString &step, int done, int total)>;
+
+// Runs the command of `options` on one port, on the calling thread. `profile` is the checked
+// profile of write and verify (nullptr for read). `blocks` are the blocks to handle, in order.
+DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
+                          const QList<BlockId> &blocks, const QString &port,
+                          const ProgressFunction &progress);

@@ -1,0 +1,128 @@
+#include "Output.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+void PrintOut(const QString &line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void PrintErr(const QString &line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString BlockName(BlockId block) {
+    return BlockKey(block);
+}
+
+QString DifferenceText(const FieldDifference &difference) {
+    const auto shown = [&](const QString &value) {
+        return difference.Secret ? QStringLiteral("***") : QLatin1Char('"') + value + QLatin1Char('"');
+    };
+    return QStringLiteral("%1: %2 → %3")
+        .arg(difference.Key, shown(difference.Old), shown(difference.New));
+}
+
+QStringList HumanLines(const DeviceResult &result, CliCommand command) {
+    QStringList lines;
+    for (const BlockOutcome &block : result.Blocks) {
+        const QString prefix = result.Port + QLatin1Char(' ') + BlockName(block.Block) +
+                               QStringLiteral(": ");
+        for (const FieldDifference &change : block.Changes) {
+            lines.append(prefix + DifferenceText(change));
+        }
+        QString status = block.Status;
+        if (block.Status == QLatin1String("differs")) {
+            status = command == CliCommand::Write ? QStringLiteral("written, but the device reads back differently")
+                                                  : QStringLiteral("differs from the profile");
+        }
+        lines.append(prefix + status +
+                     (block.Error.isEmpty() ? QString() : QStringLiteral(": ") + block.Error));
+        for (const FieldDifference &difference : block.Differences) {
+            lines.append(prefix + QStringLiteral("  ") + DifferenceText(difference));
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+QJsonArray DifferencesJson(const QList<FieldDifference> &differences) {
+    QJsonArray array;
+    for (const FieldDifference &d : differences) {
+        QJsonObject entry{{QStringLiteral("field"), d.Key}};
+        if (d.Secret) {
+            entry.insert(QStringLiteral("secret"), true);
+        } else {
+            entry.insert(QStringLiteral("old"), d.Old);
+            entry.insert(QStringLiteral("new"), d.New);
+        }
+        array.append(entry);
+    }
+    return array;
+}
+
+} // namespace
+
+QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool includeSecrets) {
+    QJsonObject blocks;
+    for (const BlockOutcome &block : result.Blocks) {
+        QJsonObject entry{{QStringLiteral("status"), block.Status},
+                          {QStringLiteral("duration_ms"), block.DurationMs}};
+        if (command == CliCommand::Write) {
+            entry.insert(QStringLiteral("changed"), DifferencesJson(block.Changes));
+        }
+        if (command != CliCommand::Read) {
+            entry.insert(QStringLiteral("differs"), DifferencesJson(block.Differences));
+        }
+        if (!block.Error.isEmpty()) {
+            entry.insert(QStringLiteral("error"), block.Error);
+        }
+        blocks.insert(BlockName(block.Block), entry);
+    }
+    QJsonObject object{{QStringLiteral("port"), result.Port},
+                       {QStringLiteral("exit"), result.Exit},
+                       {QStringLiteral("duration_ms"), result.DurationMs},
+                       {QStringLiteral("blocks"), blocks}};
+    if (command == CliCommand::Read && result.Exit == kExitOk) {
+        object.insert(QStringLiteral("profile"),
+                      QJsonDocument::fromJson(ProfileToJson(result.ReadProfile, includeSecrets))
+                          .object());
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+ProgressLine::ProgressLine() {
+#ifdef Q_OS_UNIX
+    m_enabled = ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+void ProgressLine::Show(const QString &text) {
+    if (!m_enabled) {
+        return;
+    }
+    const QByteArray bytes = "\r\033[K" + text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    m_shown = true;
+}
+
+void ProgressLine::Clear() {
+    if (m_enabled && m_shown) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_shown = false;
+    }
+}

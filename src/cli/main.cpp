@@ -1,0 +1,32 @@
+// programator-cli: the device session of the window, on the command line. Reads, writes with
+// read-back verification, verifies and compares device configurations kept as profiles.
+
+#include "CliOptions.h"
+#include "Commands.h"
+#include "Output.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("programator-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROGRAMATOR_VERSION));
+    CliOptions options;
+    try {
+        options = ParseCommandLine(QCoreApplication::arguments());
+    } catch (const UsageError &error) {
+        PrintErr(QStringLiteral("programator-cli: ") + error.Message);
+        return kExitUsage;
+    }
+    switch (options.Command) {
+    case CliCommand::Ports:
+        return RunPorts(options);
+    case CliCommand::Diff:
+        return RunDiff(options);
+    case CliCommand::Read:
+    case CliCommand::Write:
+    case CliCommand::Verify:
+        break;
+    }
+    return RunDevices(options);
+}
