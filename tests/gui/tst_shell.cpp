@@ -280,15 +280,16 @@ void ShellTest::dialogsStayClosedWhileACommandWaits() {
         QVERIFY2(Button(name)->isEnabled(), qPrintable(name));
     }
 
-    // A second encoder read whose reply (base 1 at 0x21) comes 200 ms after the request; each
+    // A second encoder read whose reply (base 1 at 0x21) comes 100 ms after the request; each
     // dialog button is clicked while it waits. A dialog that opened anyway is noted and
     // closed at once, so the test itself cannot hang on it.
     QString block = replies::EncoderBlock();
-    block.replace(0, 2, QStringLiteral("21"));
+    block.replace(6, 2, QStringLiteral("21"));
     m_link->AnswerEachSendWith({});
     m_link->onSend = [&](const QByteArray &) {
-        m_link->FeedLater({ReadRequest(1), replies::Encoder(block)}, 200);
+        m_link->FeedLater({ReadRequest(1), replies::Encoder(block)}, 100);
     };
+    m_app->Form1().Link().SetTiming({1000});
     QStringList opened;
     bool busyCursor = false;
     QTimer::singleShot(30, m_link, [&] {
@@ -307,7 +308,7 @@ void ShellTest::dialogsStayClosedWhileACommandWaits() {
     m_link->onSend = nullptr;
     QCOMPARE(opened, QStringList());
     QVERIFY2(busyCursor, "the window shows a busy cursor while the read waits");
-    QVERIFY(!m_app->Form1().testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(m_app->Form1().cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(Log(), (QStringList{QStringLiteral("Programowanie - Odczyt GPS"),
                                  QStringLiteral("Poprawnie odczytane dane GPS")}));
 
