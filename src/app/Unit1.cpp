@@ -103,8 +103,8 @@ void TForm1::PortBusy(const QString &reason) {
     ShowPortBusyBox(this, reason);
 }
 
-void TForm1::ShowError(const QString &message) {
-    ShowErrorBox(this, message);
+void TForm1::ShowError(const ConversionError &error) {
+    ShowErrorBox(this, error);
 }
 
 void TForm1::OpenDialog(QDialog *dialog) {
@@ -139,7 +139,7 @@ bool TForm1::ReadBlock(int kind, const QString &startLine, const QString &succes
     try {
         decode(m_exchange.ReplyBuffer[kind]);
     } catch (const ConversionError &error) {
-        ShowError(error.Message());
+        ShowError(error);
         return false;
     }
     return true;
@@ -153,7 +153,7 @@ void TForm1::WriteBlock(const std::function<QString()> &buildFrame, const QStrin
         // Everything is checked before the port is opened: a refused text sends nothing.
         frame = buildFrame();
     } catch (const ConversionError &error) {
-        ShowError(error.Message());
+        ShowError(error);
         return;
     }
     m_exchange.WriteExchange(
@@ -285,7 +285,7 @@ void TForm1::Button15Click() {
             frame1 = BuildSlaveFrame(block, m_ui->Edit4->text(), 1);
             frame2 = BuildSlaveFrame(block, m_ui->Edit4->text(), 2);
         } catch (const ConversionError &error) {
-            ShowError(error.Message());
+            ShowError(error);
             AddLogLine(QString::fromUtf8(kAborted));
             return;
         }

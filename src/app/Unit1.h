@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class ConversionError;
 class SerialLink;
 
 namespace Ui {
@@ -78,7 +79,7 @@ private:
     void WriteBlock(const std::function<QString()> &buildFrame, const QString &startLine,
                     const QString &successLine);
     void SendSlaveFrame(const QString &frame1, const QString &frame2);
-    void ShowError(const QString &message);
+    void ShowError(const ConversionError &error);
 
     Ui::TForm1 *m_ui;
     ProgramState &m_state;
