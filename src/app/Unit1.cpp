@@ -99,7 +99,7 @@ void TForm1::PortBusy(const QString &reason) {
 }
 
 void TForm1::ConversionFailed(const ConversionError &error) {
-    ShowErrorBox(this, error.Message());
+    ShowErrorBox(this, error);
 }
 
 void TForm1::SlaveVersionChecked(bool matches) {

@@ -38,22 +38,22 @@ QString HexByte(qint64 value) {
 }
 
 // A count that fits one byte; anything else is refused rather than cut to its low 8 bits.
-QString DecimalToPair(const QString &text, const QString &field) {
+QString DecimalToPair(const QString &text, const FieldId &field) {
     return HexByte(IntegerInRange(text, 0, 255, field));
 }
 
 // Seconds in quarter-second units: 0..63 s is what one byte holds.
-QString QuarterToPair(const QString &text, const QString &field) {
+QString QuarterToPair(const QString &text, const FieldId &field) {
     return HexByte(IntegerInRange(text, 0, 63, field) * 4);
 }
 
 // The two characters after "0x" go out as typed; any other shape would shift every later
 // byte of the frame.
-QString AddressToPair(const QString &text, const QString &field) {
+QString AddressToPair(const QString &text, const FieldId &field) {
     if (!text.startsWith(QLatin1String("0x")) || !IsHexText(text.mid(2), 2)) {
-        throw ConversionError(QStringLiteral("%1: adres '%2' musi mieć postać 0x i dwie cyfry "
-                                             "szesnastkowe (np. 0x05).")
-                                  .arg(field, text));
+        throw ConversionError(field, QStringLiteral("adres '%1' musi mieć postać 0x i dwie cyfry "
+                                                    "szesnastkowe (np. 0x05).")
+                                         .arg(text));
     }
     return text.mid(2);
 }
@@ -78,9 +78,9 @@ QChar FlagBit(bool flag) {
     return flag ? QLatin1Char('1') : QLatin1Char('0');
 }
 
-const QString kBase1 = QStringLiteral("Baza nr 1 – ");
-const QString kBase2 = QStringLiteral("Baza nr 2 – ");
-const QString kInfo = QStringLiteral("Pakiet informacyjny – ");
+FieldId Field(const char *name) {
+    return FieldId{BlockId::Encoder, QLatin1String(name)};
+}
 
 } // namespace
 
@@ -174,25 +174,17 @@ QString BuildEncoderPayload(const EncoderSettings &settings) {
         MessageContentToCode(settings.Base1MessageContent) + GpsModeToCode(settings.GpsMode);
 
     QString payload;
-    payload +=
-        QuarterToPair(settings.Base1RepeatInterval, kBase1 + QStringLiteral("Powtarzanie co"));
-    payload +=
-        DecimalToPair(settings.Base1InputRepeats, kBase1 + QStringLiteral("Pobudzenie wejść"));
-    payload +=
-        DecimalToPair(settings.Base1TestRepeats, kBase1 + QStringLiteral("Komunikat testowy"));
-    payload += AddressToPair(settings.Base1Address, kBase1 + QStringLiteral("Adres (RS485)"));
-    payload +=
-        QuarterToPair(settings.Base2RepeatInterval, kBase2 + QStringLiteral("Powtarzanie co"));
-    payload +=
-        DecimalToPair(settings.Base2InputRepeats, kBase2 + QStringLiteral("Pobudzenie wejść"));
-    payload +=
-        DecimalToPair(settings.Base2TestRepeats, kBase2 + QStringLiteral("Komunikat testowy"));
-    payload += AddressToPair(settings.Base2Address, kBase2 + QStringLiteral("Adres (RS485)"));
-    payload += DecimalToPair(settings.InfoIntervalEngineOn,
-                             kInfo + QStringLiteral("gdy silnik właczony co"));
-    payload += DecimalToPair(settings.InfoIntervalEngineOff,
-                             kInfo + QStringLiteral("gdy silnik wyłaczony co"));
-    payload += QuarterToPair(settings.GpsPowerOnTime, QStringLiteral("GPS – czas włączenia"));
+    payload += QuarterToPair(settings.Base1RepeatInterval, Field("Base1RepeatInterval"));
+    payload += DecimalToPair(settings.Base1InputRepeats, Field("Base1InputRepeats"));
+    payload += DecimalToPair(settings.Base1TestRepeats, Field("Base1TestRepeats"));
+    payload += AddressToPair(settings.Base1Address, Field("Base1Address"));
+    payload += QuarterToPair(settings.Base2RepeatInterval, Field("Base2RepeatInterval"));
+    payload += DecimalToPair(settings.Base2InputRepeats, Field("Base2InputRepeats"));
+    payload += DecimalToPair(settings.Base2TestRepeats, Field("Base2TestRepeats"));
+    payload += AddressToPair(settings.Base2Address, Field("Base2Address"));
+    payload += DecimalToPair(settings.InfoIntervalEngineOn, Field("InfoIntervalEngineOn"));
+    payload += DecimalToPair(settings.InfoIntervalEngineOff, Field("InfoIntervalEngineOff"));
+    payload += QuarterToPair(settings.GpsPowerOnTime, Field("GpsPowerOnTime"));
     payload += BitsToHex(flags);
     payload += BitsToHex(FlagBits(settings.InputUsed));
     payload += BitsToHex(FlagBits(settings.InputNormallyOpen));
@@ -201,8 +193,8 @@ QString BuildEncoderPayload(const EncoderSettings &settings) {
 
 QString BuildEncoderFrame(const EncoderSettings &settings, const QString &currentCode,
                           const QString &newCode) {
-    CheckAccessCode(currentCode, QStringLiteral("Aktualny kod dostępu (Koder / GPS)"));
-    CheckAccessCode(newCode, QStringLiteral("Nowy kod dostępu (Koder / GPS)"));
+    CheckAccessCode(currentCode, Field("CurrentCode"));
+    CheckAccessCode(newCode, Field("NewCode"));
     const QString frame =
         QStringLiteral(":09FF34") + currentCode + BuildEncoderPayload(settings) + newCode;
     return frame + AppendLrc(frame.mid(1));

@@ -10,7 +10,7 @@
 // cannot be converted, ConversionError is thrown and `settings` is unchanged.
 void DecodeEncoderReply(const QString &reply, EncoderSettings &settings);
 
-// The 28 payload digits, bytes 1 to 14. Throws ConversionError, naming the field, for a text
+// The 28 payload digits, bytes 1 to 14. Throws ConversionError, carrying the field, for a text
 // that is not an integer, a number outside its field or an address that is not "0x" + 2 hex
 // digits.
 QString BuildEncoderPayload(const EncoderSettings &settings);

@@ -10,9 +10,6 @@ bool IsBlank(QChar c) {
 
 } // namespace
 
-ConversionError::ConversionError(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
-
 ConversionError NotAnIntegerError(const QString &text) {
     return ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
@@ -186,27 +183,30 @@ qint32 IntegerFromText(const QString &text) {
     return static_cast<qint32>(value);
 }
 
-qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const QString &field) {
+qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const FieldId &field) {
+    const bool quote = !IsSecretField(field);
     qint64 value = 0;
     try {
         value = IntegerFromText(text);
     } catch (const ConversionError &error) {
-        // The standard message stays whole; the field in front tells the user where to look.
-        throw ConversionError(field + QStringLiteral(": ") + error.Message());
+        // The standard message stays whole; the field tells the user where to look.
+        throw ConversionError(field, quote ? error.Reason()
+                                           : QStringLiteral("to nie jest liczba całkowita"));
     }
     if (value < lowest || value > highest) {
-        throw ConversionError(QStringLiteral("%1: wartość '%2' jest poza zakresem %3..%4.")
-                                  .arg(field, text)
-                                  .arg(lowest)
-                                  .arg(highest));
+        const QString what =
+            quote ? QStringLiteral("wartość '%1'").arg(text) : QStringLiteral("wartość");
+        throw ConversionError(
+            field,
+            QStringLiteral("%1 jest poza zakresem %2..%3.").arg(what).arg(lowest).arg(highest));
     }
     return value;
 }
 
-void CheckAccessCode(const QString &code, const QString &field) {
+void CheckAccessCode(const QString &code, const FieldId &field) {
     if (!IsHexText(code, 8)) {
         throw ConversionError(
-            QStringLiteral("%1: kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F).")
-                .arg(field));
+            field,
+            QStringLiteral("kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F)."));
     }
 }

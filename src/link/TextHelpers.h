@@ -1,28 +1,16 @@
 #pragma once
 
 // Small pure conversions between hex texts, bit texts and integers that every block codec
-// uses, and the one error type of the program: a text that cannot be turned into what the
-// device needs. The error is raised here or in a codec and caught once per command.
+// uses. Their refusals are ConversionErrors, raised here or in a codec and caught once per
+// command.
 
-#include <QByteArray>
+#include "FieldError.h"
+
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
 
-#include <exception>
-
-class ConversionError : public std::exception {
-public:
-    explicit ConversionError(QString message);
-    const QString &Message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
-};
-
-// The standard conversion error: "'<text>' is not a valid integer value".
+// The standard conversion error, without a field: "'<text>' is not a valid integer value".
 ConversionError NotAnIntegerError(const QString &text);
 
 // True for 0-9, A-F and a-f.
@@ -43,10 +31,11 @@ QString IntToRadixText(qint64 value, int radix);
 // at most eight significant hex digits. Anything else throws NotAnIntegerError(text).
 qint32 IntegerFromText(const QString &text);
 
-// IntegerFromText, then a range check. Either refusal names `field` in front of its message
-// ("<field>: '<text>' is not a valid integer value", or the range the field takes).
-qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const QString &field);
+// IntegerFromText, then a range check. Either refusal carries `field`; its reason is the
+// standard "'<text>' is not a valid integer value" or the range the field takes, and quotes
+// the text only when the field is not secret.
+qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const FieldId &field);
 
-// Refuses an access code that is not exactly eight hex digits. The message names the field
+// Refuses an access code that is not exactly eight hex digits. The refusal carries `field`
 // but never repeats the code itself.
-void CheckAccessCode(const QString &code, const QString &field);
+void CheckAccessCode(const QString &code, const FieldId &field);

@@ -18,12 +18,8 @@ constexpr int kAddressDigits = 8;
 constexpr int kPortDigits = 4;
 constexpr int kRoutes = 8;
 
-QString TestFieldName(const char *caption) {
-    return QStringLiteral("Test sieci GPRS: ") + QString::fromUtf8(caption);
-}
-
-QString RouteFieldName(int index, const char *column) {
-    return QStringLiteral("0x0%1 <---> %2").arg(index).arg(QString::fromUtf8(column));
+FieldId Field(const char *name, int index = -1) {
+    return FieldId{BlockId::Master, QLatin1String(name), index};
 }
 
 } // namespace
@@ -66,11 +62,11 @@ void DecodeMasterReply(const QString &reply, MasterSettings &settings) {
     settings = decoded;
 }
 
-QString ByteTextToHex(const QString &text, const QString &field) {
+QString ByteTextToHex(const QString &text, const FieldId &field) {
     return FitRight(IntToHexText(IntegerInRange(text, 0, 255, field)), QStringLiteral("00"));
 }
 
-QString AddressTextToHex(const QString &text, const QString &field) {
+QString AddressTextToHex(const QString &text, const FieldId &field) {
     QString rest = text;
     QString hex;
     for (int k = 0; k < 3; ++k) {
@@ -83,20 +79,20 @@ QString AddressTextToHex(const QString &text, const QString &field) {
     return hex + ByteTextToHex(rest, field);
 }
 
-QString PortTextToHex(const QString &text, const QString &field) {
+QString PortTextToHex(const QString &text, const FieldId &field) {
     const QString highFirst =
         FitRight(IntToHexText(IntegerInRange(text, 0, 65535, field)), QStringLiteral("0000"));
     return highFirst.mid(2, 2) + highFirst.left(2);
 }
 
 QString BuildMasterPayload(const MasterSettings &settings) {
-    QString payload = ByteTextToHex(settings.NetTestInterval, TestFieldName("Wykonaj co"));
-    payload += AddressTextToHex(settings.NetTestAddress, TestFieldName("Adres IP"));
+    QString payload = ByteTextToHex(settings.NetTestInterval, Field("NetTestInterval"));
+    payload += AddressTextToHex(settings.NetTestAddress, Field("NetTestAddress"));
     for (int i = 0; i < kRoutes; ++i) {
-        payload += AddressTextToHex(settings.RouteAddress[i], RouteFieldName(i, "Adres IP"));
+        payload += AddressTextToHex(settings.RouteAddress[i], Field("RouteAddress", i));
     }
     for (int i = 0; i < kRoutes; ++i) {
-        payload += PortTextToHex(settings.RoutePort[i], RouteFieldName(i, "Port"));
+        payload += PortTextToHex(settings.RoutePort[i], Field("RoutePort", i));
     }
     return payload;
 }
@@ -104,8 +100,8 @@ QString BuildMasterPayload(const MasterSettings &settings) {
 QString BuildMasterFrame(const MasterSettings &settings, const QString &currentCode,
                          const QString &newCode) {
     const QString payload = BuildMasterPayload(settings);
-    CheckAccessCode(currentCode, QStringLiteral("Aktualny kod dostępu (Master / Slave)"));
-    CheckAccessCode(newCode, QStringLiteral("Nowy kod dostępu (Master)"));
+    CheckAccessCode(currentCode, Field("CurrentCode"));
+    CheckAccessCode(newCode, Field("NewCode"));
     const QString body = QStringLiteral("08FF34") + currentCode + QStringLiteral("00") + payload +
                          QStringLiteral("01") + newCode;
     return QLatin1Char(':') + body + AppendLrc(body);

@@ -3,6 +3,7 @@
 // The GPRS master block on the wire: 53 settings bytes in the read reply and the write frame.
 
 #include "MasterSettings.h"
+#include "link/FieldError.h"
 
 #include <QString>
 
@@ -10,7 +11,7 @@
 void DecodeMasterReply(const QString &reply, MasterSettings &settings);
 
 // 106 payload digits. Throws ConversionError for the first text that is not an integer or is
-// outside its field (naming the field).
+// outside its field, carrying the field.
 QString BuildMasterPayload(const MasterSettings &settings);
 
 // ":08FF34" + current code + "00" + payload + "01" + new code + Lrc, without the CR (135
@@ -27,13 +28,13 @@ QString HexToAddressText(const QString &hex);
 // the whole port 0.
 QString HexToPortText(const QString &hex);
 
-// Write side. `field` is the caption the user knows the text by; every refusal names it.
-// A text that is not an integer keeps the standard "'<text>' is not a valid integer value"
-// after the field name; a value outside the field's range is refused instead of being cut.
+// Write side. Every refusal carries `field`. A text that is not an integer gives the standard
+// reason "'<text>' is not a valid integer value"; a value outside the field's range is
+// refused instead of being cut.
 // Decimal 0..255 (or "$" hex) -> two hex digits.
-QString ByteTextToHex(const QString &text, const QString &field);
+QString ByteTextToHex(const QString &text, const FieldId &field);
 // Four dot-separated parts of 0..255 -> eight hex digits, first part first. A missing dot
 // fails on the empty text, a fifth part fails on the remainder that still holds a dot.
-QString AddressTextToHex(const QString &text, const QString &field);
+QString AddressTextToHex(const QString &text, const FieldId &field);
 // Decimal 0..65535 -> four hex digits, low byte first.
-QString PortTextToHex(const QString &text, const QString &field);
+QString PortTextToHex(const QString &text, const FieldId &field);

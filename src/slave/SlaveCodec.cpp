@@ -9,23 +9,6 @@
 
 namespace {
 
-// Field names as the technician knows them: dialog caption and the field's own caption.
-const char kApn[] = "Sieć GPRS: APN";
-const char kIp[] = "Sieć GPRS: IP";
-const char kUser[] = "Sieć GPRS: Użytkownik";
-const char kPassword[] = "Sieć GPRS: Hasło";
-const char kPin[] = "Sieć GPRS: PIN";
-const char kPhone[] = "Sieć GPRS: Telefon";
-const char kDriftLength[] = "Licznik km: Dryft - długość (* 1,2m)";
-const char kDriftWidth[] = "Licznik km: Dryft - szerokość (* 1,8m)";
-const char kAutosaveTime[] = "Licznik km: Czas automatycznego zapisu [*1/4s]";
-const char kOdometer[] = "Licznik km: Licznik kilometrów [*1/8m]";
-// Carried unchanged from the last read; only a damaged read can leave them malformed.
-const char kPreservedBytes[] = "Odczyt slave: bajty zachowane (109-110)";
-const char kEncoderVersion[] = "Odczyt slave: wersja";
-const char kDeviceCode[] = "Odczyt slave: kod urządzenia";
-const char kAccessCode[] = "Aktualny kod dostępu (Master / Slave)";
-
 const char kVersionPrefix[] = "Wersja: ";
 const char kOdometerCaption[] = "Wersja: FF";
 
@@ -36,17 +19,68 @@ const char kFixedPinTail[] = "01FF";
 constexpr int kBlockDigits = 256;
 constexpr int kFrameBlockDigits = 128;
 
-QString Name(const char *utf8) {
-    return QString::fromUtf8(utf8);
+// The most characters each text field takes: what the device holds and gives back whole on
+// a read. The IP is written to 20 bytes but read from 16; in the odometer layout the password
+// has byte 96 alone.
+constexpr int kApnLimit = 32;
+constexpr int kIpLimit = 16;
+constexpr int kPinLimit = 6;
+constexpr int kPhoneLimit = 16;
+constexpr int kUserLimit = 16;
+constexpr int kPasswordLimit = 16;
+constexpr int kOdometerPasswordLimit = 1;
+
+FieldId Field(const char *name) {
+    return FieldId{BlockId::Slave, QLatin1String(name)};
 }
 
-QString WithField(const QString &field, const QString &message) {
-    return field.isEmpty() ? message : field + QStringLiteral(": ") + message;
+bool IsSecret(const std::optional<FieldId> &field) {
+    return field.has_value() && IsSecretField(*field);
 }
 
-// Fields whose characters must never be shown back, not even in an error box.
-bool IsSecretField(const QString &field) {
-    return field == Name(kPassword) || field == Name(kPin);
+ConversionError Refusal(const std::optional<FieldId> &field, const QString &reason) {
+    return field.has_value() ? ConversionError(*field, reason) : ConversionError(reason);
+}
+
+// "1 znak", "2 znaki", "5 znaków", "12 znaków", "22 znaki".
+QString Characters(qsizetype count) {
+    const qsizetype ones = count % 10;
+    const qsizetype tens = count % 100;
+    if (count == 1) {
+        return QStringLiteral("1 znak");
+    }
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) {
+        return QStringLiteral("%1 znaki").arg(count);
+    }
+    return QStringLiteral("%1 znaków").arg(count);
+}
+
+// Characters as the technician counts them: a character outside the basic plane is one.
+qsizetype CharacterCount(const QString &text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+            text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        }
+        ++count;
+    }
+    return count;
+}
+
+// A text longer than `limit` would reach the device cut short, or come back so: refused.
+// A secret's length is part of the secret, so only the limit is named then.
+void CheckTextLength(const QString &text, int limit, const std::optional<FieldId> &field,
+                     const QString &device = QStringLiteral("urządzenie")) {
+    const qsizetype count = CharacterCount(text);
+    if (count <= limit) {
+        return;
+    }
+    const QString accepted =
+        QStringLiteral("%1 przyjmuje najwyżej %2.").arg(device, Characters(limit));
+    throw Refusal(field, IsSecret(field)
+                             ? QStringLiteral("tekst jest za długi, ") + accepted
+                             : QStringLiteral("tekst ma %1, ").arg(Characters(count)) + accepted);
 }
 
 qint64 LargestInWidth(int width) {
@@ -60,21 +94,26 @@ QString TextField(const QString &payload, int firstByte, int maxLength, const ch
     try {
         return HexToTextField(payload, firstByte, maxLength);
     } catch (const ConversionError &error) {
-        throw ConversionError(
-            QStringLiteral("Odczyt slave: odpowiedź urządzenia jest uszkodzona w polu %1 (%2).")
-                .arg(Name(field), error.Message()));
+        throw ConversionError::DamagedReply(Field(field), error.Reason());
     }
 }
 
+// Carried unchanged from the last read; only a damaged read can leave them malformed.
 QString CheckedHex(const QString &text, int digits, const char *field) {
     if (!IsHexText(text, digits)) {
-        throw ConversionError(
-            WithField(Name(field), QStringLiteral("'%1' nie jest liczbą szesnastkową o %2 cyfrach. "
-                                                  "Odczytaj dane slave ponownie.")
-                                       .arg(text)
-                                       .arg(digits)));
+        throw ConversionError(Field(field),
+                              QStringLiteral("'%1' nie jest liczbą szesnastkową o %2 cyfrach. "
+                                             "Odczytaj dane slave ponownie.")
+                                  .arg(text)
+                                  .arg(digits));
     }
     return text;
+}
+
+// The field's bytes, refused when the text is longer than `limit`.
+QString TextBytes(const QString &text, int width, int limit, const char *field) {
+    CheckTextLength(text, limit, Field(field));
+    return TextFieldToHex(text, width, Field(field));
 }
 
 } // namespace
@@ -109,15 +148,15 @@ QString HexToTextField(const QString &payload, int firstByte, int maxLength) {
     return text;
 }
 
-QString TextFieldToHex(const QString &text, int width, const QString &field) {
+QString TextFieldToHex(const QString &text, int width, const std::optional<FieldId> &field) {
+    CheckTextLength(text, width, field);
     QString hex;
-    const qsizetype written = std::min<qsizetype>(text.size(), width);
-    for (qsizetype i = 0; i < written; ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const int byte = CharToCodePage1250(text.at(i));
         if (byte < 0) {
             const qsizetype position = i + 1;
             QString what;
-            if (IsSecretField(field)) {
+            if (IsSecret(field)) {
                 what = QStringLiteral("znaku na pozycji %1").arg(position);
             } else {
                 // Show the whole character, even when it takes two UTF-16 units.
@@ -125,11 +164,10 @@ QString TextFieldToHex(const QString &text, int width, const QString &field) {
                 what =
                     QStringLiteral("znaku '%1' (pozycja %2)").arg(text.mid(i, units)).arg(position);
             }
-            throw ConversionError(WithField(
-                field, QStringLiteral("%1 nie da się zapisać w urządzeniu. Dozwolone są znaki "
-                                      "strony kodowej 1250: litery łacińskie, w tym polskie, "
-                                      "cyfry i zwykłe znaki przestankowe.")
-                           .arg(what)));
+            throw Refusal(field, QStringLiteral("%1 nie da się zapisać w urządzeniu. Dozwolone są "
+                                                "znaki strony kodowej 1250: litery łacińskie, w "
+                                                "tym polskie, cyfry i zwykłe znaki przestankowe.")
+                                     .arg(what));
         }
         hex += FitRight(IntToHexText(byte), QStringLiteral("00"));
     }
@@ -148,22 +186,24 @@ QString LeHexToDecimal(const QString &payload, int firstByte, int width) {
     return QString::number(HexTextToInt(joined));
 }
 
-QString DecimalToLeHex(const QString &text, int width, const QString &field) {
+QString DecimalToLeHex(const QString &text, int width, const std::optional<FieldId> &field) {
     width = std::clamp(width, 1, 4);
     const qint64 largest = LargestInWidth(width);
+    const bool quote = !IsSecret(field);
     qint64 value = 0;
     try {
         value = IntegerFromText(text);
     } catch (const ConversionError &error) {
-        throw ConversionError(
-            WithField(field, QStringLiteral("%1. Dozwolona jest liczba całkowita od 0 do %2.")
-                                 .arg(error.Message())
-                                 .arg(largest)));
+        const QString what =
+            quote ? error.Reason() : QStringLiteral("to nie jest liczba całkowita");
+        throw Refusal(field, QStringLiteral("%1. Dozwolona jest liczba całkowita od 0 do %2.")
+                                 .arg(what)
+                                 .arg(largest));
     }
     if (value < 0 || value > largest) {
-        throw ConversionError(WithField(
-            field,
-            QStringLiteral("wartość '%1' jest poza zakresem 0..%2.").arg(text).arg(largest)));
+        const QString what =
+            quote ? QStringLiteral("wartość '%1'").arg(text) : QStringLiteral("wartość");
+        throw Refusal(field, QStringLiteral("%1 jest poza zakresem 0..%2.").arg(what).arg(largest));
     }
     const QString bigEndian = FitRight(IntToHexText(value), QString(2 * width, QLatin1Char('0')));
     QString littleEndian;
@@ -187,20 +227,24 @@ void DecodeSlaveReply(const QString &reply, SlaveSettings &settings, QString &ve
 
     // Decoded into a copy: a damaged field leaves the record and the caption as they were.
     SlaveSettings decoded;
-    decoded.SimPin = TextField(payload, 56, 9, kPin);
-    decoded.PhoneNumber = TextField(payload, 64, 16, kPhone);
-    decoded.GprsIp = TextField(payload, 36, 16, kIp);
-    decoded.GprsApn = TextField(payload, 0, 32, kApn);
-    // Only the user name's own 16 bytes: a name that fills them must not run on into the
-    // password that follows.
-    decoded.GprsUser = TextField(payload, 80, 16, kUser);
-    decoded.GprsPassword = TextField(payload, 96, 32, kPassword);
+    decoded.EncoderVersion = HexAsIs(payload, 111, 1);
+    // Each text no longer than the write takes it, so what was read always goes back out.
+    // The PIN stops at its own 6 bytes, before the fixed 01 FF after it; the user name at its
+    // 16, before the password.
+    decoded.SimPin = TextField(payload, 56, kPinLimit, "SimPin");
+    decoded.PhoneNumber = TextField(payload, 64, kPhoneLimit, "PhoneNumber");
+    decoded.GprsIp = TextField(payload, 36, kIpLimit, "GprsIp");
+    decoded.GprsApn = TextField(payload, 0, kApnLimit, "GprsApn");
+    decoded.GprsUser = TextField(payload, 80, kUserLimit, "GprsUser");
+    // In the odometer layout the password has byte 96 alone; the numbers follow it.
+    const bool odometer = IsOdometerLayout(QLatin1String(kVersionPrefix) + decoded.EncoderVersion);
+    decoded.GprsPassword =
+        TextField(payload, 96, odometer ? kOdometerPasswordLimit : kPasswordLimit, "GprsPassword");
     decoded.DriftLength = LeHexToDecimal(payload, 97, 3);
     decoded.DriftWidth = LeHexToDecimal(payload, 100, 3);
     decoded.AutosaveTime = LeHexToDecimal(payload, 103, 2);
     decoded.Odometer = LeHexToDecimal(payload, 105, 4);
     decoded.PreservedBytes = HexAsIs(payload, 109, 2);
-    decoded.EncoderVersion = HexAsIs(payload, 111, 1);
     decoded.DeviceCode = HexAsIs(payload, 112, 2);
 
     settings = decoded;
@@ -209,33 +253,35 @@ void DecodeSlaveReply(const QString &reply, SlaveSettings &settings, QString &ve
 
 QString BuildSlaveBlock(const SlaveSettings &settings, bool odometerLayout) {
     QString block;
-    block += TextFieldToHex(settings.GprsApn, 32, Name(kApn));
+    block += TextBytes(settings.GprsApn, 32, kApnLimit, "GprsApn");
     block += QLatin1String(kFixedAddress);
-    block += TextFieldToHex(settings.GprsIp, 20, Name(kIp));
-    block += TextFieldToHex(settings.SimPin, 6, Name(kPin));
+    block += TextBytes(settings.GprsIp, 20, kIpLimit, "GprsIp");
+    block += TextBytes(settings.SimPin, 6, kPinLimit, "SimPin");
     block += QLatin1String(kFixedPinTail);
-    block += TextFieldToHex(settings.PhoneNumber, 16, Name(kPhone));
-    block += TextFieldToHex(settings.GprsUser, 16, Name(kUser));
+    block += TextBytes(settings.PhoneNumber, 16, kPhoneLimit, "PhoneNumber");
+    block += TextBytes(settings.GprsUser, 16, kUserLimit, "GprsUser");
     if (!odometerLayout) {
-        block += TextFieldToHex(settings.GprsPassword, 16, Name(kPassword));
+        block += TextBytes(settings.GprsPassword, 16, kPasswordLimit, "GprsPassword");
         block += QString(2 * 16, QLatin1Char('0'));
         return block;
     }
     // The odometer settings take the password's place from byte 97 on; its first byte stays.
-    block += TextFieldToHex(settings.GprsPassword, 1, Name(kPassword));
-    block += DecimalToLeHex(settings.DriftLength, 3, Name(kDriftLength));
-    block += DecimalToLeHex(settings.DriftWidth, 3, Name(kDriftWidth));
-    block += DecimalToLeHex(settings.AutosaveTime, 2, Name(kAutosaveTime));
-    block += DecimalToLeHex(settings.Odometer, 4, Name(kOdometer));
-    block += CheckedHex(settings.PreservedBytes, 4, kPreservedBytes);
-    block += CheckedHex(settings.EncoderVersion, 2, kEncoderVersion);
-    block += CheckedHex(settings.DeviceCode, 4, kDeviceCode);
+    CheckTextLength(settings.GprsPassword, kOdometerPasswordLimit, Field("GprsPassword"),
+                    QStringLiteral("urządzenie w wersji FF"));
+    block += TextFieldToHex(settings.GprsPassword, 1, Field("GprsPassword"));
+    block += DecimalToLeHex(settings.DriftLength, 3, Field("DriftLength"));
+    block += DecimalToLeHex(settings.DriftWidth, 3, Field("DriftWidth"));
+    block += DecimalToLeHex(settings.AutosaveTime, 2, Field("AutosaveTime"));
+    block += DecimalToLeHex(settings.Odometer, 4, Field("Odometer"));
+    block += CheckedHex(settings.PreservedBytes, 4, "PreservedBytes");
+    block += CheckedHex(settings.EncoderVersion, 2, "EncoderVersion");
+    block += CheckedHex(settings.DeviceCode, 4, "DeviceCode");
     block += QString(2 * 14, QLatin1Char('0'));
     return block;
 }
 
 QString BuildSlaveFrame(const QString &block, const QString &currentCode, int frameNumber) {
-    CheckAccessCode(currentCode, Name(kAccessCode));
+    CheckAccessCode(currentCode, Field("CurrentCode"));
     if (frameNumber != 1 && frameNumber != 2) {
         throw ConversionError(QStringLiteral("Blok slave ma tylko ramki 1 i 2."));
     }

@@ -4,8 +4,11 @@
 // and the version byte that guards the write.
 
 #include "SlaveSettings.h"
+#include "link/FieldError.h"
 
 #include <QString>
+
+#include <optional>
 
 // The caption "Wersja: FF" exactly selects the odometer layout.
 bool IsOdometerLayout(const QString &versionCaption);
@@ -17,11 +20,15 @@ QString SlaveVersionPair(const QString &reply);
 bool SlaveVersionMatches(const QString &versionCaption, const QString &reply);
 
 // Fills `settings` and `versionCaption` ("Wersja: " + EncoderVersion) from a stored reply. All
-// or nothing: on ConversionError neither is changed.
+// or nothing: on ConversionError (a damaged reply, carrying the field) neither is changed.
+// Each text is read no longer than a write takes it; in the odometer layout (version byte
+// "FF") the password is byte 96 alone.
 void DecodeSlaveReply(const QString &reply, SlaveSettings &settings, QString &versionCaption);
 
-// The 256 block digits in the basic or the odometer layout. Throws ConversionError naming the
-// field for anything the device could not take as it stands.
+// The 256 block digits in the basic or the odometer layout. Throws ConversionError carrying the
+// field for anything the device could not take as it stands, or could not give back whole: a
+// text longer than APN 32, IP 16, PIN 6, telephone number 16, user name 16 or password 16
+// (1 in the odometer layout) characters.
 QString BuildSlaveBlock(const SlaveSettings &settings, bool odometerLayout);
 
 // Frame 1 or 2 of a block: ":08FF36" + code + "4000"/"4040" + 128 digits + inner check +
@@ -36,19 +43,21 @@ QString BuildSlaveFrame(const QString &block, const QString &currentCode, int fr
 QString HexToTextField(const QString &payload, int firstByte, int maxLength);
 
 // The text in `width` bytes: its characters, one 00 byte, then blanks (0x20); a text of
-// `width` characters or more keeps its first `width` and no 00. A character that code page
-// 1250 cannot carry throws ConversionError naming `field`; so do only the characters that
-// are actually written.
-QString TextFieldToHex(const QString &text, int width, const QString &field = QString());
+// exactly `width` characters has no 00. A longer text, or a character that code page 1250
+// cannot carry, throws ConversionError carrying `field`; nothing is cut. The characters of a
+// secret field are never quoted.
+QString TextFieldToHex(const QString &text, int width,
+                       const std::optional<FieldId> &field = std::nullopt);
 
 // The `width` bytes from `firstByte`, low byte first, as a signed 32-bit decimal text. Empty
 // pairs count for nothing.
 QString LeHexToDecimal(const QString &payload, int firstByte, int width);
 
 // A decimal text (as IntegerFromText reads it) in `width` bytes, low byte first. Refuses, with
-// ConversionError naming `field`, a text that is not an integer and a number that is negative
-// or does not fit the field (0-16777215 in 3 bytes, 0-65535 in 2, 0-2147483647 in 4).
-QString DecimalToLeHex(const QString &text, int width, const QString &field = QString());
+// ConversionError carrying `field`, a text that is not an integer and a number that is
+// negative or does not fit the field (0-16777215 in 3 bytes, 0-65535 in 2, 0-2147483647 in 4).
+QString DecimalToLeHex(const QString &text, int width,
+                       const std::optional<FieldId> &field = std::nullopt);
 
 // The `width` pairs from `firstByte` exactly as they stand (fewer for a short payload).
 QString HexAsIs(const QString &payload, int firstByte, int width);

@@ -58,7 +58,7 @@ bool TForm10::ReadInteger(const QLineEdit *edit, qint32 &value) {
         value = IntegerFromText(edit->text());
         return true;
     } catch (const ConversionError &error) {
-        ShowErrorBox(this, error.Message());
+        ShowErrorBox(this, error);
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "ui/FieldCaptions.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -8,6 +10,10 @@ void ShowErrorBox(QWidget *parent, const QString &message) {
                     parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
+}
+
+void ShowErrorBox(QWidget *parent, const ConversionError &error) {
+    ShowErrorBox(parent, ErrorBoxText(error));
 }
 
 void ShowPortBusyBox(QWidget *parent, const QString &reason) {

@@ -285,6 +285,19 @@ void BadInputTest::refusedBeforeAnythingIsSent_data() {
          {QStringLiteral("漢字"), QStringLiteral("😀ok"), QStringLiteral("Жук")}, true);
     rows("Form7", "Edit5", Slave, {"Sieć GPRS", "PIN"}, kNot1250 + QStringList{"1234Ж"}, true);
     rows("Form7", "Edit6", Slave, {"Sieć GPRS", "Telefon"}, kNot1250);
+    // Longer than the device holds and gives back whole: refused, the limit named, never cut.
+    rows("Form7", "Edit2", Slave, {"Sieć GPRS", "APN", "40", "32"},
+         {QStringLiteral("apn.").repeated(10)});
+    rows("Form7", "Edit2", Slave, {"Sieć GPRS", "APN", "33", "32"}, {QString(33, u'a')});
+    rows("Form7", "Edit1", Slave, {"Sieć GPRS", "IP", "17", "16"},
+         {QStringLiteral("192.168.100.200/2")});
+    rows("Form7", "Edit3", Slave, {"Sieć GPRS", "Użytkownik", "17", "16"}, {QString(17, u'u')});
+    rows("Form7", "Edit6", Slave, {"Sieć GPRS", "Telefon", "17", "16"},
+         {QStringLiteral("+4860010020030040")});
+    rows("Form7", "Edit5", Slave, {"Sieć GPRS", "PIN", "6"}, {QStringLiteral("1234567")}, true);
+    // The odometer layout keeps byte 96 alone for the password.
+    rows("Form7", "Edit4", Slave, {"Sieć GPRS", "Hasło", "1 znak"},
+         {QStringLiteral("Tajne9"), QStringLiteral("ab")}, true);
     rows("Form10", "Edit1", Slave, {"Dryft - długość"}, kNotDrifts);
     rows("Form10", "Edit4", Slave, {"Dryft - szerokość"}, kNotDrifts);
     rows("Form10", "Edit2", Slave, {"Czas automatycznego zapisu"}, kNotAutosaveTimes);
@@ -386,9 +399,13 @@ void BadInputTest::edgeOfRangeReachesTheDevice_data() {
     row("Form6", "Edit8", "255.255.255.255", Master, "master", 6 + 4 * 7, "FFFFFFFF");
     row("Form6", "Edit9", "0", Master, "master", 38, "0000");
     row("Form6", "Edit12", "65535", Master, "master", 38 + 2 * 3, "FFFF");
-    // Slave block, odometer layout. A text longer than its field is cut, not refused.
-    row("Form7", "Edit2", QStringLiteral("apn.").repeated(10), Slave, "slave", 0,
+    // Slave block, odometer layout. Texts as long as the device takes them reach it whole.
+    row("Form7", "Edit2", QStringLiteral("apn.").repeated(8), Slave, "slave", 0,
         QStringLiteral("61706E2E").repeated(8) + QStringLiteral("C0A81542"));
+    row("Form7", "Edit1", QStringLiteral("gprs.example.org"), Slave, "slave", 36,
+        QStringLiteral("677072732E6578616D706C652E6F726700"));
+    row("Form7", "Edit5", QStringLiteral("123456"), Slave, "slave", 56, "31323334353601FF");
+    row("Form7", "Edit4", QStringLiteral("T"), Slave, "slave", 96, "54");
     row("Form7", "Edit5", QStringLiteral("ä€"), Slave, "slave", 56, "E48000202020");
     row("Form7", "Edit6", QStringLiteral("Żółć"), Slave, "slave", 64, "AFF3B3E600");
     row("Form10", "Edit1", "16777215", Slave, "slave", 97, "FFFFFF");

@@ -40,6 +40,12 @@ const QString kNewMasterCode = QStringLiteral("9F1D3B57"); // "Nowy kod dostępu
 // Fills its 16 bytes on the device, so the password's bytes follow it without a 00 between.
 const QString kUser = QStringLiteral("technik-serwis01");
 
+// The password a device of that layout holds whole: in the odometer layout byte 96 alone, so
+// there the whole password is only ever typed to be refused.
+QString WritablePassword(bool odometer) {
+    return odometer ? kPassword.left(1) : kPassword;
+}
+
 // Every form in which a secret could slip out: as typed, in either case, and as the hex of its
 // bytes (the form it has in a frame or a reply), in either case.
 QStringList SecretForms() {
@@ -275,6 +281,7 @@ void SecretsTest::secretsNeverShown() {
     const QString readFailed = QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!");
     const QString aborted = QStringLiteral("Programowanie przerwane");
     auto boxCount = [this] { return m_catcher->boxes.size(); };
+    const QString password = WritablePassword(odometer);
 
     // Reads, then the secrets typed into "Sieć GPRS".
     Run("Odczyt", [&] { Click("Button1"); });
@@ -285,9 +292,9 @@ void SecretsTest::secretsNeverShown() {
     QCOMPARE(Log().value(1), QStringLiteral("Poprawnie odczytane dane Slave"));
     Run("Sieć GPRS", [&] {
         EditInDialog(m_app->Form7(), "Button12",
-                     {{"Edit3", kUser}, {"Edit4", kPassword}, {"Edit5", kPin}});
+                     {{"Edit3", kUser}, {"Edit4", password}, {"Edit5", kPin}});
     });
-    QCOMPARE(m_app->State().Slave.GprsPassword, kPassword);
+    QCOMPARE(m_app->State().Slave.GprsPassword, password);
     QCOMPARE(m_app->State().Slave.SimPin, kPin);
 
     // Successful writes, each taken by the device.
@@ -313,7 +320,7 @@ void SecretsTest::secretsNeverShown() {
         QCOMPARE(m_app->State().Slave.GprsPassword, kPassword);
     }
     Run("Sieć GPRS again", [&] {
-        EditInDialog(m_app->Form7(), "Button12", {{"Edit4", kPassword}, {"Edit5", kPin}});
+        EditInDialog(m_app->Form7(), "Button12", {{"Edit4", password}, {"Edit5", kPin}});
     });
 
     // The device has other codes: it ignores the writes, which the program cannot tell.
@@ -356,10 +363,14 @@ void SecretsTest::secretsNeverShown() {
         QVERIFY2(boxCount() == before + 1, refusal.what);
         SetCodeField(refusal.field, refusal.good);
     }
-    const QList<std::pair<const char *, QString>> secretRefusals = {
+    QList<std::pair<const char *, QString>> secretRefusals = {
         {"Edit4", QStringLiteral("Ж") + kPassword},
         {"Edit5", kPin + QStringLiteral("Ж")},
+        {"Edit5", kPin + kPin},
     };
+    if (odometer) {
+        secretRefusals.append({"Edit4", kPassword});
+    }
     for (const auto &refusal : secretRefusals) {
         Run("Sieć GPRS, refused text",
             [&] { EditInDialog(m_app->Form7(), "Button12", {refusal}); });
@@ -369,7 +380,7 @@ void SecretsTest::secretsNeverShown() {
         QCOMPARE(boxCount(), before + 1);
         QCOMPARE(Log().last(), aborted);
         Run("Sieć GPRS, secrets back", [&] {
-            EditInDialog(m_app->Form7(), "Button12", {{"Edit4", kPassword}, {"Edit5", kPin}});
+            EditInDialog(m_app->Form7(), "Button12", {{"Edit4", password}, {"Edit5", kPin}});
         });
     }
     Run("Pakiet informacyjny", [&] {
@@ -441,11 +452,13 @@ void SecretsTest::userFieldShowsOnlyTheUserName_data() {
 
 void SecretsTest::userFieldShowsOnlyTheUserName() {
     QFETCH(QStringList, arguments);
+    QFETCH(bool, odometer);
     Setup(arguments);
     auto teardown = qScopeGuard([this] { Teardown(); });
     Click("Button14");
     QCOMPARE(Log().value(1), QStringLiteral("Poprawnie odczytane dane Slave"));
-    EditInDialog(m_app->Form7(), "Button12", {{"Edit3", kUser}, {"Edit4", kPassword}});
+    EditInDialog(m_app->Form7(), "Button12",
+                 {{"Edit3", kUser}, {"Edit4", WritablePassword(odometer)}});
     QVERIFY(m_sim->ClearReceived());
     Click("Button15");
     QCOMPARE(Log().last(), QStringLiteral("Poprawnie zapisane dane Slave 2"));

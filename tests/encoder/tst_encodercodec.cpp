@@ -238,7 +238,8 @@ void EncoderCodecTest::failedDecodeChangesNothing() {
         DecodeEncoderReply(reply, settings);
         QFAIL("the decode was expected to fail");
     } catch (const ConversionError &error) {
-        QCOMPARE(error.Message(), message);
+        QCOMPARE(error.Reason(), message);
+        QVERIFY(!error.Field().has_value());
     }
     QCOMPARE(Describe(settings), Describe(before));
 }
@@ -427,37 +428,37 @@ void EncoderCodecTest::refusals_data() {
     const QString notInteger = QStringLiteral("is not a valid integer value");
     QTest::newRow("count 256") << "Base1InputRepeats"
                                << "256"
-                               << "Baza nr 1 – Pobudzenie wejść: wartość '256' jest poza "
+                               << "encoder.Base1InputRepeats: wartość '256' jest poza "
                                   "zakresem 0..255";
     QTest::newRow("count -1") << "Base1TestRepeats"
                               << "-1"
-                              << "Baza nr 1 – Komunikat testowy: wartość '-1' jest poza zakresem";
+                              << "encoder.Base1TestRepeats: wartość '-1' jest poza zakresem";
     QTest::newRow("base 2 count") << "Base2InputRepeats"
                                   << "1000"
-                                  << "Baza nr 2 – Pobudzenie wejść: wartość '1000'";
+                                  << "encoder.Base2InputRepeats: wartość '1000'";
     QTest::newRow("base 2 test count") << "Base2TestRepeats"
                                        << "-0001"
-                                       << "Baza nr 2 – Komunikat testowy: wartość '-0001'";
+                                       << "encoder.Base2TestRepeats: wartość '-0001'";
     QTest::newRow("interval 64 s") << "Base1RepeatInterval"
                                    << "64"
-                                   << "Baza nr 1 – Powtarzanie co: wartość '64' jest poza "
+                                   << "encoder.Base1RepeatInterval: wartość '64' jest poza "
                                       "zakresem 0..63";
     QTest::newRow("interval negative") << "Base2RepeatInterval"
                                        << "-1"
-                                       << "Baza nr 2 – Powtarzanie co: wartość '-1'";
+                                       << "encoder.Base2RepeatInterval: wartość '-1'";
     QTest::newRow("interval $40") << "Base2RepeatInterval"
                                   << "$40"
-                                  << "Baza nr 2 – Powtarzanie co: wartość '$40'";
+                                  << "encoder.Base2RepeatInterval: wartość '$40'";
     QTest::newRow("power-on 64 s") << "GpsPowerOnTime"
                                    << "64"
-                                   << "GPS – czas włączenia";
+                                   << "encoder.GpsPowerOnTime";
     QTest::newRow("info 300 min") << "InfoIntervalEngineOn"
                                   << "300"
-                                  << "Pakiet informacyjny – gdy silnik właczony co: wartość "
+                                  << "encoder.InfoIntervalEngineOn: wartość "
                                      "'300' jest poza zakresem 0..255";
     QTest::newRow("info negative") << "InfoIntervalEngineOff"
                                    << "-5"
-                                   << "Pakiet informacyjny – gdy silnik wyłaczony co";
+                                   << "encoder.InfoIntervalEngineOff";
     // Texts that are not numbers keep the standard conversion message.
     QTest::newRow("info empty") << "InfoIntervalEngineOff"
                                 << ""
@@ -474,35 +475,35 @@ void EncoderCodecTest::refusals_data() {
     // Addresses: anything but "0x" + two hex digits would shift the rest of the frame.
     QTest::newRow("address one digit") << "Base1Address"
                                        << "0x5"
-                                       << "Baza nr 1 – Adres (RS485): adres '0x5'";
+                                       << "encoder.Base1Address: adres '0x5'";
     QTest::newRow("address three digits") << "Base2Address"
                                           << "0x123"
-                                          << "Baza nr 2 – Adres (RS485): adres '0x123'";
+                                          << "encoder.Base2Address: adres '0x123'";
     QTest::newRow("address without 0x") << "Base1Address"
                                         << "05"
-                                        << "Baza nr 1 – Adres (RS485)";
+                                        << "encoder.Base1Address";
     QTest::newRow("address not hex") << "Base2Address"
                                      << "0xG1"
-                                     << "Baza nr 2 – Adres (RS485)";
+                                     << "encoder.Base2Address";
     QTest::newRow("address empty") << "Base1Address"
                                    << ""
-                                   << "Baza nr 1 – Adres (RS485)";
+                                   << "encoder.Base1Address";
     QTest::newRow("address 0X") << "Base2Address"
                                 << "0X05"
-                                << "Baza nr 2 – Adres (RS485)";
+                                << "encoder.Base2Address";
     // Access codes: exactly eight hex digits, and the refusal never repeats the code.
     QTest::newRow("current code short") << "currentCode"
                                         << "5261738"
-                                        << "Aktualny kod dostępu (Koder / GPS)";
+                                        << "encoder.CurrentCode";
     QTest::newRow("current code not hex") << "currentCode"
                                           << "5261738Z"
-                                          << "Aktualny kod dostępu (Koder / GPS)";
+                                          << "encoder.CurrentCode";
     QTest::newRow("new code long") << "newCode"
                                    << "526173840"
-                                   << "Nowy kod dostępu (Koder / GPS)";
+                                   << "encoder.NewCode";
     QTest::newRow("new code empty") << "newCode"
                                     << ""
-                                    << "Nowy kod dostępu (Koder / GPS)";
+                                    << "encoder.NewCode";
 }
 
 void EncoderCodecTest::refusals() {
@@ -525,9 +526,10 @@ void EncoderCodecTest::refusals() {
         const QString frame = BuildEncoderFrame(settings, currentCode, newCode);
         QFAIL(qPrintable(QStringLiteral("refusal expected, got the frame ") + frame));
     } catch (const ConversionError &error) {
-        QVERIFY2(error.Message().contains(message), qPrintable(error.Message()));
+        const QString described = QString::fromUtf8(error.what());
+        QVERIFY2(described.contains(message), qPrintable(described));
         if (field.endsWith(QLatin1String("Code")) && !text.isEmpty()) {
-            QVERIFY2(!error.Message().contains(text), "the refusal repeats the access code");
+            QVERIFY2(!described.contains(text), "the refusal repeats the access code");
         }
     }
 }

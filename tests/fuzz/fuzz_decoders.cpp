@@ -105,8 +105,8 @@ void CheckEncoder(const QString &reply) {
     try {
         payload = BuildEncoderPayload(settings);
     } catch (const ConversionError &error) {
-        FUZZ_REQUIRE(!addressesHex,
-                     QStringLiteral("decoded encoder record refused: ") + error.Message());
+        FUZZ_REQUIRE(!addressesHex, QStringLiteral("decoded encoder record refused: ") +
+                                        QString::fromUtf8(error.what()));
         return;
     }
     FUZZ_REQUIRE(addressesHex, QStringLiteral("encoder write took a malformed address"));
@@ -155,7 +155,7 @@ void CheckMaster(const QString &reply) {
     try {
         payload = BuildMasterPayload(settings);
     } catch (const ConversionError &error) {
-        Fail(QStringLiteral("decoded master record refused: ") + error.Message());
+        Fail(QStringLiteral("decoded master record refused: ") + QString::fromUtf8(error.what()));
     }
     const QString block = reply.left(118).mid(8);
     QString expected;
@@ -204,8 +204,10 @@ void CheckSlave(const QString &reply) {
     const struct {
         const QString &text;
         int longest;
-    } texts[] = {{settings.GprsApn, 32},     {settings.GprsIp, 16},   {settings.SimPin, 9},
-                 {settings.PhoneNumber, 16}, {settings.GprsUser, 16}, {settings.GprsPassword, 32}};
+    } texts[] = {
+        {settings.GprsApn, 32},  {settings.GprsIp, 16},
+        {settings.SimPin, 6},    {settings.PhoneNumber, 16},
+        {settings.GprsUser, 16}, {settings.GprsPassword, IsOdometerLayout(caption) ? 1 : 16}};
     for (const auto &field : texts) {
         FUZZ_REQUIRE(
             field.text.size() <= field.longest && !field.text.contains(QChar(0)),
@@ -225,20 +227,24 @@ void CheckSlave(const QString &reply) {
     }
     // An intact reply's record goes back out in either layout (a negative odometer reading is
     // the one thing the odometer layout refuses), and the odometer layout writes the numbers
-    // and hex fields back as the reply carried them.
+    // and hex fields back as the reply carried them. A device of another version may hold a
+    // longer password than the odometer layout takes; there it is cut to one character first,
+    // as the technician would have to.
     try {
         BuildSlaveBlock(settings, false);
     } catch (const ConversionError &error) {
         Fail(QStringLiteral("decoded slave record refused in the basic layout: ") +
-             error.Message());
+             QString::fromUtf8(error.what()));
     }
     QString block;
+    SlaveSettings forOdometer = settings;
+    forOdometer.GprsPassword = settings.GprsPassword.left(1);
     try {
-        block = BuildSlaveBlock(settings, true);
+        block = BuildSlaveBlock(forOdometer, true);
     } catch (const ConversionError &error) {
         FUZZ_REQUIRE(settings.Odometer.startsWith(QLatin1Char('-')),
                      QStringLiteral("decoded slave record refused in the odometer layout: ") +
-                         error.Message());
+                         QString::fromUtf8(error.what()));
         return;
     }
     FUZZ_REQUIRE(!settings.Odometer.startsWith(QLatin1Char('-')),

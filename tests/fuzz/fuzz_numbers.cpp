@@ -103,9 +103,9 @@ void CheckIntegerFromText(const QString &text) {
                                               .arg(*expected));
     } catch (const ConversionError &error) {
         if (expected) {
-            Fail(QStringLiteral("IntegerFromText refused '%1' (%2)").arg(text, error.Message()));
+            Fail(QStringLiteral("IntegerFromText refused '%1' (%2)").arg(text, error.Reason()));
         }
-        RequireEqual(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text),
+        RequireEqual(error.Reason(), QStringLiteral("'%1' is not a valid integer value").arg(text),
                      "refusal message");
     }
 
@@ -113,12 +113,13 @@ void CheckIntegerFromText(const QString &text) {
     const qint64 lowest = 0;
     const qint64 highest = 255;
     try {
-        const qint64 actual = IntegerInRange(text, lowest, highest, QStringLiteral("Pole"));
+        const qint64 actual = IntegerInRange(
+            text, lowest, highest, FieldId{BlockId::Encoder, QStringLiteral("Base1InputRepeats")});
         FUZZ_REQUIRE(expected && *expected >= lowest && *expected <= highest && actual == *expected,
                      QStringLiteral("IntegerInRange took '%1' as %2").arg(text).arg(actual));
     } catch (const ConversionError &error) {
         FUZZ_REQUIRE(!expected || *expected < lowest || *expected > highest,
-                     QStringLiteral("IntegerInRange refused '%1' (%2)").arg(text, error.Message()));
+                     QStringLiteral("IntegerInRange refused '%1' (%2)").arg(text, error.Reason()));
     }
 }
 

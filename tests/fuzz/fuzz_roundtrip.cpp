@@ -174,7 +174,8 @@ void EncoderRoundTrip(FuzzedDataProvider &in) {
     try {
         frame = BuildEncoderFrame(s, current, next);
     } catch (const ConversionError &error) {
-        Fail(QStringLiteral("encoder write refused valid settings: ") + error.Message());
+        Fail(QStringLiteral("encoder write refused valid settings: ") +
+             QString::fromUtf8(error.what()));
     }
     FUZZ_REQUIRE(s == original, QStringLiteral("encoder write changed the record"));
     QString payload;
@@ -233,7 +234,8 @@ void MasterRoundTrip(FuzzedDataProvider &in) {
     try {
         frame = BuildMasterFrame(s, current, next);
     } catch (const ConversionError &error) {
-        Fail(QStringLiteral("master write refused valid settings: ") + error.Message());
+        Fail(QStringLiteral("master write refused valid settings: ") +
+             QString::fromUtf8(error.what()));
     }
     RequireEqual(frame.left(frame.size() - 2),
                  QStringLiteral(":08FF34") + current + QStringLiteral("00") + payload +
@@ -323,7 +325,8 @@ void SlaveRoundTrip(FuzzedDataProvider &in) {
         frames[0] = BuildSlaveFrame(block, kFactoryCode, 1);
         frames[1] = BuildSlaveFrame(block, kFactoryCode, 2);
     } catch (const ConversionError &error) {
-        Fail(QStringLiteral("slave write refused valid settings: ") + error.Message());
+        Fail(QStringLiteral("slave write refused valid settings: ") +
+             QString::fromUtf8(error.what()));
     }
     RequireEqual(block.toUpper(), expectedBlock, "slave block");
     for (int n = 0; n < 2; ++n) {

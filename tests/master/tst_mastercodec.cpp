@@ -53,6 +53,11 @@ MasterSettings KnownSettings() {
     return settings;
 }
 
+// A refusal as its field key and reason: "master.RoutePort[3]: <reason>".
+QString Described(const ConversionError &error) {
+    return QString::fromUtf8(error.what());
+}
+
 QString NotAnInteger(const QString &field, const QString &text) {
     return field + QStringLiteral(": '") + text + QStringLiteral("' is not a valid integer value");
 }
@@ -68,7 +73,7 @@ int FrameSum(const QString &frame) {
 
 enum class Conversion { Byte, Address, Port };
 
-QString Convert(Conversion conversion, const QString &text, const QString &field) {
+QString Convert(Conversion conversion, const QString &text, const FieldId &field) {
     switch (conversion) {
     case Conversion::Byte:
         return ByteTextToHex(text, field);
@@ -80,7 +85,8 @@ QString Convert(Conversion conversion, const QString &text, const QString &field
     return {};
 }
 
-const QString kField = QStringLiteral("0x05 <---> Adres IP");
+const FieldId kField{BlockId::Master, QStringLiteral("RouteAddress"), 5};
+const QString kFieldKey = QStringLiteral("master.RouteAddress[5]");
 
 } // namespace
 
@@ -285,13 +291,12 @@ void MasterCodecTest::refusedTexts() {
         QFAIL(qPrintable(QStringLiteral("accepted as ") + hex));
     } catch (const ConversionError &error) {
         if (range.isEmpty()) {
-            QCOMPARE(error.Message(), NotAnInteger(kField, failing));
+            QCOMPARE(Described(error), NotAnInteger(kFieldKey, failing));
         } else {
-            QVERIFY2(error.Message().startsWith(kField + QStringLiteral(": ")),
-                     qPrintable(error.Message()));
-            QVERIFY2(error.Message().contains(QLatin1Char('\'') + failing + QLatin1Char('\'')),
-                     qPrintable(error.Message()));
-            QVERIFY2(error.Message().contains(range), qPrintable(error.Message()));
+            QVERIFY2(error.Field() == kField, qPrintable(Described(error)));
+            QVERIFY2(error.Reason().contains(QLatin1Char('\'') + failing + QLatin1Char('\'')),
+                     qPrintable(Described(error)));
+            QVERIFY2(error.Reason().contains(range), qPrintable(Described(error)));
         }
     }
 }
@@ -304,19 +309,19 @@ void MasterCodecTest::payloadStopsAtFirstError_data() {
     // clang-format off
     QTest::newRow("interval before any address")
         << QStringList{"NetTestInterval=", "NetTestAddress=1.2.3"}
-        << NotAnInteger(QStringLiteral("Test sieci GPRS: Wykonaj co"), "");
+        << NotAnInteger(QStringLiteral("master.NetTestInterval"), "");
     QTest::newRow("test address before routes")
         << QStringList{"NetTestAddress=1.2.3", "RouteAddress0=x"}
-        << NotAnInteger(QStringLiteral("Test sieci GPRS: Adres IP"), "");
+        << NotAnInteger(QStringLiteral("master.NetTestAddress"), "");
     QTest::newRow("route addresses before ports")
         << QStringList{"RoutePort0=x", "RouteAddress7=1.2.3.4.5"}
-        << NotAnInteger(QStringLiteral("0x07 <---> Adres IP"), "4.5");
+        << NotAnInteger(QStringLiteral("master.RouteAddress[7]"), "4.5");
     QTest::newRow("ports in row order")
         << QStringList{"RoutePort5=", "RoutePort3=x"}
-        << NotAnInteger(QStringLiteral("0x03 <---> Port"), "x");
+        << NotAnInteger(QStringLiteral("master.RoutePort[3]"), "x");
     QTest::newRow("out of range port named by its row")
         << QStringList{"RoutePort5=70000"}
-        << QStringLiteral("0x05 <---> Port: ");
+        << QStringLiteral("master.RoutePort[5]: ");
     // clang-format on
 }
 
@@ -343,7 +348,7 @@ void MasterCodecTest::payloadStopsAtFirstError() {
         BuildMasterFrame(settings, QStringLiteral("52617384"), QStringLiteral("52617384"));
         QFAIL("a frame was built");
     } catch (const ConversionError &error) {
-        QVERIFY2(error.Message().startsWith(message), qPrintable(error.Message()));
+        QVERIFY2(Described(error).startsWith(message), qPrintable(Described(error)));
     }
     QCOMPARE(settings, before);
 }
@@ -380,8 +385,8 @@ void MasterCodecTest::frameRefusesBadAccessCodes_data() {
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("field");
     const QString good = QStringLiteral("52617384");
-    const QString current = QStringLiteral("Aktualny kod dostępu (Master / Slave)");
-    const QString next = QStringLiteral("Nowy kod dostępu (Master)");
+    const QString current = QStringLiteral("master.CurrentCode");
+    const QString next = QStringLiteral("master.NewCode");
     QTest::newRow("current too short") << "5261738" << good << current;
     QTest::newRow("current too long") << "526173840" << good << current;
     QTest::newRow("current not hex") << "5261738G" << good << current;
@@ -401,11 +406,12 @@ void MasterCodecTest::frameRefusesBadAccessCodes() {
         BuildMasterFrame(KnownSettings(), current, next);
         QFAIL("a frame was built");
     } catch (const ConversionError &error) {
-        QVERIFY2(error.Message().startsWith(field), qPrintable(error.Message()));
+        QVERIFY2(Described(error).startsWith(field + QStringLiteral(": ")),
+                 qPrintable(Described(error)));
         // The refused code itself is never echoed back.
-        const QString code = field.startsWith(QStringLiteral("Nowy")) ? next : current;
+        const QString code = field.endsWith(QStringLiteral("NewCode")) ? next : current;
         if (!code.trimmed().isEmpty()) {
-            QVERIFY2(!error.Message().contains(code.trimmed()), qPrintable(error.Message()));
+            QVERIFY2(!error.Reason().contains(code.trimmed()), qPrintable(Described(error)));
         }
     }
 }

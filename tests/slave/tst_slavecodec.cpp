@@ -58,6 +58,11 @@ int PairSum(const QString &hex) {
     return sum % 256;
 }
 
+// A refusal as its field key and reason: "slave.GprsApn: <reason>".
+QString Described(const ConversionError &error) {
+    return QString::fromUtf8(error.what());
+}
+
 Field FieldNamed(const QString &name) {
     static const QHash<QString, Field> fields = {
         {QStringLiteral("GprsApn"), &SlaveSettings::GprsApn},
@@ -92,8 +97,10 @@ private Q_SLOTS:
     void verificationComparesTheVersionByte();
 
     void emptyBasicBlockHasTheFixedBytesAndFill();
-    void textFieldsAreCutToTheirWrittenWidth_data();
-    void textFieldsAreCutToTheirWrittenWidth();
+    void textFieldsFillTheirWrittenWidth_data();
+    void textFieldsFillTheirWrittenWidth();
+    void textsLongerThanTheDeviceTakesAreRefused_data();
+    void textsLongerThanTheDeviceTakesAreRefused();
     void odometerLayoutPlacesNumbersAndHexFields_data();
     void odometerLayoutPlacesNumbersAndHexFields();
     void basicLayoutIgnoresTheOdometerFields();
@@ -107,6 +114,9 @@ private Q_SLOTS:
     void decodeReadsFourByteValuesAsSigned_data();
     void decodeReadsFourByteValuesAsSigned();
     void userNameNeverShowsThePassword();
+    void odometerPasswordStopsAtItsByte();
+    void readThenWriteIsNeverRefused_data();
+    void readThenWriteIsNeverRefused();
     void damagedReplyChangesNothing_data();
     void damagedReplyChangesNothing();
 
@@ -196,7 +206,7 @@ void SlaveCodecTest::emptyBasicBlockHasTheFixedBytesAndFill() {
     QCOMPARE(BuildSlaveBlock(SlaveSettings(), false), expected);
 }
 
-void SlaveCodecTest::textFieldsAreCutToTheirWrittenWidth_data() {
+void SlaveCodecTest::textFieldsFillTheirWrittenWidth_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("firstByte");
@@ -205,21 +215,17 @@ void SlaveCodecTest::textFieldsAreCutToTheirWrittenWidth_data() {
     const QString apn32 = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345");
     QTest::newRow("APN of 32 has no 00")
         << "GprsApn" << apn32 << 0 << QString::fromLatin1(apn32.toLatin1().toHex().toUpper());
-    QTest::newRow("APN of 40 keeps 32") << "GprsApn" << apn32 + QStringLiteral("67890abc") << 0
-                                        << QString::fromLatin1(apn32.toLatin1().toHex().toUpper());
     QTest::newRow("PIN of 4") << "SimPin"
                               << "1234" << 56 << "313233340020";
     QTest::newRow("PIN of 6") << "SimPin"
                               << "123456" << 56 << "313233343536";
-    QTest::newRow("PIN of 8 keeps 6") << "SimPin"
-                                      << "12345678" << 56 << "313233343536";
-    QTest::newRow("IP of 19 keeps its 00") << "GprsIp" << QStringLiteral("1").repeated(19) << 36
-                                           << Repeat("31", 19) + QStringLiteral("00");
+    QTest::newRow("IP of 16 keeps its 00") << "GprsIp" << QStringLiteral("1").repeated(16) << 36
+                                           << Repeat("31", 16) + QStringLiteral("00202020");
     QTest::newRow("user of 1") << "GprsUser"
                                << "u" << 80 << "7500" + Repeat("20", 14);
 }
 
-void SlaveCodecTest::textFieldsAreCutToTheirWrittenWidth() {
+void SlaveCodecTest::textFieldsFillTheirWrittenWidth() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(int, firstByte);
@@ -234,6 +240,62 @@ void SlaveCodecTest::textFieldsAreCutToTheirWrittenWidth() {
         QCOMPARE(BlockByte(block, 32, 4), QStringLiteral("C0A81542"));
         QCOMPARE(BlockByte(block, 62, 2), QStringLiteral("01FF"));
     }
+}
+
+void SlaveCodecTest::textsLongerThanTheDeviceTakesAreRefused_data() {
+    QTest::addColumn<bool>("odometer");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+
+    // One past what the device holds and gives back whole, and far past it.
+    for (bool odometer : {false, true}) {
+        const char *layout = odometer ? "odometer" : "basic";
+        const std::pair<const char *, int> limits[] = {
+            {"GprsApn", 32},     {"GprsIp", 16},   {"SimPin", 6},
+            {"PhoneNumber", 16}, {"GprsUser", 16}, {"GprsPassword", odometer ? 1 : 16}};
+        for (const auto &[field, limit] : limits) {
+            QTest::addRow("%s %d, %s", field, limit + 1, layout)
+                << odometer << field << QStringLiteral("x").repeated(limit + 1) << limit;
+            QTest::addRow("%s 40, %s", field, layout)
+                << odometer << field << QStringLiteral("Tajne9").repeated(7).left(40) << limit;
+        }
+    }
+    // The IP is written to 20 bytes, but a device gives only 16 back: 17 to 19 go wrong
+    // although they would fit.
+    QTest::newRow("IP of 19 with room for its 00")
+        << false << "GprsIp" << QStringLiteral("1").repeated(19) << 16;
+}
+
+void SlaveCodecTest::textsLongerThanTheDeviceTakesAreRefused() {
+    QFETCH(bool, odometer);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    SlaveSettings settings = ValidSettings();
+    settings.*FieldNamed(field) = text;
+    const FieldId id{BlockId::Slave, field};
+    try {
+        const QString block = BuildSlaveBlock(settings, odometer);
+        QFAIL(qPrintable(QStringLiteral("cut short instead of refused: ") + block));
+    } catch (const ConversionError &error) {
+        QVERIFY2(error.Field() == id, qPrintable(Described(error)));
+        QVERIFY(!error.IsDamagedReply());
+        const QString described = Described(error);
+        QVERIFY2(error.Reason().contains(QStringLiteral("najwyżej %1 znak").arg(limit)),
+                 qPrintable(described));
+        if (IsSecretField(id)) {
+            // Neither the text nor its length: both belong to the secret.
+            QVERIFY2(!described.contains(text.left(limit + 1)), qPrintable(described));
+            QVERIFY2(!described.contains(QString::number(text.size())), qPrintable(described));
+        } else {
+            QVERIFY2(error.Reason().contains(QStringLiteral("tekst ma %1 znak").arg(text.size())),
+                     qPrintable(described));
+        }
+    }
+    // The field alone decides: the same text within the limit goes through.
+    settings.*FieldNamed(field) = text.left(limit);
+    QCOMPARE(BuildSlaveBlock(settings, odometer).size(), 256);
 }
 
 void SlaveCodecTest::odometerLayoutPlacesNumbersAndHexFields_data() {
@@ -267,8 +329,8 @@ void SlaveCodecTest::odometerLayoutPlacesNumbersAndHexFields_data() {
                              << "FF" << 111 << "FF";
     QTest::newRow("device code in order") << "DeviceCode"
                                           << "1234" << 112 << "1234";
-    QTest::newRow("only the first password byte") << "GprsPassword"
-                                                  << "secret" << 96 << "73";
+    QTest::newRow("one-character password") << "GprsPassword"
+                                            << "s" << 96 << "73";
     QTest::newRow("empty password") << "GprsPassword"
                                     << "" << 96 << "00";
 }
@@ -348,22 +410,16 @@ void SlaveCodecTest::writeThenReadAgrees_data() {
 
     const QString apn32 = QStringLiteral("A").repeated(16) + QStringLiteral("b").repeated(16);
     QTest::newRow("APN of 32") << false << "GprsApn" << apn32 << apn32;
-    QTest::newRow("APN of 40 reads its first 32")
-        << false << "GprsApn" << apn32 + QStringLiteral("cccccccc") << apn32;
     QTest::newRow("IP of 16") << false << "GprsIp"
                               << "192.168.100.200/"
                               << "192.168.100.200/";
-    QTest::newRow("IP of 17 reads 16") << false << "GprsIp"
-                                       << "192.168.100.200/2"
-                                       << "192.168.100.200/";
     QTest::newRow("PIN of 4") << false << "SimPin"
                               << "1234"
                               << "1234";
-    // A full PIN runs on into the fixed 01 FF and the telephone number's first character.
+    // A full PIN stops at its own 6 bytes, not at the fixed 01 FF after them.
     QTest::newRow("PIN of 6") << false << "SimPin"
                               << "123456"
-                              << QStringLiteral("123456") + QChar(0x01) + QChar(0x02D9) +
-                                     QStringLiteral("+");
+                              << "123456";
     QTest::newRow("phone of 16") << false << "PhoneNumber"
                                  << "+486001002003004"
                                  << "+486001002003004";
@@ -381,9 +437,9 @@ void SlaveCodecTest::writeThenReadAgrees_data() {
     QTest::newRow("empty password, odometer") << true << "GprsPassword"
                                               << ""
                                               << "";
-    QTest::newRow("password keeps one byte, odometer") << true << "GprsPassword"
-                                                       << "abc"
-                                                       << "a";
+    QTest::newRow("password of one, odometer") << true << "GprsPassword"
+                                               << "a"
+                                               << "a";
     QTest::newRow("drift length") << true << "DriftLength"
                                   << "10000"
                                   << "10000";
@@ -490,6 +546,60 @@ void SlaveCodecTest::userNameNeverShowsThePassword() {
     QCOMPARE(read.GprsPassword, settings.GprsPassword);
 }
 
+void SlaveCodecTest::odometerPasswordStopsAtItsByte() {
+    // Byte 96 is followed by the numbers with no 00 between: the password must not take them.
+    SlaveSettings settings = ValidSettings();
+    settings.GprsPassword = QStringLiteral("h");
+    settings.DriftLength = QStringLiteral("10000"); // 10 27 00
+    QString block = BuildSlaveBlock(settings, true);
+    SlaveSettings read;
+    QString caption;
+    DecodeSlaveReply(ReplyFor(block), read, caption);
+    QCOMPARE(caption, QStringLiteral("Wersja: FF"));
+    QCOMPARE(read.GprsPassword, QStringLiteral("h"));
+    QCOMPARE(read.DriftLength, QStringLiteral("10000"));
+    // A 00 at byte 96 is an empty password.
+    block.replace(2 * 96, 2, QStringLiteral("00"));
+    DecodeSlaveReply(ReplyFor(block), read, caption);
+    QCOMPARE(read.GprsPassword, QString());
+}
+
+void SlaveCodecTest::readThenWriteIsNeverRefused_data() {
+    QTest::addColumn<QString>("block");
+    // Devices whose text fields hold no 00 at all: every read window is full.
+    QString basic = Repeat("41", 128);
+    QTest::newRow("basic, every byte a letter") << basic;
+    QString odometer = Repeat("41", 128);
+    odometer.replace(2 * 111, 2, QStringLiteral("FF"));
+    QTest::newRow("odometer, every byte a letter") << odometer;
+    QString odometerHigh = odometer;
+    odometerHigh.replace(0, 2 * 96, Repeat("B9", 96)); // "ą" in code page 1250
+    QTest::newRow("odometer, Polish letters") << odometerHigh;
+}
+
+void SlaveCodecTest::readThenWriteIsNeverRefused() {
+    QFETCH(QString, block);
+    SlaveSettings read;
+    QString caption;
+    DecodeSlaveReply(ReplyFor(block), read, caption);
+    const bool odometer = IsOdometerLayout(caption);
+    QString written;
+    try {
+        written = BuildSlaveBlock(read, odometer);
+    } catch (const ConversionError &error) {
+        QFAIL(
+            qPrintable(QStringLiteral("a read was refused on its way back: ") + Described(error)));
+    }
+    // And what goes back is read as the same texts again. (In the basic layout the numbers
+    // are read from the password and the zero fill, so only the texts are compared.)
+    SlaveSettings again;
+    DecodeSlaveReply(ReplyFor(written), again, caption);
+    for (const char *field :
+         {"GprsApn", "GprsIp", "SimPin", "PhoneNumber", "GprsUser", "GprsPassword"}) {
+        QCOMPARE(again.*FieldNamed(QLatin1String(field)), read.*FieldNamed(QLatin1String(field)));
+    }
+}
+
 void SlaveCodecTest::damagedReplyChangesNothing_data() {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("field"); // named in the message
@@ -498,13 +608,12 @@ void SlaveCodecTest::damagedReplyChangesNothing_data() {
     badApn.replace(6 + 2 * 3, 2, QStringLiteral("G1"));
     QString badPassword = good;
     badPassword.replace(6 + 2 * 96, 2, QStringLiteral("4Z"));
-    QTest::newRow("non-hex pair in the APN") << badApn << QStringLiteral("Sieć GPRS: APN");
-    QTest::newRow("non-hex pair in the password")
-        << badPassword << QStringLiteral("Sieć GPRS: Hasło");
+    QTest::newRow("non-hex pair in the APN") << badApn << QStringLiteral("GprsApn");
+    QTest::newRow("non-hex pair in the password") << badPassword << QStringLiteral("GprsPassword");
     // Cut inside the telephone number, before its 00.
     QTest::newRow("reply ends inside a text")
-        << good.left(6 + 2 * 70) << QStringLiteral("Sieć GPRS: Telefon");
-    QTest::newRow("empty reply") << QString() << QStringLiteral("Sieć GPRS: PIN");
+        << good.left(6 + 2 * 70) << QStringLiteral("PhoneNumber");
+    QTest::newRow("empty reply") << QString() << QStringLiteral("SimPin");
 }
 
 void SlaveCodecTest::damagedReplyChangesNothing() {
@@ -518,9 +627,10 @@ void SlaveCodecTest::damagedReplyChangesNothing() {
         DecodeSlaveReply(reply, settings, caption);
         QFAIL("a damaged reply was decoded");
     } catch (const ConversionError &error) {
-        QVERIFY2(error.Message().contains(field), qPrintable(error.Message()));
-        QVERIFY2(error.Message().contains(QStringLiteral("is not a valid integer value")),
-                 qPrintable(error.Message()));
+        QVERIFY2(error.IsDamagedReply(), qPrintable(Described(error)));
+        QVERIFY2(error.Field() == (FieldId{BlockId::Slave, field}), qPrintable(Described(error)));
+        QVERIFY2(error.Reason().contains(QStringLiteral("is not a valid integer value")),
+                 qPrintable(Described(error)));
     }
     QVERIFY(settings == before);
     QCOMPARE(caption, QStringLiteral("Wersja: 20"));
@@ -532,10 +642,10 @@ void SlaveCodecTest::refusals_data() {
     QTest::addColumn<QString>("name");     // the field as the message names it
     QTest::addColumn<QString>("fragment"); // what else the message must say
 
-    const QString length = QStringLiteral("Licznik km: Dryft - długość (* 1,2m)");
-    const QString width = QStringLiteral("Licznik km: Dryft - szerokość (* 1,8m)");
-    const QString autosave = QStringLiteral("Licznik km: Czas automatycznego zapisu [*1/4s]");
-    const QString odometer = QStringLiteral("Licznik km: Licznik kilometrów [*1/8m]");
+    const QString length = QStringLiteral("slave.DriftLength");
+    const QString width = QStringLiteral("slave.DriftWidth");
+    const QString autosave = QStringLiteral("slave.AutosaveTime");
+    const QString odometer = QStringLiteral("slave.Odometer");
     const QString notInteger = QStringLiteral("is not a valid integer value");
 
     QTest::newRow("length not a number")
@@ -563,30 +673,30 @@ void SlaveCodecTest::refusals_data() {
                                                    << "$FFFFFFFF" << odometer << "0..2147483647";
     QTest::newRow("preserved bytes short") << "PreservedBytes"
                                            << "ABC"
-                                           << "Odczyt slave: bajty zachowane (109-110)"
+                                           << "slave.PreservedBytes"
                                            << "'ABC'";
     QTest::newRow("version of one digit") << "EncoderVersion"
                                           << "F"
-                                          << "Odczyt slave: wersja"
+                                          << "slave.EncoderVersion"
                                           << "2 cyfrach";
     QTest::newRow("device code not hex") << "DeviceCode"
                                          << "12G4"
-                                         << "Odczyt slave: kod urządzenia"
+                                         << "slave.DeviceCode"
                                          << "4 cyfrach";
     QTest::newRow("device code long") << "DeviceCode"
                                       << "12345"
-                                      << "Odczyt slave: kod urządzenia"
+                                      << "slave.DeviceCode"
                                       << "4 cyfrach";
-    QTest::newRow("APN with a check mark") << "GprsApn" << QStringLiteral("net✓")
-                                           << "Sieć GPRS: APN" << QStringLiteral("'✓' (pozycja 4)");
+    QTest::newRow("APN with a check mark") << "GprsApn" << QStringLiteral("net✓") << "slave.GprsApn"
+                                           << QStringLiteral("'✓' (pozycja 4)");
     QTest::newRow("user with an emoji")
-        << "GprsUser" << QStringLiteral("a😀") << QStringLiteral("Sieć GPRS: Użytkownik")
+        << "GprsUser" << QStringLiteral("a😀") << QStringLiteral("slave.GprsUser")
         << QStringLiteral("'😀'");
     QTest::newRow("phone with a Cyrillic letter")
-        << "PhoneNumber" << QStringLiteral("+48д") << "Sieć GPRS: Telefon"
+        << "PhoneNumber" << QStringLiteral("+48д") << "slave.PhoneNumber"
         << "pozycja 4";
     QTest::newRow("IP with a C1 control the code page lacks")
-        << "GprsIp" << QString(QChar(0x80)) << "Sieć GPRS: IP"
+        << "GprsIp" << QString(QChar(0x80)) << "slave.GprsIp"
         << "pozycja 1";
 }
 
@@ -601,8 +711,9 @@ void SlaveCodecTest::refusals() {
         BuildSlaveBlock(settings, true);
         QFAIL("the block was built");
     } catch (const ConversionError &error) {
-        QVERIFY2(error.Message().startsWith(name + QLatin1Char(':')), qPrintable(error.Message()));
-        QVERIFY2(error.Message().contains(fragment), qPrintable(error.Message()));
+        QVERIFY2(Described(error).startsWith(name + QLatin1Char(':')),
+                 qPrintable(Described(error)));
+        QVERIFY2(error.Reason().contains(fragment), qPrintable(Described(error)));
     }
 }
 
@@ -623,12 +734,11 @@ void SlaveCodecTest::accessCodeRefusals() {
             BuildSlaveFrame(block, code, frame);
             QFAIL("a frame with a malformed code was built");
         } catch (const ConversionError &error) {
-            QVERIFY2(
-                error.Message().contains(QStringLiteral("Aktualny kod dostępu (Master / Slave)")),
-                qPrintable(error.Message()));
+            QVERIFY2(error.Field() == (FieldId{BlockId::Slave, QStringLiteral("CurrentCode")}),
+                     qPrintable(Described(error)));
             // The code itself is never shown back.
             if (!code.isEmpty()) {
-                QVERIFY2(!error.Message().contains(code), qPrintable(error.Message()));
+                QVERIFY2(!Described(error).contains(code), qPrintable(Described(error)));
             }
         }
     }

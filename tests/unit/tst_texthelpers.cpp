@@ -66,11 +66,21 @@ void TextHelpersTest::fitRight_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("result");
-    QTest::newRow("pads") << "5" << "00" << "05";
-    QTest::newRow("keeps low digits") << "123" << "00" << "23";
-    QTest::newRow("empty text") << "" << "0000" << "0000";
-    QTest::newRow("same length") << "AB" << "00" << "AB";
-    QTest::newRow("empty pattern") << "AB" << "" << "";
+    QTest::newRow("pads") << "5"
+                          << "00"
+                          << "05";
+    QTest::newRow("keeps low digits") << "123"
+                                      << "00"
+                                      << "23";
+    QTest::newRow("empty text") << ""
+                                << "0000"
+                                << "0000";
+    QTest::newRow("same length") << "AB"
+                                 << "00"
+                                 << "AB";
+    QTest::newRow("empty pattern") << "AB"
+                                   << ""
+                                   << "";
 }
 
 void TextHelpersTest::fitRight() {
@@ -83,15 +93,24 @@ void TextHelpersTest::fitRight() {
 void TextHelpersTest::bitsToHex_data() {
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QString>("hex");
-    QTest::newRow("single zero") << "0" << "0";
-    QTest::newRow("10") << "10" << "2";
-    QTest::newRow("nine zeros keep groups") << "000000000" << "000";
-    QTest::newRow("not bits") << "1012" << "0";
-    QTest::newRow("leading zero group") << "00000001" << "01";
-    QTest::newRow("one") << "1" << "1";
-    QTest::newRow("five ones") << "11111" << "1F";
-    QTest::newRow("four zeros") << "0000" << "0";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("single zero") << "0"
+                                 << "0";
+    QTest::newRow("10") << "10"
+                        << "2";
+    QTest::newRow("nine zeros keep groups") << "000000000"
+                                            << "000";
+    QTest::newRow("not bits") << "1012"
+                              << "0";
+    QTest::newRow("leading zero group") << "00000001"
+                                        << "01";
+    QTest::newRow("one") << "1"
+                         << "1";
+    QTest::newRow("five ones") << "11111"
+                               << "1F";
+    QTest::newRow("four zeros") << "0000"
+                                << "0";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TextHelpersTest::bitsToHex() {
@@ -171,26 +190,34 @@ void TextHelpersTest::integerFromTextRefuses() {
         IntegerFromText(text);
         QFAIL("accepted a text that is not an integer");
     } catch (const ConversionError &error) {
-        QCOMPARE(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        QCOMPARE(error.Reason(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        QVERIFY(!error.Field().has_value());
     }
 }
 
 void TextHelpersTest::rangeAndCodeRefusalsNameTheField() {
-    QCOMPARE(IntegerInRange(QStringLiteral("255"), 0, 255, QStringLiteral("Pole")), 255);
+    const FieldId inputs{BlockId::Encoder, QStringLiteral("Base1InputRepeats")};
+    QCOMPARE(IntegerInRange(QStringLiteral("255"), 0, 255, inputs), 255);
     try {
-        IntegerInRange(QStringLiteral("256"), 0, 255, QStringLiteral("Pobudzenie wejść"));
+        IntegerInRange(QStringLiteral("256"), 0, 255, inputs);
         QFAIL("accepted a value outside its range");
     } catch (const ConversionError &error) {
-        QVERIFY(error.Message().contains(QStringLiteral("Pobudzenie wejść")));
-        QVERIFY(error.Message().contains(QStringLiteral("0..255")));
+        QVERIFY(error.Field() == inputs);
+        QVERIFY(!error.IsDamagedReply());
+        QVERIFY(error.Reason().contains(QStringLiteral("'256'")));
+        QVERIFY(error.Reason().contains(QStringLiteral("0..255")));
     }
-    CheckAccessCode(QStringLiteral("5261abcd"), QStringLiteral("Kod"));
+    const FieldId newCode{BlockId::Master, QStringLiteral("NewCode")};
+    CheckAccessCode(QStringLiteral("5261abcd"), newCode);
     try {
-        CheckAccessCode(QStringLiteral("1234567"), QStringLiteral("Nowy kod"));
+        CheckAccessCode(QStringLiteral("1234567"), newCode);
         QFAIL("accepted a seven-digit code");
     } catch (const ConversionError &error) {
-        QVERIFY(error.Message().contains(QStringLiteral("Nowy kod")));
-        QVERIFY2(!error.Message().contains(QStringLiteral("1234567")), "the code must not be echoed");
+        QVERIFY(error.Field() == newCode);
+        QVERIFY2(!error.Reason().contains(QStringLiteral("1234567")),
+                 "the code must not be echoed");
+        QVERIFY2(!QString::fromUtf8(error.what()).contains(QStringLiteral("1234567")),
+                 "the code must not be echoed");
     }
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+// Which field of which block a refusal is about, and the one error type of the program: a
+// text that cannot be turned into what the device needs, or a reply that cannot be read.
+// Core names fields by identity only; the windows turn an identity into the caption the
+// technician knows, so rewording a caption can never change what an error may show.
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// The same numbers as the reply kinds of the exchange engine.
+enum class BlockId { Encoder = 1, Master = 2, Slave = 3 };
+
+// A field of a settings record: the member name exactly as in EncoderSettings, MasterSettings
+// or SlaveSettings, with Index the entry of an eight-entry table (RouteAddress, RoutePort,
+// InputUsed, InputNormallyOpen) or -1. The access codes a write carries are "CurrentCode" and
+// "NewCode" of their block.
+struct FieldId {
+    BlockId Block;
+    QString Name;
+    int Index = -1;
+
+    bool operator==(const FieldId &other) const {
+        return Block == other.Block && Name == other.Name && Index == other.Index;
+    }
+    bool operator!=(const FieldId &other) const { return !(*this == other); }
+};
+
+// "encoder", "master" or "slave".
+QString BlockKey(BlockId block);
+
+// The field as a key of a configuration file: "slave.GprsApn", "master.RoutePort[3]".
+QString FieldKey(const FieldId &field);
+
+// The GPRS password, the SIM PIN and every access code: their values are never quoted back,
+// not in an error, not in the log.
+bool IsSecretField(const FieldId &field);
+
+class ConversionError : public std::exception {
+public:
+    // What went wrong, said about the text (or the reply) and never about where it was typed.
+    explicit ConversionError(QString reason);
+    // A refusal of what the technician entered in `field`. The reason never holds the value
+    // of a secret field.
+    ConversionError(FieldId field, QString reason);
+
+    // A reply from the device whose bytes for `field` cannot be read.
+    static ConversionError DamagedReply(FieldId field, QString reason);
+
+    const std::optional<FieldId> &Field() const { return m_field; }
+    const QString &Reason() const { return m_reason; }
+    bool IsDamagedReply() const { return m_damagedReply; }
+
+    // "<field key>: <reason>", or the reason alone; for diagnostics, not for the windows.
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    std::optional<FieldId> m_field;
+    QString m_reason;
+    bool m_damagedReply = false;
+    QByteArray m_utf8;
+};
