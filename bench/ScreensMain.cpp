@@ -33,10 +33,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextStream>
+#include <QToolTip>
 
 #include <vector>
 
@@ -298,6 +300,32 @@ int main(int argc, char *argv[]) {
         QTest::qWait(50);
     }
     out.flush();
+
+    // The port window once more with COM 2's tooltip up, as a technician sees it on hovering:
+    // a tooltip is a window of its own, so the picture is taken from the screen.
+    {
+        const QString file = QStringLiteral("01-port-komunikacyjny-podpowiedz.png");
+        TForm9 &form9 = programator.Form9();
+        form9.show();
+        if (QTest::qWaitForWindowExposed(&form9)) {
+            auto *item = form9.findChild<QRadioButton *>(QStringLiteral("RadioButton2"));
+            QToolTip::showText(item->mapToGlobal(QPoint(item->width() / 2, item->height())),
+                               item->toolTip(), item);
+            QTest::qWait(400);
+            const QRect area = form9.frameGeometry().adjusted(0, 0, 360, 40);
+            if (!QGuiApplication::primaryScreen()
+                     ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                     .save(folder.filePath(file))) {
+                err << file << ": cannot save\n";
+                ++failures;
+            }
+            QToolTip::hideText();
+        } else {
+            err << file << ": the window was never exposed\n";
+            ++failures;
+        }
+        form9.hide();
+    }
     if (!boxes.texts.isEmpty()) {
         err << "message boxes shown: " << boxes.texts.join(QStringLiteral(" / ")) << '\n';
         ++failures;

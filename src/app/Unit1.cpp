@@ -2,6 +2,8 @@
 
 #include "ui_Unit1.h"
 
+#include "link/Frames.h"
+
 #include "ui/MessageBoxes.h"
 #include "ui/SettingsDialog.h"
 

@@ -4,8 +4,8 @@
 
 #include "ui/SettingsDialog.h"
 #include "Unit1.h"
-#include "link/PortNaming.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -22,9 +22,9 @@ TForm9::TForm9(QWidget *parent)
                              m_ui->RadioButton7, m_ui->RadioButton8};
     for (int i = 0; i < 8; ++i) {
         m_group->addButton(items[i], i);
-        // Which device stands behind each choice on this machine.
-        items[i]->setToolTip(PortDeviceName(i));
     }
+    // Which device stands behind each choice on this machine.
+    ShowPortChoices(DetectPortChoices());
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
     // The close box ends the program as "Anuluj" does.
@@ -33,6 +33,28 @@ TForm9::TForm9(QWidget *parent)
 
 TForm9::~TForm9() {
     delete m_ui;
+}
+
+void TForm9::ShowPortChoices(const QList<PortChoice> &choices) {
+    for (const PortChoice &choice : choices) {
+        if (QAbstractButton *item = m_group->button(choice.index); item != nullptr) {
+            item->setToolTip(PortChoiceToolTip(choice));
+        }
+    }
+}
+
+QString PortChoiceToolTip(const PortChoice &choice) {
+    QString behind;
+    if (choice.detected) {
+        behind = DescribeDetectedPort(choice.port);
+    } else if (choice.source == PortChoiceSource::Environment) {
+        // A path the technician named that the system does not list as a serial port (a
+        // pseudo-terminal, a link): say where it came from rather than that nothing is there.
+        behind = QStringLiteral("ustawiony w PROGRAMATOR_COM%1").arg(choice.index + 1);
+    } else {
+        behind = QStringLiteral("nic nie wykryto");
+    }
+    return QStringLiteral("%1 — %2").arg(choice.device, behind);
 }
 
 void TForm9::Button1Click() {

@@ -3,6 +3,8 @@
 // Port selection: the first window of the program. Accepting records the port and hands over
 // to the programming window; cancelling ends the program.
 
+#include "link/PortNaming.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -26,6 +28,9 @@ public:
     void Button2Click();
     // The index of the chosen item, 0 for COM1.
     int SelectedIndex() const;
+    // Shows in each item's tooltip which device it opens and what is behind it. The window
+    // calls it once with what it detects at start.
+    void ShowPortChoices(const QList<PortChoice> &choices);
     // Ends the program; tests replace it.
     std::function<void()> Quit;
 
@@ -37,3 +42,6 @@ private:
     TForm1 *m_form1 = nullptr;
     QButtonGroup *m_group;
 };
+
+// "/dev/ttyUSB0 — FT232R USB UART (FTDI, nr seryjny A50285BI)", "/dev/ttyS5 — nic nie wykryto".
+QString PortChoiceToolTip(const PortChoice &choice);

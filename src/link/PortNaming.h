@@ -1,7 +1,95 @@
 #pragma once
 
+// Which device stands behind each of the port window's eight choices "COM 1".."COM 8".
+//
+// On Linux, COM<n> opens, in this order of precedence: the path in PROGRAMATOR_COM<n>; the n-th
+// detected serial port (USB adapters first, then on-board UARTs that really exist, each group
+// sorted by path); /dev/ttyS<n - 1>. On Windows COM<n> is the port of that name.
+//
+// The mapping itself is a pure function over a list of detected ports, so it can be checked
+// with a made-up list and shared by every front end; DetectSerialPorts() fills that list from
+// the system.
+
+#include <QList>
 #include <QString>
 
-// The device behind COM<index + 1>: on Linux the path in PROGRAMATOR_COM<n> when set,
-// otherwise /dev/ttyS<n - 1>; on Windows COM<n>.
+#include <functional>
+
+constexpr int kPortChoiceCount = 8;
+
+// One serial port as the system describes it.
+struct DetectedPort {
+    QString path; // what opening it takes: /dev/ttyUSB0, or COM3 on Windows
+    QString description;
+    QString manufacturer;
+    QString serialNumber;
+    bool hasVendorId = false;
+    quint16 vendorId = 0;
+    bool hasProductId = false;
+    quint16 productId = 0;
+    bool usbAdapter = false;
+};
+
+enum class PortNamingScheme {
+    DetectedFirst, // Linux and other Unix systems
+    WindowsNames,  // COM<n> is COM<n>
+};
+
+// Where a choice's device came from.
+enum class PortChoiceSource {
+    Environment, // PROGRAMATOR_COM<n>
+    Detected,    // the n-th detected port
+    Fallback,    // /dev/ttyS<n - 1>, or COM<n> on Windows
+};
+
+struct PortChoice {
+    int index = 0; // 0 for COM 1
+    QString device;
+    PortChoiceSource source = PortChoiceSource::Fallback;
+    // The detected port at `device`, whatever the source; absent when nothing was detected there.
+    bool detected = false;
+    DetectedPort port;
+};
+
+// A detected port with the choices that open it (0 for COM 1); none when it lies beyond the
+// eighth or every choice that would take it is overridden by the environment.
+struct PortListing {
+    DetectedPort port;
+    QList<int> choices;
+};
+
+// Returns the value of PROGRAMATOR_COM<n> for n = 1..8, empty when unset.
+using PortOverrideLookup = std::function<QString(int n)>;
+
+// The order in which the choices take detected ports: USB adapters first, then the rest, each
+// group sorted by path with numbers compared as numbers (ttyUSB2 before ttyUSB10).
+QList<DetectedPort> OrderDetectedPorts(QList<DetectedPort> ports);
+
+// The eight choices for `detected` (in any order; it is put in order here).
+QList<PortChoice> MapPortChoices(const QList<DetectedPort> &detected,
+                                 const PortOverrideLookup &overrides,
+                                 PortNamingScheme scheme = PortNamingScheme::DetectedFirst);
+
+// Every detected port in choice order, each with the choices that open it.
+QList<PortListing> ListDetectedPorts(const QList<DetectedPort> &detected,
+                                     const QList<PortChoice> &choices);
+
+// What is behind a port in one line: "FT232R USB UART (FTDI, nr seryjny A50285BI)", with
+// missing parts left out; never empty.
+QString DescribeDetectedPort(const DetectedPort &port);
+// "0403:6001", "0403:" with only a vendor id, or empty when neither is known.
+QString VidPidText(const DetectedPort &port);
+
+// False when the kernel's serial core found no UART at the port `name` (ttyS3):
+// `ttyClassDir`/name/type reads 0. True otherwise, also when the file is missing or unreadable.
+bool UartIsPresent(const QString &ttyClassDir, const QString &name);
+
+// The serial ports of this system; on Linux without the ttyS entries that have no UART behind.
+QList<DetectedPort> DetectSerialPorts();
+// PROGRAMATOR_COM<n> from the process environment.
+QString PortOverrideFromEnvironment(int n);
+// The eight choices of this system, detected now.
+QList<PortChoice> DetectPortChoices();
+
+// The device behind COM<index + 1> on this system, resolved afresh at each call.
 QString PortDeviceName(int index);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +36,7 @@ private Q_SLOTS:
 
     void startsWithOnlyTheReadsEnabled();
     void portWindowDefaultsToCom1AndNamesEachDevice();
+    void portTooltipsSayWhatIsBehindEachChoice();
     void acceptingHandsOverToTheProgrammingWindow();
     void successfulReadEnablesItsBlock_data();
     void successfulReadEnablesItsBlock();
@@ -125,10 +127,51 @@ void ShellTest::portWindowDefaultsToCom1AndNamesEachDevice() {
     for (int i = 0; i < 8; ++i) {
         auto *item = form.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(i + 1));
         QCOMPARE(item->text(), QStringLiteral("COM %1").arg(i + 1));
-        QCOMPARE(item->toolTip(), PortDeviceName(i));
+        // The tooltip names the device a command on this choice opens.
+        const QString device = PortDeviceName(i);
+        QVERIFY2(item->toolTip().startsWith(device + QStringLiteral(" — ")),
+                 qPrintable(item->toolTip() + QStringLiteral(" / ") + device));
     }
     form.findChild<QRadioButton *>(QStringLiteral("RadioButton3"))->setChecked(true);
     QCOMPARE(form.SelectedIndex(), 2);
+}
+
+void ShellTest::portTooltipsSayWhatIsBehindEachChoice() {
+    DetectedPort ftdi;
+    ftdi.path = QStringLiteral("/dev/ttyUSB0");
+    ftdi.description = QStringLiteral("FT232R USB UART");
+    ftdi.manufacturer = QStringLiteral("FTDI");
+    ftdi.serialNumber = QStringLiteral("A50285BI");
+    ftdi.usbAdapter = true;
+    DetectedPort cdc;
+    cdc.path = QStringLiteral("/dev/ttyACM0");
+    cdc.usbAdapter = true;
+    cdc.hasVendorId = true;
+    cdc.vendorId = 0x2341;
+    cdc.hasProductId = true;
+    cdc.productId = 0x0043;
+    DetectedPort uart;
+    uart.path = QStringLiteral("/dev/ttyS0");
+    const QHash<int, QString> overrides = {{4, QStringLiteral("/dev/pts/4")},
+                                           {6, QStringLiteral("/dev/ttyUSB0")}};
+    TForm9 &form = m_app->Form9();
+    form.ShowPortChoices(
+        MapPortChoices({uart, ftdi, cdc}, [&](int n) { return overrides.value(n); }));
+    const QStringList expected = {
+        QStringLiteral("/dev/ttyACM0 — adapter USB 2341:0043"),
+        QStringLiteral("/dev/ttyUSB0 — FT232R USB UART (FTDI, nr seryjny A50285BI)"),
+        QStringLiteral("/dev/ttyS0 — port szeregowy"),
+        QStringLiteral("/dev/pts/4 — ustawiony w PROGRAMATOR_COM4"),
+        QStringLiteral("/dev/ttyS4 — nic nie wykryto"),
+        QStringLiteral("/dev/ttyUSB0 — FT232R USB UART (FTDI, nr seryjny A50285BI)"),
+        QStringLiteral("/dev/ttyS6 — nic nie wykryto"),
+        QStringLiteral("/dev/ttyS7 — nic nie wykryto")};
+    for (int i = 0; i < 8; ++i) {
+        auto *item = form.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(i + 1));
+        QCOMPARE(item->toolTip(), expected.at(i));
+        // The caption stays the window's own, whatever is behind it.
+        QCOMPARE(item->text(), QStringLiteral("COM %1").arg(i + 1));
+    }
 }
 
 void ShellTest::acceptingHandsOverToTheProgrammingWindow() {
