@@ -112,37 +112,44 @@ int Worst(int a, int b) {
 } // namespace
 
 int RunPorts(const CliOptions &options) {
-    const QList<DetectedPort> ports = DetectPorts();
-    const QList<PortChoice> choices = PortChoices(ports);
+    const QList<PortListing> listing = ListDetectedPorts(DetectSerialPorts(), DetectPortChoices());
+    const auto choicesText = [](const PortListing &entry) {
+        QStringList names;
+        for (const int index : entry.choices) {
+            names.append(QStringLiteral("COM %1").arg(index + 1));
+        }
+        return names;
+    };
     if (options.Json) {
         QJsonArray array;
-        for (const DetectedPort &port : ports) {
-            QJsonObject entry{{QStringLiteral("path"), port.Path},
-                              {QStringLiteral("description"), port.Description},
-                              {QStringLiteral("manufacturer"), port.Manufacturer},
-                              {QStringLiteral("serial"), port.SerialNumber},
-                              {QStringLiteral("vid_pid"), VidPidText(port)}};
-            const int choice = ChoiceForPath(choices, port.Path);
-            if (choice > 0) {
-                entry.insert(QStringLiteral("window_choice"), QStringLiteral("COM %1").arg(choice));
-            }
-            array.append(entry);
+        for (const PortListing &entry : listing) {
+            const DetectedPort &port = entry.port;
+            array.append(QJsonObject{{QStringLiteral("path"), port.path},
+                                     {QStringLiteral("description"), port.description},
+                                     {QStringLiteral("manufacturer"), port.manufacturer},
+                                     {QStringLiteral("serial"), port.serialNumber},
+                                     {QStringLiteral("vid_pid"), VidPidText(port)},
+                                     {QStringLiteral("usb"), port.usbAdapter},
+                                     {QStringLiteral("window_choices"),
+                                      QJsonArray::fromStringList(choicesText(entry))}});
         }
         PrintOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
         return kExitOk;
     }
-    if (ports.isEmpty()) {
+    if (listing.isEmpty()) {
         PrintErr(QStringLiteral("No serial port detected."));
+        return kExitOk;
     }
-    for (const DetectedPort &port : ports) {
-        const int choice = ChoiceForPath(choices, port.Path);
-        QStringList parts = {port.Path};
-        parts << (port.Description.isEmpty() ? QStringLiteral("-") : port.Description)
-              << (port.Manufacturer.isEmpty() ? QStringLiteral("-") : port.Manufacturer)
-              << (port.SerialNumber.isEmpty() ? QStringLiteral("-") : port.SerialNumber)
-              << (VidPidText(port).isEmpty() ? QStringLiteral("-") : VidPidText(port))
-              << (choice > 0 ? QStringLiteral("COM %1").arg(choice) : QStringLiteral("-"));
-        PrintOut(parts.join(QLatin1Char('\t')));
+    const auto orDash = [](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    PrintOut(QStringLiteral("PATH\tDESCRIPTION\tMANUFACTURER\tSERIAL\tVID:PID\tWINDOW"));
+    for (const PortListing &entry : listing) {
+        const DetectedPort &port = entry.port;
+        PrintOut(QStringList{port.path, orDash(port.description), orDash(port.manufacturer),
+                             orDash(port.serialNumber), orDash(VidPidText(port)),
+                             orDash(choicesText(entry).join(QStringLiteral(", ")))}
+                     .join(QLatin1Char('\t')));
     }
     return kExitOk;
 }
