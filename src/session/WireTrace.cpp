@@ -254,14 +254,15 @@ TracedLine DescribeWireLine(const QByteArray &line, WireDirection direction) {
     } else {
         // Not a layout the program knows. Secrets travel only as hex digits, and where they
         // would stand in a damaged or unknown frame cannot be told, so every hex digit is
-        // masked; only the ':' and header of something that starts like a frame, and bytes
-        // that are not hex digits (line noise), stay visible.
-        for (qsizetype i = framed ? 7 : 0; i < text.size(); ++i) {
+        // masked; only a header the program knows, and bytes that are not hex digits (line
+        // noise), stay visible. An unknown "header" may be the first digits of a code whose
+        // frame lost its start on the line.
+        const QString known = framed ? KnownHeaderName(header) : QString();
+        for (qsizetype i = known.isEmpty() ? 0 : 7; i < text.size(); ++i) {
             if (IsHexChar(text.at(i))) {
                 mask[i] = 1;
             }
         }
-        const QString known = framed ? KnownHeaderName(header) : QString();
         if (known.isEmpty()) {
             meaning = QStringLiteral("unrecognised line of %1 characters").arg(text.size());
         } else {
@@ -269,7 +270,8 @@ TracedLine DescribeWireLine(const QByteArray &line, WireDirection direction) {
                           .arg(known)
                           .arg(text.size());
         }
-        meaning += QStringLiteral("; masked: every hex digit after the header");
+        meaning += known.isEmpty() ? QStringLiteral("; masked: every hex digit")
+                                   : QStringLiteral("; masked: every hex digit after the header");
     }
     return {Render(line, mask), meaning};
 }

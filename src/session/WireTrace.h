@@ -3,7 +3,7 @@
 // The wire trace: every byte that crosses the serial line, one trace line per request or reply
 // with its time and direction, each followed by what it is. Access codes, the SIM PIN and the
 // GPRS password never appear in it: they are masked by their place in the frame, and a line
-// whose layout is not recognised has every hex digit after its header masked.
+// whose layout is not recognised has every hex digit after a known header masked.
 //
 // Trace file format (UTF-8, one entry per line, appended to the file):
 //   2026-12-17T16:40:01.100 -- trace started

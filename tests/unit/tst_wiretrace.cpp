@@ -260,8 +260,10 @@ void WireTraceTest::unrecognisedLinesShowNoHexDigitAfterTheHeader_data() {
     QTest::addColumn<bool>("sent");
     QTest::addColumn<QString>("meaning");
     QTest::addColumn<QString>("shownStart");
+    QTest::addColumn<QString>("keptHeader");
 
     const QString masked = QStringLiteral("; masked: every hex digit after the header");
+    const QString allMasked = QStringLiteral("; masked: every hex digit");
     const QString block = SlaveBlockWithSecrets(false);
     const QByteArray reply = replies::Slave(block);
     const QString frame1 = BuildSlaveFrame(block, kCurrentCode, 1);
@@ -272,27 +274,33 @@ void WireTraceTest::unrecognisedLinesShowNoHexDigitAfterTheHeader_data() {
     QTest::newRow("master write with a short code")
         << (BuildMasterFrame(Master(), kCurrentCode, kNewCode).remove(7, 1) + '\r').toLatin1()
         << true << "master write of unexpected length (134 characters)" + masked
-        << QStringLiteral(":08FF34***");
+        << QStringLiteral(":08FF34***") << QStringLiteral(":08FF34");
     QTest::newRow("slave reply cut in half")
         << reply.left(reply.size() / 2) + '\r' << false
         << "slave read request or reply of unexpected length (133 characters)" + masked
-        << QStringLiteral(":08FF35***");
+        << QStringLiteral(":08FF35***") << QStringLiteral(":08FF35");
     QTest::newRow("read request echo cut short")
         << QByteArray(":08FF335261\r") << false
         << "master read request or reply of unexpected length (11 characters)" + masked
-        << QStringLiteral(":08FF33****\\r");
+        << QStringLiteral(":08FF33****\\r") << QStringLiteral(":08FF33");
     QTest::newRow("slave write frame with an unknown block offset")
         << AsEcho(otherPlace) << true
         << "slave write of unexpected length (151 characters)" + masked
-        << QStringLiteral(":08FF36***");
-    QTest::newRow("line noise before an echo")
-        << "\x01\xFEq" + AsEcho(frame1) << false << "unrecognised line of 154 characters" + masked
-        << QStringLiteral("\\x01\\xFEq:****");
-    QTest::newRow("frame with another header")
-        << AsEcho(":07FF34" + kCurrentCode) << true << "unrecognised line of 15 characters" + masked
-        << QStringLiteral(":07FF34********\\r");
+        << QStringLiteral(":08FF36***") << QStringLiteral(":08FF36");
+    QTest::newRow("line noise before an echo") << "\x01\xFEq" + AsEcho(frame1) << false
+                                               << "unrecognised line of 154 characters" + allMasked
+                                               << QStringLiteral("\\x01\\xFEq:****") << QString();
+    // A header the program does not know may be damage, not a header: its digits are masked
+    // too. The second row is a write whose header was lost on the line.
+    QTest::newRow("frame with another header") << AsEcho(":07FF34" + kCurrentCode) << true
+                                               << "unrecognised line of 15 characters" + allMasked
+                                               << QStringLiteral(":**************\\r") << QString();
+    QTest::newRow("write that lost its header")
+        << AsEcho(QLatin1Char(':') + BuildEncoderFrame(Encoder(), kCurrentCode, kNewCode).mid(7))
+        << false << "unrecognised line of 47 characters" + allMasked << QStringLiteral(":**")
+        << QString();
     QTest::newRow("empty line") << QByteArray("\r") << false << QStringLiteral("empty line")
-                                << QStringLiteral("\\r");
+                                << QStringLiteral("\\r") << QString();
 }
 
 // The fallback for what cannot be recognised: a secret must not show wherever it stands.
@@ -301,16 +309,15 @@ void WireTraceTest::unrecognisedLinesShowNoHexDigitAfterTheHeader() {
     QFETCH(bool, sent);
     QFETCH(QString, meaning);
     QFETCH(QString, shownStart);
+    QFETCH(QString, keptHeader);
 
     const TracedLine traced =
         DescribeWireLine(line, sent ? WireDirection::Sent : WireDirection::Received);
     QCOMPARE(traced.meaning, meaning);
     QVERIFY2(traced.shown.startsWith(shownStart), qPrintable(traced.shown));
-    const QString afterHeader = traced.shown.startsWith(QLatin1Char(':'))
-                                    ? traced.shown.mid(7)
-                                    : traced.shown.mid(traced.shown.indexOf(QLatin1Char(':')));
+    QVERIFY(traced.shown.startsWith(keptHeader));
     // \xNN escapes hold hex digits of their own: take them out before looking.
-    QString digits = afterHeader;
+    QString digits = traced.shown.mid(keptHeader.size());
     digits.remove(QRegularExpression(QStringLiteral("\\\\x[0-9A-F]{2}")));
     QVERIFY2(!digits.contains(QRegularExpression(QStringLiteral("[0-9A-Fa-f]"))),
              qPrintable(traced.shown));
@@ -376,8 +383,8 @@ void WireTraceTest::portEventsAreMarkedAndUnfinishedLinesFlushed() {
     QCOMPARE(f.Meanings(),
              (QStringList{"slave read request or reply of unexpected length (9 characters); "
                           "masked: every hex digit after the header; no CR: port closed",
-                          "unrecognised line of 5 characters; masked: every hex digit after the "
-                          "header; no CR: port lost"}));
+                          "unrecognised line of 5 characters; masked: every hex digit; no CR: port "
+                          "lost"}));
     const QStringList events = f.Text().split(QLatin1Char('\n')).filter(QStringLiteral(" -- "));
     QCOMPARE(events.size(), 5);
     QVERIFY(events.at(1).endsWith(QStringLiteral(" -- open ") + kDevice));
@@ -395,8 +402,8 @@ void WireTraceTest::overlongLineIsWrittenInBoundedPieces() {
     const QStringList meanings = f.Meanings();
     QCOMPARE(meanings.size(), 1);
     QCOMPARE(meanings.first(), QStringLiteral("unrecognised line of 4096 characters; masked: "
-                                              "every hex digit after the header; no CR: "
-                                              "continues on the next line"));
+                                              "every hex digit; no CR: continues on the next "
+                                              "line"));
     f.trace->Close();
     QCOMPARE(f.Meanings().size(), 2);
     QVERIFY(f.Meanings().last().startsWith(QStringLiteral("unrecognised line of 10 characters")));
