@@ -9,12 +9,15 @@
 #include "link/QtSerialLink.h"
 #include "master/Unit6.h"
 #include "master/Unit8.h"
+#include "session/WireTrace.h"
 #include "slave/Unit10.h"
 #include "slave/Unit7.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
+
+#include <cstdio>
 
 void ApplyLookAndFeel(QApplication &app) {
     // The windows are laid out for an 8-point sans font at 96 dpi; take the closest one the
@@ -39,8 +42,25 @@ void ApplyLookAndFeel(QApplication &app) {
         " left: 6px; padding: 0px 2px; }"));
 }
 
+namespace {
+
+// The real serial port, traced when PROGRAMATOR_TRACE names a file; a file that cannot be
+// opened is said once and the program runs untraced.
+std::unique_ptr<SerialLink> ProductionLink() {
+    QString error;
+    auto link = TraceIfRequested(std::make_unique<QtSerialLink>(),
+                                 qEnvironmentVariable(kWireTraceSetting), &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s; running without a trace.\n", kWireTraceSetting,
+                     qPrintable(error));
+    }
+    return link;
+}
+
+} // namespace
+
 Programator::Programator(std::unique_ptr<SerialLink> link)
-    : m_link(link ? std::move(link) : std::make_unique<QtSerialLink>()) {
+    : m_link(link ? std::move(link) : ProductionLink()) {
     m_form9 = std::make_unique<TForm9>();
     m_form1 = std::make_unique<TForm1>(m_state, *m_link);
     m_form9->SetProgrammingWindow(m_form1.get());
