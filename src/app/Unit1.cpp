@@ -61,12 +61,13 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     connect(m_ui->Button16, &QPushButton::clicked, this, [this] { OpenDialog(m_dialogs.Form10); });
 
     // The reply buffers live in the exchange; the hidden fields mirror them.
-    connect(&m_session.Engine(), &Exchange::ReplyStored, this, [this](int kind, const QString &text) {
-        QLineEdit *fields[] = {nullptr, m_ui->Edit7, m_ui->Edit8, m_ui->Edit9};
-        if (kind >= 1 && kind <= 3) {
-            fields[kind]->setText(text);
-        }
-    });
+    connect(&m_session.Engine(), &Exchange::ReplyStored, this,
+            [this](int kind, const QString &text) {
+                QLineEdit *fields[] = {nullptr, m_ui->Edit7, m_ui->Edit8, m_ui->Edit9};
+                if (kind >= 1 && kind <= 3) {
+                    fields[kind]->setText(text);
+                }
+            });
     FormCreate();
 }
 

@@ -191,8 +191,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
                                .arg(files == 1 ? QString() : QStringLiteral("s")));
     }
     if (talksToDevices) {
-        options.Codes.Current =
-            CodeFromEnvironment("PROGRAMATOR_CODE", FactoryAccessCode());
+        options.Codes.Current = CodeFromEnvironment("PROGRAMATOR_CODE", FactoryAccessCode());
         options.Codes.New = CodeFromEnvironment("PROGRAMATOR_NEW_CODE", options.Codes.Current);
     }
     return options;

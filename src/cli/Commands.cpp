@@ -11,11 +11,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMutex>
 #include <QSaveFile>
 #include <QSerialPortInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -86,8 +88,9 @@ QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile)
         blocks.append(block);
     }
     if (blocks.isEmpty()) {
-        throw FileFailure{kExitUsage,
-                          QStringLiteral("%1: the profile holds no block.").arg(options.Files.value(0))};
+        throw FileFailure{
+            kExitUsage,
+            QStringLiteral("%1: the profile holds no block.").arg(options.Files.value(0))};
     }
     return blocks;
 }
@@ -104,7 +107,10 @@ bool SaveFile(const QString &path, const QByteArray &bytes, QString *error) {
 
 int Worst(int a, int b) {
     const auto rank = [](int status) {
-        return status == kExitDevice ? 3 : status == kExitUsage ? 2 : status == kExitDiffers ? 1 : 0;
+        return status == kExitDevice    ? 3
+               : status == kExitUsage   ? 2
+               : status == kExitDiffers ? 1
+                                        : 0;
     };
     return rank(a) >= rank(b) ? a : b;
 }
@@ -162,6 +168,14 @@ int RunDevices(const CliOptions &options) {
             profile = std::make_unique<Profile>(LoadProfile(options.Files.constFirst()));
         }
         blocks = BlocksToHandle(options, profile.get());
+        // A trace that cannot be written is found out before any port is opened.
+        for (const QString &port : options.Ports) {
+            QFile trace(TraceFileFor(options, port));
+            if (!trace.fileName().isEmpty() && !trace.open(QIODevice::Append)) {
+                throw FileFailure{kExitUsage, QStringLiteral("%1: cannot be written (%2).")
+                                                  .arg(trace.fileName(), trace.errorString())};
+            }
+        }
     } catch (const FileFailure &failure) {
         PrintErr(failure.Message);
         return failure.Exit;
@@ -190,11 +204,12 @@ int RunDevices(const CliOptions &options) {
         if (total > 0) {
             const int width = 10;
             const int filled = done * width / total;
-            text += QStringLiteral(" [%1%2]")
-                        .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('.')));
+            text += QStringLiteral(" [%1%2]").arg(QString(filled, QLatin1Char('#')),
+                                                  QString(width - filled, QLatin1Char('.')));
         }
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&, port, text] {
+            QCoreApplication::instance(),
+            [&, port, text] {
                 progressTexts.insert(port, text);
                 redraw();
             },
@@ -255,10 +270,12 @@ int RunDevices(const CliOptions &options) {
         const QByteArray profileBytes = ProfileToJson(result.ReadProfile, options.IncludeSecrets);
         QString path = options.OutputFile;
         if (options.Ports.size() > 1) {
-            path = path + QLatin1Char('/') + QFileInfo(result.Port).fileName() + QStringLiteral(".json");
+            path = path + QLatin1Char('/') + QFileInfo(result.Port).fileName() +
+                   QStringLiteral(".json");
         }
         if (path.isEmpty() || path == QLatin1String("-")) {
-            std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()), stdout);
+            std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()),
+                        stdout);
             std::fflush(stdout);
             continue;
         }
@@ -271,26 +288,82 @@ int RunDevices(const CliOptions &options) {
     return exit;
 }
 
+namespace {
+
+// A checked profile file as "block.Field[i]" -> value, so two files compare key by key
+// whatever order or spacing they were written in.
+QMap<QString, QJsonValue> FlattenProfile(const QByteArray &bytes) {
+    QMap<QString, QJsonValue> keys;
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    for (auto block = root.begin(); block != root.end(); ++block) {
+        if (!block.value().isObject()) {
+            continue;
+        }
+        const QJsonObject fields = block.value().toObject();
+        for (auto field = fields.begin(); field != fields.end(); ++field) {
+            const QString key = block.key() + QLatin1Char('.') + field.key();
+            if (field.value().isArray()) {
+                const QJsonArray table = field.value().toArray();
+                for (qsizetype i = 0; i < table.size(); ++i) {
+                    keys.insert(key + QStringLiteral("[%1]").arg(i), table.at(i));
+                }
+            } else {
+                keys.insert(key, field.value());
+            }
+        }
+    }
+    return keys;
+}
+
+QString ValueText(const QJsonValue &value) {
+    if (value.isUndefined()) {
+        return QStringLiteral("(absent)");
+    }
+    if (value.isString()) {
+        return value.toString();
+    }
+    if (value.isBool()) {
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    return QString::number(value.toDouble(), 'g', 17);
+}
+
+} // namespace
+
 int RunDiff(const CliOptions &options) {
-    Profile a;
-    Profile b;
+    QList<QByteArray> files;
     try {
-        a = LoadProfile(options.Files.at(0));
-        b = LoadProfile(options.Files.at(1));
+        for (const QString &path : options.Files) {
+            const QByteArray bytes = ReadWholeFile(path);
+            try {
+                ProfileFromJson(bytes);
+            } catch (const ProfileError &error) {
+                throw FileFailure{kExitUsage, path + QStringLiteral(": ") + error.Message()};
+            }
+            files.append(bytes);
+        }
     } catch (const FileFailure &failure) {
         PrintErr(failure.Message);
         return failure.Exit;
     }
-    const QList<FieldDifference> differences = CompareProfiles(a, b);
-    QJsonArray array;
-    for (const FieldDifference &difference : differences) {
-        if (options.Json) {
+    const QMap<QString, QJsonValue> a = FlattenProfile(files.at(0));
+    const QMap<QString, QJsonValue> b = FlattenProfile(files.at(1));
+    QStringList keys = a.keys() + b.keys();
+    keys.removeDuplicates();
+    keys.removeAll(QStringLiteral("programator-profile"));
+    std::sort(keys.begin(), keys.end());
+    QList<FieldDifference> differences;
+    for (const QString &key : keys) {
+        const QJsonValue left = a.value(key, QJsonValue(QJsonValue::Undefined));
+        const QJsonValue right = b.value(key, QJsonValue(QJsonValue::Undefined));
+        if (left == right) {
             continue;
         }
-        PrintOut(DifferenceText(difference));
+        const bool secret =
+            key.endsWith(QLatin1String(".GprsPassword")) || key.endsWith(QLatin1String(".SimPin"));
+        differences.append({key, ValueText(left), ValueText(right), secret});
     }
     if (options.Json) {
-        QJsonObject object{{QStringLiteral("differs"), !differences.isEmpty()}};
         QJsonArray list;
         for (const FieldDifference &d : differences) {
             QJsonObject entry{{QStringLiteral("field"), d.Key}};
@@ -302,8 +375,14 @@ int RunDiff(const CliOptions &options) {
             }
             list.append(entry);
         }
-        object.insert(QStringLiteral("fields"), list);
-        PrintOut(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+        PrintOut(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("differs"), !differences.isEmpty()},
+                                      {QStringLiteral("fields"), list}})
+                .toJson(QJsonDocument::Compact)));
+    } else {
+        for (const FieldDifference &difference : differences) {
+            PrintOut(DifferenceText(difference));
+        }
     }
     return differences.isEmpty() ? kExitOk : kExitDiffers;
 }

@@ -5,6 +5,7 @@
 #include "session/WireTrace.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
@@ -130,6 +131,13 @@ int Worse(int a, int b) {
 
 } // namespace
 
+QString TraceFileFor(const CliOptions &options, const QString &port) {
+    if (options.TraceFile.isEmpty() || options.Ports.size() < 2) {
+        return options.TraceFile;
+    }
+    return options.TraceFile + QLatin1Char('.') + QFileInfo(port).fileName();
+}
+
 DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
                           const QList<BlockId> &blocks, const QString &port,
                           const ProgressFunction &progress) {
@@ -138,10 +146,10 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     DeviceResult result;
     result.Port = port;
 
-    std::unique_ptr<SerialLink> link = std::make_unique<QtSerialLink>();
-    if (!options.TraceFile.isEmpty()) {
-        link = std::make_unique<WireTrace>(std::move(link), options.TraceFile);
-    }
+    // The trace file was checked before any port was opened; several devices each append
+    // their own lines.
+    std::unique_ptr<SerialLink> link =
+        TraceIfRequested(std::make_unique<QtSerialLink>(), TraceFileFor(options, port));
     ProgramState state;
     JobReporter reporter(port, progress);
     DeviceSession session(*link, reporter, state);
@@ -218,13 +226,15 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             break;
         }
         outcome.Differences = CompareBlock(block, target, state, session.IsOdometerLayout());
-        finish(outcome.Differences.isEmpty() ? QStringLiteral("verified") : QStringLiteral("differs"),
+        finish(outcome.Differences.isEmpty() ? QStringLiteral("verified")
+                                             : QStringLiteral("differs"),
                outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);
     }
     // Blocks after a failure are not attempted: the device is not to be trusted for them.
     for (const BlockId block : blocks) {
-        const bool handled = std::any_of(result.Blocks.cbegin(), result.Blocks.cend(),
-                                         [block](const BlockOutcome &o) { return o.Block == block; });
+        const bool handled =
+            std::any_of(result.Blocks.cbegin(), result.Blocks.cend(),
+                        [block](const BlockOutcome &o) { return o.Block == block; });
         if (!handled) {
             BlockOutcome skipped;
             skipped.Block = block;

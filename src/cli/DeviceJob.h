@@ -36,8 +36,12 @@ struct DeviceResult {
 
 // Called from the job's thread for a live display: the block and step now running, and how
 // far a long step has come.
-using ProgressFunction =
-    std::function<void(const QString &port, BlockId block, const QString &step, int done, int total)>;
+using ProgressFunction = std::function<void(const QString &port, BlockId block, const QString &step,
+                                            int done, int total)>;
+
+// The trace file of one device: the one named, or with several devices one file each, the
+// port's name appended ("trace.log.ttyUSB0").
+QString TraceFileFor(const CliOptions &options, const QString &port);
 
 // Runs the command of `options` on one port, on the calling thread. `profile` is the checked
 // profile of write and verify (nullptr for read). `blocks` are the blocks to handle, in order.

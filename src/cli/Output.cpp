@@ -28,7 +28,8 @@ QString BlockName(BlockId block) {
 
 QString DifferenceText(const FieldDifference &difference) {
     const auto shown = [&](const QString &value) {
-        return difference.Secret ? QStringLiteral("***") : QLatin1Char('"') + value + QLatin1Char('"');
+        return difference.Secret ? QStringLiteral("***")
+                                 : QLatin1Char('"') + value + QLatin1Char('"');
     };
     return QStringLiteral("%1: %2 → %3")
         .arg(difference.Key, shown(difference.Old), shown(difference.New));
@@ -37,20 +38,32 @@ QString DifferenceText(const FieldDifference &difference) {
 QStringList HumanLines(const DeviceResult &result, CliCommand command) {
     QStringList lines;
     for (const BlockOutcome &block : result.Blocks) {
-        const QString prefix = result.Port + QLatin1Char(' ') + BlockName(block.Block) +
-                               QStringLiteral(": ");
+        const QString prefix =
+            result.Port + QLatin1Char(' ') + BlockName(block.Block) + QStringLiteral(": ");
         for (const FieldDifference &change : block.Changes) {
             lines.append(prefix + DifferenceText(change));
         }
         QString status = block.Status;
         if (block.Status == QLatin1String("differs")) {
-            status = command == CliCommand::Write ? QStringLiteral("written, but the device reads back differently")
-                                                  : QStringLiteral("differs from the profile");
+            status = command == CliCommand::Write
+                         ? QStringLiteral("written, but the device reads back differently")
+                         : QStringLiteral("differs from the profile");
         }
         lines.append(prefix + status +
                      (block.Error.isEmpty() ? QString() : QStringLiteral(": ") + block.Error));
-        for (const FieldDifference &difference : block.Differences) {
-            lines.append(prefix + QStringLiteral("  ") + DifferenceText(difference));
+        for (const FieldDifference &d : block.Differences) {
+            const auto shown = [&](const QString &value) {
+                return d.Secret ? QStringLiteral("***")
+                                : QLatin1Char('"') + value + QLatin1Char('"');
+            };
+            // Verify compares the device with the profile; a read-back compares what was
+            // written with what the device now holds.
+            const QString text = command == CliCommand::Write
+                                     ? QStringLiteral("  %1: written %2, reads back %3")
+                                     : QStringLiteral("  %1: device %2, profile %3");
+            lines.append(prefix +
+                         text.arg(d.Key, command == CliCommand::Write ? shown(d.Old) : shown(d.Old),
+                                  shown(d.New)));
         }
     }
     return lines;
@@ -96,9 +109,9 @@ QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool inclu
                        {QStringLiteral("duration_ms"), result.DurationMs},
                        {QStringLiteral("blocks"), blocks}};
     if (command == CliCommand::Read && result.Exit == kExitOk) {
-        object.insert(QStringLiteral("profile"),
-                      QJsonDocument::fromJson(ProfileToJson(result.ReadProfile, includeSecrets))
-                          .object());
+        object.insert(
+            QStringLiteral("profile"),
+            QJsonDocument::fromJson(ProfileToJson(result.ReadProfile, includeSecrets)).object());
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

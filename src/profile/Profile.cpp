@@ -415,7 +415,7 @@ void CheckCell(const S &record, const FieldSpec<S> &field, int index, const QStr
         try {
             CellBytes(record, field, index, odometerLayout);
         } catch (const ConversionError &error) {
-            throw ProfileError(key, error.Message());
+            throw ProfileError(key, error.Reason());
         }
     }
 }
@@ -512,7 +512,7 @@ template <typename S> QString CellJson(const S &record, const FieldSpec<S> &fiel
         try {
             number = IntegerFromText(*TextCell(record, field, index));
         } catch (const ConversionError &error) {
-            throw ProfileError(FullKey(field, index), error.Message());
+            throw ProfileError(FullKey(field, index), error.Reason());
         }
         return QString::number(number);
     }

@@ -170,7 +170,8 @@ bool DeviceSession::VerifySlaveVersion() {
                                  QStringLiteral("Weryfikacja odczytane dane Slave"))) {
         return false;
     }
-    const bool matches = SlaveVersionMatches(m_state.SlaveVersionCaption, m_exchange.ReplyBuffer[3]);
+    const bool matches =
+        SlaveVersionMatches(m_state.SlaveVersionCaption, m_exchange.ReplyBuffer[3]);
     m_reporter.AddLogLine(matches ? QStringLiteral("Poprawna wersja kodera")
                                   : QStringLiteral("Błędna wersja kodera"));
     m_state.SlaveVersionVerified = matches;
@@ -196,9 +197,8 @@ CommandResult DeviceSession::WriteSlave(const AccessCodes &codes) {
     m_reporter.Progress(0, kSteps);
     const bool verificationRead = VerifySlaveVersion();
     if (!m_state.SlaveVersionVerified) {
-        const QString reason = verificationRead
-                                   ? QStringLiteral("Błędna wersja kodera")
-                                   : m_exchange.LastFailure();
+        const QString reason =
+            verificationRead ? QStringLiteral("Błędna wersja kodera") : m_exchange.LastFailure();
         m_reporter.AddLogLine(Text(kAborted));
         return Failed(reason);
     }

@@ -86,14 +86,15 @@ void DeviceSessionTest::readOutcomes_data() {
                                   << false << ok << false << QString();
     QTest::newRow("master read") << 2 << QList<QByteArray>{ReadRequest(2), replies::Master()}
                                  << false << ok << false << QString();
-    QTest::newRow("slave read") << 3 << QList<QByteArray>{ReadRequest(3), replies::Slave()}
-                                << false << ok << false << QString();
+    QTest::newRow("slave read") << 3 << QList<QByteArray>{ReadRequest(3), replies::Slave()} << false
+                                << ok << false << QString();
     QTest::newRow("silent device") << 1 << QList<QByteArray>{} << false << failure << false
                                    << QStringLiteral("nie odpowiedziało");
     QTest::newRow("echo only") << 2 << QList<QByteArray>{ReadRequest(2)} << false << failure
                                << false << QStringLiteral("nie odpowiedziało");
     QTest::newRow("wrong check digits")
-        << 1 << QList<QByteArray>{ReadRequest(1), QByteArray(":09FF3314030101280201020F3C3C2D7E0200\r")}
+        << 1
+        << QList<QByteArray>{ReadRequest(1), QByteArray(":09FF3314030101280201020F3C3C2D7E0200\r")}
         << false << failure << false << QStringLiteral("uszkodzona");
     QTest::newRow("port busy") << 3 << QList<QByteArray>{} << true << failure << true
                                << QStringLiteral("Urządzenie nie istnieje.");
