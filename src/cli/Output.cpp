@@ -61,9 +61,7 @@ QStringList HumanLines(const DeviceResult &result, CliCommand command) {
             const QString text = command == CliCommand::Write
                                      ? QStringLiteral("  %1: written %2, reads back %3")
                                      : QStringLiteral("  %1: device %2, profile %3");
-            lines.append(prefix +
-                         text.arg(d.Key, command == CliCommand::Write ? shown(d.Old) : shown(d.Old),
-                                  shown(d.New)));
+            lines.append(prefix + text.arg(d.Key, shown(d.Old), shown(d.New)));
         }
     }
     return lines;
