@@ -49,7 +49,7 @@ TracedLine DescribeWireLine(const QByteArray &line, WireDirection direction);
 class WireTrace : public SerialLink {
     Q_OBJECT
 public:
-    // A received line longer than this without a CR is written out in pieces of this size.
+    // A line (either way) longer than this without a CR is written out in pieces of this size.
     static constexpr int kMaxLineLength = 4096;
 
     // `out` must be open for writing; the trace owns it. A write to it that fails is reported
