@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -84,7 +85,7 @@ Field FieldNamed(const QString &name) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(long double)
+Q_DECLARE_METATYPE(Extended)
 
 class SlaveCodecTest : public QObject {
     Q_OBJECT
@@ -131,6 +132,12 @@ private Q_SLOTS:
 
     void odometerUnitTexts_data();
     void odometerUnitTexts();
+    void labelsNextToRoundingBoundaries_data();
+    void labelsNextToRoundingBoundaries();
+    void factorsAreRoundedTo64Bits_data();
+    void factorsAreRoundedTo64Bits();
+    void productsRoundHalvesToEven_data();
+    void productsRoundHalvesToEven();
     void fifteenSignificantDigitsWithoutExponent_data();
     void fifteenSignificantDigitsWithoutExponent();
 };
@@ -858,20 +865,234 @@ void SlaveCodecTest::odometerUnitTexts() {
     QCOMPARE(text(en), english);
 }
 
-void SlaveCodecTest::fifteenSignificantDigitsWithoutExponent_data() {
-    QTest::addColumn<long double>("value");
+// The expected texts come from tests/slave/odometer_expected.py, which rounds exact rationals
+// to a 64-bit significand with halves to even; nothing of the program takes part. Each half of a
+// minute or a kilometre is shown with its neighbours: whether it lands on the half (and goes to
+// the even number), above or below it depends on how 1/60 and 0.001 were rounded, and a
+// different width of floating point moves some of them to the other side.
+void SlaveCodecTest::labelsNextToRoundingBoundaries_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<qint32>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("one third") << 1.0L / 3 << "0,333333333333333";
-    QTest::newRow("two thirds rounds up") << 2.0L / 3 << "0,666666666666667";
-    QTest::newRow("small") << 0.000123L << "0,000123";
-    QTest::newRow("large, no exponent") << 1e20L << "100000000000000000000";
-    QTest::newRow("seventeen digits keep fifteen") << 12345678901234567.0L << "12345678901234600";
-    QTest::newRow("negative fraction") << -0.5L << "-0,5";
-    QTest::newRow("trailing zeros go") << 2.50L << "2,5";
+    QTest::newRow("length 1") << "length" << 1 << "[1,2 m]";
+    QTest::newRow("length 3") << "length" << 3 << "[3,6 m]";
+    QTest::newRow("length 7") << "length" << 7 << "[8,4 m]";
+    QTest::newRow("length -5") << "length" << -5 << "[-6 m]";
+    QTest::newRow("length 0") << "length" << 0 << "[0 m]";
+    QTest::newRow("length 10") << "length" << 10 << "[12 m]";
+    QTest::newRow("length 2147483647") << "length" << 2147483647 << "[2576980376,4 m]";
+    QTest::newRow("length -2147483648")
+        << "length" << std::numeric_limits<qint32>::min() << "[-2576980377,6 m]";
+    QTest::newRow("width 1") << "width" << 1 << "[1,8 m]";
+    QTest::newRow("width 7") << "width" << 7 << "[12,6 m]";
+    QTest::newRow("width -7") << "width" << -7 << "[-12,6 m]";
+    QTest::newRow("width 2147483647") << "width" << 2147483647 << "[3865470564,6 m]";
+    QTest::newRow("width -2147483648")
+        << "width" << std::numeric_limits<qint32>::min() << "[-3865470566,4 m]";
+    QTest::newRow("autosave 119") << "autosave" << 119 << "[0 min]";
+    QTest::newRow("autosave 120 (half, lands on it)") << "autosave" << 120 << "[0 min]";
+    QTest::newRow("autosave 121") << "autosave" << 121 << "[1 min]";
+    QTest::newRow("autosave 359") << "autosave" << 359 << "[1 min]";
+    QTest::newRow("autosave 360 (half, lands above it)") << "autosave" << 360 << "[2 min]";
+    QTest::newRow("autosave 361") << "autosave" << 361 << "[2 min]";
+    QTest::newRow("autosave 599") << "autosave" << 599 << "[2 min]";
+    QTest::newRow("autosave 600 (half, lands above it)") << "autosave" << 600 << "[3 min]";
+    QTest::newRow("autosave 601") << "autosave" << 601 << "[3 min]";
+    QTest::newRow("autosave 839") << "autosave" << 839 << "[3 min]";
+    QTest::newRow("autosave 840 (half, lands above it)") << "autosave" << 840 << "[4 min]";
+    QTest::newRow("autosave 841") << "autosave" << 841 << "[4 min]";
+    QTest::newRow("autosave 1079") << "autosave" << 1079 << "[4 min]";
+    QTest::newRow("autosave 1080 (half, lands on it)") << "autosave" << 1080 << "[4 min]";
+    QTest::newRow("autosave 1081") << "autosave" << 1081 << "[5 min]";
+    QTest::newRow("autosave 1319") << "autosave" << 1319 << "[5 min]";
+    QTest::newRow("autosave 1320 (half, lands above it)") << "autosave" << 1320 << "[6 min]";
+    QTest::newRow("autosave 1321") << "autosave" << 1321 << "[6 min]";
+    QTest::newRow("autosave -121") << "autosave" << -121 << "[-1 min]";
+    QTest::newRow("autosave -120 (half, lands on it)") << "autosave" << -120 << "[0 min]";
+    QTest::newRow("autosave -119") << "autosave" << -119 << "[0 min]";
+    QTest::newRow("autosave -361") << "autosave" << -361 << "[-2 min]";
+    QTest::newRow("autosave -360 (half, lands above it)") << "autosave" << -360 << "[-2 min]";
+    QTest::newRow("autosave -359") << "autosave" << -359 << "[-1 min]";
+    QTest::newRow("autosave -601") << "autosave" << -601 << "[-3 min]";
+    QTest::newRow("autosave -600 (half, lands above it)") << "autosave" << -600 << "[-3 min]";
+    QTest::newRow("autosave -599") << "autosave" << -599 << "[-2 min]";
+    QTest::newRow("autosave -841") << "autosave" << -841 << "[-4 min]";
+    QTest::newRow("autosave -840 (half, lands above it)") << "autosave" << -840 << "[-4 min]";
+    QTest::newRow("autosave -839") << "autosave" << -839 << "[-3 min]";
+    QTest::newRow("autosave -1081") << "autosave" << -1081 << "[-5 min]";
+    QTest::newRow("autosave -1080 (half, lands on it)") << "autosave" << -1080 << "[-4 min]";
+    QTest::newRow("autosave -1079") << "autosave" << -1079 << "[-4 min]";
+    QTest::newRow("autosave -1321") << "autosave" << -1321 << "[-6 min]";
+    QTest::newRow("autosave -1320 (half, lands above it)") << "autosave" << -1320 << "[-6 min]";
+    QTest::newRow("autosave -1319") << "autosave" << -1319 << "[-5 min]";
+    QTest::newRow("autosave 2147483639") << "autosave" << 2147483639 << "[8947848 min]";
+    QTest::newRow("autosave 2147483640 (half, lands on it)")
+        << "autosave" << 2147483640 << "[8947848 min]";
+    QTest::newRow("autosave 2147483641") << "autosave" << 2147483641 << "[8947849 min]";
+    QTest::newRow("autosave -2147483641") << "autosave" << -2147483641 << "[-8947849 min]";
+    QTest::newRow("autosave -2147483640 (half, lands on it)")
+        << "autosave" << -2147483640 << "[-8947848 min]";
+    QTest::newRow("autosave -2147483639") << "autosave" << -2147483639 << "[-8947848 min]";
+    QTest::newRow("odometer 3999") << "odometer" << 3999 << "[0 km]";
+    QTest::newRow("odometer 4000 (half, lands below it)") << "odometer" << 4000 << "[0 km]";
+    QTest::newRow("odometer 4001") << "odometer" << 4001 << "[1 km]";
+    QTest::newRow("odometer 11999") << "odometer" << 11999 << "[1 km]";
+    QTest::newRow("odometer 12000 (half, lands below it)") << "odometer" << 12000 << "[1 km]";
+    QTest::newRow("odometer 12001") << "odometer" << 12001 << "[2 km]";
+    QTest::newRow("odometer 19999") << "odometer" << 19999 << "[2 km]";
+    QTest::newRow("odometer 20000 (half, lands on it)") << "odometer" << 20000 << "[2 km]";
+    QTest::newRow("odometer 20001") << "odometer" << 20001 << "[3 km]";
+    QTest::newRow("odometer 27999") << "odometer" << 27999 << "[3 km]";
+    QTest::newRow("odometer 28000 (half, lands below it)") << "odometer" << 28000 << "[3 km]";
+    QTest::newRow("odometer 28001") << "odometer" << 28001 << "[4 km]";
+    QTest::newRow("odometer 35999") << "odometer" << 35999 << "[4 km]";
+    QTest::newRow("odometer 36000 (half, lands on it)") << "odometer" << 36000 << "[4 km]";
+    QTest::newRow("odometer 36001") << "odometer" << 36001 << "[5 km]";
+    QTest::newRow("odometer 43999") << "odometer" << 43999 << "[5 km]";
+    QTest::newRow("odometer 44000 (half, lands below it)") << "odometer" << 44000 << "[5 km]";
+    QTest::newRow("odometer 44001") << "odometer" << 44001 << "[6 km]";
+    QTest::newRow("odometer -4001") << "odometer" << -4001 << "[-1 km]";
+    QTest::newRow("odometer -4000 (half, lands below it)") << "odometer" << -4000 << "[0 km]";
+    QTest::newRow("odometer -3999") << "odometer" << -3999 << "[0 km]";
+    QTest::newRow("odometer -12001") << "odometer" << -12001 << "[-2 km]";
+    QTest::newRow("odometer -12000 (half, lands below it)") << "odometer" << -12000 << "[-1 km]";
+    QTest::newRow("odometer -11999") << "odometer" << -11999 << "[-1 km]";
+    QTest::newRow("odometer -20001") << "odometer" << -20001 << "[-3 km]";
+    QTest::newRow("odometer -20000 (half, lands on it)") << "odometer" << -20000 << "[-2 km]";
+    QTest::newRow("odometer -19999") << "odometer" << -19999 << "[-2 km]";
+    QTest::newRow("odometer -28001") << "odometer" << -28001 << "[-4 km]";
+    QTest::newRow("odometer -28000 (half, lands below it)") << "odometer" << -28000 << "[-3 km]";
+    QTest::newRow("odometer -27999") << "odometer" << -27999 << "[-3 km]";
+    QTest::newRow("odometer -36001") << "odometer" << -36001 << "[-5 km]";
+    QTest::newRow("odometer -36000 (half, lands on it)") << "odometer" << -36000 << "[-4 km]";
+    QTest::newRow("odometer -35999") << "odometer" << -35999 << "[-4 km]";
+    QTest::newRow("odometer -44001") << "odometer" << -44001 << "[-6 km]";
+    QTest::newRow("odometer -44000 (half, lands below it)") << "odometer" << -44000 << "[-5 km]";
+    QTest::newRow("odometer -43999") << "odometer" << -43999 << "[-5 km]";
+    QTest::newRow("odometer 2147475999") << "odometer" << 2147475999 << "[268434 km]";
+    QTest::newRow("odometer 2147476000 (half, lands on it)")
+        << "odometer" << 2147476000 << "[268434 km]";
+    QTest::newRow("odometer 2147476001") << "odometer" << 2147476001 << "[268435 km]";
+    QTest::newRow("odometer -2147476001") << "odometer" << -2147476001 << "[-268435 km]";
+    QTest::newRow("odometer -2147476000 (half, lands on it)")
+        << "odometer" << -2147476000 << "[-268434 km]";
+    QTest::newRow("odometer -2147475999") << "odometer" << -2147475999 << "[-268434 km]";
+    QTest::newRow("autosave 2147483647") << "autosave" << 2147483647 << "[8947849 min]";
+    QTest::newRow("autosave -2147483648")
+        << "autosave" << std::numeric_limits<qint32>::min() << "[-8947849 min]";
+    QTest::newRow("odometer 2147483647") << "odometer" << 2147483647 << "[268435 km]";
+    QTest::newRow("odometer -2147483648")
+        << "odometer" << std::numeric_limits<qint32>::min() << "[-268435 km]";
+}
+
+void SlaveCodecTest::labelsNextToRoundingBoundaries() {
+    QFETCH(QString, row);
+    QFETCH(qint32, value);
+    QFETCH(QString, text);
+    const QLocale pl(QLocale::Polish, QLocale::Poland);
+    QString shown;
+    if (row == QLatin1String("length")) {
+        shown = DriftLengthText(value, pl);
+    } else if (row == QLatin1String("width")) {
+        shown = DriftWidthText(value, pl);
+    } else if (row == QLatin1String("autosave")) {
+        shown = AutosaveTimeText(value);
+    } else {
+        shown = OdometerText(value);
+    }
+    QCOMPARE(shown, text);
+}
+
+// Also from tests/slave/odometer_expected.py: 1/60 is held high, 0.001 low.
+void SlaveCodecTest::factorsAreRoundedTo64Bits_data() {
+    QTest::addColumn<int>("numerator");
+    QTest::addColumn<int>("denominator");
+    QTest::addColumn<quint64>("significand");
+    QTest::addColumn<int>("exponent");
+    QTest::newRow("6/5") << 6 << 5 << Q_UINT64_C(0x999999999999999A) << -63;
+    QTest::newRow("9/5") << 9 << 5 << Q_UINT64_C(0xE666666666666666) << -63;
+    QTest::newRow("1/60") << 1 << 60 << Q_UINT64_C(0x8888888888888889) << -69;
+    QTest::newRow("1/1000") << 1 << 1000 << Q_UINT64_C(0x83126E978D4FDF3B) << -73;
+    QTest::newRow("power of two, exact") << 1 << 4 << Q_UINT64_C(0x8000000000000000) << -65;
+}
+
+void SlaveCodecTest::factorsAreRoundedTo64Bits() {
+    QFETCH(int, numerator);
+    QFETCH(int, denominator);
+    QFETCH(quint64, significand);
+    QFETCH(int, exponent);
+    const Extended factor = Extended::FromRatio(quint64(numerator), quint64(denominator));
+    QCOMPARE(factor.negative, false);
+    QCOMPARE(factor.significand, significand);
+    QCOMPARE(factor.exponent, exponent);
+}
+
+// Products of 2^62 + 1 or 2^62 + 3 with a small factor have 65 or 66 significant bits; the
+// expected results were checked against exact rationals in tests/slave/odometer_expected.py.
+void SlaveCodecTest::productsRoundHalvesToEven_data() {
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("right");
+    QTest::addColumn<quint64>("significand");
+    QTest::addColumn<int>("exponent");
+    QTest::addColumn<bool>("negative");
+    const qint64 plusOne = 0x4000000000000001;
+    const qint64 plusThree = 0x4000000000000003;
+    QTest::newRow("fits, nothing cut")
+        << plusOne << qint64(3) << Q_UINT64_C(0xC000000000000003) << 0 << false;
+    QTest::newRow("tie after an even bit stays")
+        << plusOne << qint64(5) << Q_UINT64_C(0xA000000000000002) << 1 << false;
+    QTest::newRow("tie after an odd bit goes up")
+        << plusThree << qint64(5) << Q_UINT64_C(0xA000000000000008) << 1 << false;
+    QTest::newRow("under a half goes down")
+        << plusOne << qint64(9) << Q_UINT64_C(0x9000000000000002) << 2 << false;
+    QTest::newRow("over a half goes up")
+        << plusThree << qint64(9) << Q_UINT64_C(0x9000000000000007) << 2 << false;
+    QTest::newRow("negative tie rounds the magnitude")
+        << -plusThree << qint64(5) << Q_UINT64_C(0xA000000000000008) << 1 << true;
+    QTest::newRow("zero has no sign") << qint64(0) << qint64(-7) << Q_UINT64_C(0) << 0 << false;
+}
+
+void SlaveCodecTest::productsRoundHalvesToEven() {
+    QFETCH(qint64, left);
+    QFETCH(qint64, right);
+    QFETCH(quint64, significand);
+    QFETCH(int, exponent);
+    QFETCH(bool, negative);
+    const Extended product = Multiply(Extended::FromInteger(left), Extended::FromInteger(right));
+    QCOMPARE(product.significand, significand);
+    QCOMPARE(product.exponent, exponent);
+    QCOMPARE(product.negative, negative);
+}
+
+void SlaveCodecTest::fifteenSignificantDigitsWithoutExponent_data() {
+    QTest::addColumn<Extended>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one third") << Extended::FromRatio(1, 3) << "0,333333333333333";
+    QTest::newRow("two thirds rounds up") << Extended::FromRatio(2, 3) << "0,666666666666667";
+    QTest::newRow("small") << Extended::FromRatio(123, 1000000) << "0,000123";
+    QTest::newRow("large, no exponent")
+        << Multiply(Extended::FromInteger(10000000000), Extended::FromInteger(10000000000))
+        << "100000000000000000000";
+    QTest::newRow("seventeen digits keep fifteen")
+        << Extended::FromInteger(12345678901234567) << "12345678901234600";
+    QTest::newRow("negative fraction")
+        << Multiply(Extended::FromInteger(-1), Extended::FromRatio(1, 2)) << "-0,5";
+    QTest::newRow("trailing zeros go") << Extended::FromRatio(5, 2) << "2,5";
+    // Exact decimal ties at the sixteenth digit go to the even fifteenth.
+    QTest::newRow("tie after an even digit stays")
+        << Extended::FromInteger(1234567890123465) << "1234567890123460";
+    QTest::newRow("tie after an odd digit goes up")
+        << Extended::FromInteger(1234567890123475) << "1234567890123480";
+    QTest::newRow("just above a tie goes up")
+        << Extended::FromInteger(12345678901234651) << "12345678901234700";
+    QTest::newRow("carry through every nine")
+        << Multiply(Extended::FromInteger(1999999999999999), Extended::FromRatio(1, 2))
+        << "1000000000000000";
+    QTest::newRow("zero") << Extended() << "0";
 }
 
 void SlaveCodecTest::fifteenSignificantDigitsWithoutExponent() {
-    QFETCH(long double, value);
+    QFETCH(Extended, value);
     QFETCH(QString, text);
     QCOMPARE(FormatSignificant15(value, QLocale(QLocale::Polish, QLocale::Poland)), text);
 }
