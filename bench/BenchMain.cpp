@@ -259,6 +259,8 @@ Breakdown MeasureBreakdown(const ReadBlock &block, int count) {
                 closeEnd = event.ns;
                 break;
             case TracingLink::Step::SendBegin:
+            case TracingLink::Step::DrainBegin:
+            case TracingLink::Step::DrainEnd:
                 break;
             }
         }

@@ -29,6 +29,13 @@ bool TracingLink::Send(const QByteArray &bytes) {
     return ok;
 }
 
+bool TracingLink::Drain(QDeadlineTimer deadline) {
+    Note(Step::DrainBegin);
+    const bool ok = m_inner.Drain(deadline);
+    Note(Step::DrainEnd);
+    return ok;
+}
+
 void TracingLink::Note(Step step, const QByteArray &bytes) {
     m_events.push_back(Event{step, m_clock.nsecsElapsed(), bytes});
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The real serial link with a clock on every call and every arrival, to split a read's time
-// into its steps: opening, sending, the reply on the line, closing and what follows.
+// into its steps: opening, sending, the reply on the line, closing and what follows; and a
+// write's into sending and waiting for the bytes to leave.
 
 #include "link/QtSerialLink.h"
 
@@ -12,7 +13,17 @@
 class TracingLink : public SerialLink {
     Q_OBJECT
 public:
-    enum class Step { OpenBegin, OpenEnd, SendBegin, SendEnd, Arrival, CloseBegin, CloseEnd };
+    enum class Step {
+        OpenBegin,
+        OpenEnd,
+        SendBegin,
+        SendEnd,
+        DrainBegin,
+        DrainEnd,
+        Arrival,
+        CloseBegin,
+        CloseEnd
+    };
     struct Event {
         Step step;
         qint64 ns;
@@ -25,6 +36,7 @@ public:
     void Close() override;
     bool IsOpen() const override { return m_inner.IsOpen(); }
     bool Send(const QByteArray &bytes) override;
+    bool Drain(QDeadlineTimer deadline) override;
     void SetRts(bool on) override { m_inner.SetRts(on); }
 
     std::vector<Event> &Events() { return m_events; }

@@ -5,6 +5,7 @@
 #include "SerialLink.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 namespace {
@@ -40,6 +41,24 @@ Exchange::Exchange(SerialLink &link, ExchangeReporter &reporter, QObject *parent
 
 void Exchange::ConfigurePort() {
     // The line settings are fixed in the link; choosing the device is all that is left.
+    ClosePort();
+}
+
+bool Exchange::DrainOutput() {
+    if (!m_outputPending) {
+        return true;
+    }
+    m_outputPending = false;
+    return m_link.Drain(QDeadlineTimer(m_timing.drainTimeoutMs));
+}
+
+void Exchange::ClosePort() {
+    // Closing puts the port's earlier settings back at once; a tail still on its way would go
+    // out at whatever speed some other program left behind.
+    if (m_link.IsOpen()) {
+        DrainOutput();
+    }
+    m_outputPending = false;
     m_link.Close();
 }
 
@@ -96,6 +115,7 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
         return false;
     }
     PulseRts();
+    m_outputPending = true;
     m_link.Send(request);
     // A reply cannot complete before the request is out, but if the driver delivered one
     // during the send the wait is already over.
@@ -107,7 +127,7 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
         m_lastFailure = ReadFailure();
     }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kReadFailedLine));
-    m_link.Close();
+    ClosePort();
     return ok;
 }
 
@@ -134,8 +154,13 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
         // Nothing more goes out: release the port and the wait before the error is shown.
         m_timer1.stop();
         WaitFlag = false;
-        m_link.Close();
+        ClosePort();
         throw;
+    }
+    // SendFrame waits for its bytes to leave; this catches a send operation that sent
+    // otherwise. The success line must not come before the frame is on the line.
+    if (!DrainOutput()) {
+        m_sendFailed = true;
     }
     PulseRts();
     WaitForEnd();
@@ -146,7 +171,7 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
     }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kWriteFailedLine));
     PulseRts();
-    m_link.Close();
+    ClosePort();
     return ok;
 }
 
@@ -155,12 +180,16 @@ bool Exchange::SendFrame(const QString &frame) {
         m_sendFailed = true;
         return false;
     }
+    m_outputPending = true;
     const bool body = m_link.Send(frame.toLatin1());
     const bool end = m_link.Send(QByteArray(1, '\r'));
-    if (!body || !end) {
+    // "Sent" means on the line: a pause that follows a frame starts when the frame has
+    // ended, and the port is never closed under it.
+    const bool drained = DrainOutput();
+    if (!body || !end || !drained) {
         m_sendFailed = true;
     }
-    return body && end;
+    return body && end && drained;
 }
 
 void Exchange::MarkWriteSent() {
@@ -181,6 +210,8 @@ void Exchange::CommPortDriverReceiveData(const QByteArray &bytes) {
                 }
                 RxAccumulator.clear();
                 m_link.SetRts(true);
+                // The device answered, so it has heard the whole request.
+                m_outputPending = false;
                 LinkState = 2;
                 WaitFlag = false;
             } else if (LinkState == 0) {

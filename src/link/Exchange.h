@@ -24,6 +24,8 @@ public:
 
 struct ExchangeTiming {
     int replyTimeoutMs = 5000;
+    // How long the bytes of one send may take to leave the port: the output time-out.
+    int drainTimeoutMs = 4000;
 };
 
 class Exchange : public QObject {
@@ -66,7 +68,8 @@ public:
     // by the operation leaves the port closed and the wait reset, then passes on.
     bool WriteExchange(const std::function<void()> &sendOperation, const QString &successLine,
                        bool clearLog);
-    // Sends the frame and then a CR in a second call. Nothing when the port is closed.
+    // Sends the frame and then a CR in a second call, and returns once they have left the
+    // port on the line. Nothing when the port is closed. A failure marks the write failed.
     bool SendFrame(const QString &frame);
     // Called by a send operation after its frame went out: ends the write's wait.
     void MarkWriteSent();
@@ -80,6 +83,10 @@ Q_SIGNALS:
 
 private:
     bool OpenPort();
+    // Waits until what was sent has left the port; true when nothing was pending.
+    bool DrainOutput();
+    // Every close of an open port goes through here, so no close catches a frame's tail.
+    void ClosePort();
     void PulseRts();
     void WaitForEnd();
     void OnLinkLost();
@@ -95,4 +102,5 @@ private:
     bool m_replyIntact = false;
     bool m_portUnavailable = false;
     QString m_lastFailure;
+    bool m_outputPending = false; // bytes sent that may not have left the port yet
 };

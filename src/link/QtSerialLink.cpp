@@ -1,12 +1,36 @@
 #include "QtSerialLink.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 namespace {
 
 constexpr int kOutputTimeoutMs = 4000;
+// Start, eight data bits and stop: ten bits per byte at 9600 baud.
+constexpr qint64 kByteNs = 10LL * 1000 * 1000 * 1000 / 9600;
+// What a USB adapter or a UART may still hold once the driver's queue is empty.
+constexpr qint64 kAdapterBytes = 128;
+// Longest single sleep while the driver's queue empties: short enough to notice the end
+// soon, long enough not to spin.
+constexpr qint64 kQueuePollMaxMs = 20;
+
+// Sleeps until `untilNs` on `clock`, or not at all when that has passed.
+void SleepUntil(const QElapsedTimer &clock, qint64 untilNs) {
+    const qint64 left = untilNs - clock.nsecsElapsed();
+    if (left > 0) {
+        QThread::usleep(static_cast<unsigned long>((left + 999) / 1000));
+    }
+}
 
 // Qt reports a lock held by another program as a permission error; when the device itself is
 // open to us, the lock is what stood in the way.
@@ -42,6 +66,7 @@ QString OpenFailureReason(QSerialPort::SerialPortError error, const QString &dev
 } // namespace
 
 QtSerialLink::QtSerialLink(QObject *parent) : SerialLink(parent) {
+    m_clock.start();
     connect(&m_port, &QSerialPort::readyRead, this, &QtSerialLink::OnReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialLink::OnError);
 }
@@ -71,6 +96,8 @@ bool QtSerialLink::Open(const QString &device, QString *reason) {
     // Qt does not drop what the driver still holds from an earlier exchange; do it here so a
     // late reply of the previous command cannot be taken for this one's.
     m_port.clear(QSerialPort::AllDirections);
+    m_undrained = 0;
+    m_lineFreeNs = m_clock.nsecsElapsed();
     m_port.setDataTerminalReady(true);
     m_port.setRequestToSend(false);
     m_port.clearError();
@@ -92,6 +119,10 @@ bool QtSerialLink::Send(const QByteArray &bytes) {
     if (!m_port.isOpen()) {
         return false;
     }
+    // From the moment the bytes are handed over they need their time on the line, after
+    // whatever was sent before them.
+    m_lineFreeNs = std::max(m_lineFreeNs, m_clock.nsecsElapsed()) + bytes.size() * kByteNs;
+    m_undrained += bytes.size();
     if (m_port.write(bytes) != bytes.size()) {
         return false;
     }
@@ -103,6 +134,71 @@ bool QtSerialLink::Send(const QByteArray &bytes) {
         }
     }
     return m_port.isOpen();
+}
+
+bool QtSerialLink::Drain(QDeadlineTimer deadline) {
+    if (m_undrained == 0) {
+        return true;
+    }
+    if (!m_port.isOpen()) {
+        return false;
+    }
+    if (!WaitForDriverQueue(deadline)) {
+        return false;
+    }
+    // The driver's queue is empty, but an adapter or a UART may still hold up to
+    // kAdapterBytes (never more than was sent), and no byte has left before its time on the
+    // line, however the driver counts. A pseudo-terminal's queue reads empty even while its
+    // peer has not taken a single byte, so the allowance counts from the end of the line
+    // time, not from now: the driver's word alone is not enough to close on.
+    const qint64 now = m_clock.nsecsElapsed();
+    const qint64 untilNs =
+        std::max(m_lineFreeNs, now) + std::min(m_undrained, kAdapterBytes) * kByteNs;
+    if ((untilNs - now) / 1000000 > deadline.remainingTime() && !deadline.isForever()) {
+        return false;
+    }
+    SleepUntil(m_clock, untilNs);
+    if (!m_port.isOpen()) {
+        return false;
+    }
+    m_undrained = 0;
+    return true;
+}
+
+bool QtSerialLink::WaitForDriverQueue(const QDeadlineTimer &deadline) {
+#if defined(Q_OS_UNIX)
+    // Polled rather than waited for with tcdrain(), which blocks without limit on a stalled
+    // line.
+    const int fd = static_cast<int>(m_port.handle());
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd, TIOCOUTQ, &queued) != 0) {
+            // The driver cannot tell; the line time and the adapter allowance still hold.
+            return true;
+        }
+        if (queued <= 0) {
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        const qint64 needMs = (queued * kByteNs) / 1000000 + 1;
+        const qint64 sleepMs =
+            std::min({needMs, kQueuePollMaxMs, std::max<qint64>(1, deadline.remainingTime())});
+        QThread::msleep(static_cast<unsigned long>(sleepMs));
+        if (!m_port.isOpen()) {
+            return false;
+        }
+    }
+#elif defined(Q_OS_WIN)
+    // Returns once the driver has sent everything; the port's write time-outs bound it.
+    Q_UNUSED(deadline)
+    return ::FlushFileBuffers(reinterpret_cast<HANDLE>(m_port.handle())) != 0;
+#else
+    // No way to ask the driver: the line time and the adapter allowance are all we have.
+    Q_UNUSED(deadline)
+    return true;
+#endif
 }
 
 void QtSerialLink::SetRts(bool on) {

@@ -4,6 +4,7 @@
 // tests use a scriptable fake.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -22,6 +23,11 @@ public:
     // Blocks until the bytes are handed to the driver or 4000 ms pass without progress.
     // False when the port is closed or not every byte could be handed over.
     virtual bool Send(const QByteArray &bytes) = 0;
+    // Blocks until every byte sent since the opening has physically left on the line, so
+    // that a close (which puts back the port's earlier settings at once) or any change of
+    // settings cannot catch the tail of a frame. False when `deadline` passes first or the
+    // port failed or was closed with bytes still pending. Never waits beyond `deadline`.
+    virtual bool Drain(QDeadlineTimer deadline) = 0;
     // Does nothing on a closed port; a line the device cannot drive (a pseudo-terminal has
     // none) is not an error.
     virtual void SetRts(bool on) = 0;

@@ -326,6 +326,14 @@ bool WireTrace::Send(const QByteArray &bytes) {
     return ok;
 }
 
+bool WireTrace::Drain(QDeadlineTimer deadline) {
+    const bool ok = m_inner->Drain(deadline);
+    if (!ok) {
+        WriteEvent(QStringLiteral("output did not drain on %1").arg(m_device));
+    }
+    return ok;
+}
+
 void WireTrace::SetRts(bool on) {
     m_inner->SetRts(on);
 }

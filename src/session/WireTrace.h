@@ -63,6 +63,7 @@ public:
     void Close() override;
     bool IsOpen() const override;
     bool Send(const QByteArray &bytes) override;
+    bool Drain(QDeadlineTimer deadline) override;
     void SetRts(bool on) override;
 
     SerialLink &Inner() { return *m_inner; }

@@ -5,6 +5,8 @@
 #include "link/Frames.h"
 #include "link/QtSerialLink.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,8 @@ private Q_SLOTS:
     void secondOpenerIsTurnedAway();
     void readRequestGetsEchoAndReplyDespiteRts();
     void hangUpIsReportedOnceAndClosesThePort();
+    void drainWaitsForTheLineWithinItsDeadline_data();
+    void drainWaitsForTheLineWithinItsDeadline();
 };
 
 void SerialLinkTest::missingDeviceSaysSo() {
@@ -83,6 +87,46 @@ void SerialLinkTest::hangUpIsReportedOnceAndClosesThePort() {
     QVERIFY(sim.SetFault(QStringLiteral("none")));
     QTRY_VERIFY_WITH_TIMEOUT(link.Open(sim.PortPath(), &reason), 3000);
     QVERIFY(link.Send(ReadRequest(3)));
+}
+
+void SerialLinkTest::drainWaitsForTheLineWithinItsDeadline_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<bool>("drained");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("atMostMs");
+    // 10 bits a byte at 9600 baud; then up to 128 bytes an adapter may still hold. A
+    // pseudo-terminal's queue reads empty at once, so only this floor keeps the wait honest.
+    QTest::newRow("nothing sent") << 0 << 4000 << true << 0 << 50;
+    QTest::newRow("18-byte request") << 18 << 4000 << true << 37 << 1000;
+    QTest::newRow("152-byte frame") << 152 << 4000 << true << 291 << 1500;
+    // Out of time: fails at once rather than closing on a half-sent frame later.
+    QTest::newRow("152-byte frame, 100 ms left") << 152 << 100 << false << 0 << 150;
+}
+
+void SerialLinkTest::drainWaitsForTheLineWithinItsDeadline() {
+    QFETCH(int, bytes);
+    QFETCH(int, deadlineMs);
+    QFETCH(bool, drained);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, atMostMs);
+    DevSim sim;
+    QVERIFY(sim.Start());
+    QtSerialLink link;
+    QString reason;
+    QVERIFY2(link.Open(sim.PortPath(), &reason), qPrintable(reason));
+    if (bytes > 0) {
+        // Not a frame the device knows: it only listens.
+        QVERIFY(link.Send(QByteArray(bytes - 1, 'A') + '\r'));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(link.Drain(QDeadlineTimer(deadlineMs)), drained);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= atLeastMs && elapsed <= atMostMs, qPrintable(QString::number(elapsed)));
+    link.Close();
+    // Closed with the bytes still unsent, a drain cannot succeed.
+    QCOMPARE(link.Drain(QDeadlineTimer(deadlineMs)), bytes == 0 || drained);
 }
 
 QTEST_GUILESS_MAIN(SerialLinkTest)

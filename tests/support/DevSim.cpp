@@ -85,6 +85,10 @@ QStringList DevSim::Received() {
     return Command(QStringLiteral("received")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+QStringList DevSim::LineSettings() {
+    return Command(QStringLiteral("settings")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
 QByteArray DevSim::NextLine(const std::function<bool(const QByteArray &)> &wanted, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {

@@ -54,6 +54,10 @@ public:
     // encoder-read, master-read, slave-read, encoder-write, master-write, slave-write-1,
     // slave-write-2 or unknown, and length counts the line's characters without its CR.
     QStringList Received();
+    // For each of those lines, the port's settings when its CR reached the device, e.g.
+    // "9600 8N1 none" (speed, data bits, parity, stop bits, flow control: none, rtscts,
+    // xonxoff or rtscts+xonxoff).
+    QStringList LineSettings();
     bool ClearReceived() { return !Command(QStringLiteral("clear")).isNull(); }
 
 private:

@@ -30,6 +30,18 @@ bool FakeSerialLink::Send(const QByteArray &bytes) {
     return !failSend;
 }
 
+bool FakeSerialLink::Drain(QDeadlineTimer deadline) {
+    if (!m_open) {
+        return false;
+    }
+    ++drains;
+    lastDrainMs = deadline.remainingTime();
+    if (onDrain) {
+        onDrain();
+    }
+    return !failDrain;
+}
+
 void FakeSerialLink::SetRts(bool on) {
     if (m_open) {
         rts.append(on);

@@ -18,6 +18,7 @@ public:
     void Close() override { m_open = false; }
     bool IsOpen() const override { return m_open; }
     bool Send(const QByteArray &bytes) override;
+    bool Drain(QDeadlineTimer deadline) override;
     void SetRts(bool on) override;
 
     // Delivers bytes as one receive event, right now.
@@ -33,12 +34,16 @@ public:
     bool failOpen = false;
     QString failReason = QStringLiteral("Urządzenie nie istnieje.");
     bool failSend = false;
+    bool failDrain = false;  // the bytes do not leave before the deadline
+    int drains = 0;          // drains asked for while open
+    qint64 lastDrainMs = -1; // the time the last drain was given
     int openCount = 0;
     QString lastDevice;
-    QByteArray sent;            // everything sent, in order
-    QList<QByteArray> sends;    // one entry per send call
-    QList<bool> rts;            // every RTS change while open
+    QByteArray sent;         // everything sent, in order
+    QList<QByteArray> sends; // one entry per send call
+    QList<bool> rts;         // every RTS change while open
     std::function<void(const QByteArray &)> onSend;
+    std::function<void()> onDrain;
 
 private:
     bool m_open = false;

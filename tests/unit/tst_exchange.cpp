@@ -61,6 +61,10 @@ private Q_SLOTS:
     void bytesBeforeAnyReadOnlyAccumulate();
     void writeLogsSuccessOnlyWhenTheFrameWentOut();
     void writeReportsAFailedSend();
+    void writeLogsSuccessOnlyAfterTheBytesHaveLeft();
+    void writeWhoseBytesDoNotLeaveFails();
+    void readWaitsForItsRequestOnlyWhenNoReplyCame_data();
+    void readWaitsForItsRequestOnlyWhenNoReplyCame();
     void writeErrorClosesThePortAndClearsTheWait();
     void sendFrameOnAClosedPortSendsNothing();
 
@@ -255,6 +259,82 @@ void ExchangeTest::writeReportsAFailedSend() {
         QStringLiteral("done"), true));
     QCOMPARE(m_reporter->log,
              QStringList{QStringLiteral("Błąd w zapisie danych. Spróbuj ponownie!")});
+}
+
+void ExchangeTest::writeLogsSuccessOnlyAfterTheBytesHaveLeft() {
+    QStringList logAtDrain;
+    QList<bool> rtsAtDrain;
+    int sendsAtDrain = -1;
+    bool openAtDrain = false;
+    m_link->onDrain = [&] {
+        logAtDrain = m_reporter->log;
+        rtsAtDrain = m_link->rts;
+        sendsAtDrain = static_cast<int>(m_link->sends.size());
+        openAtDrain = m_link->IsOpen();
+    };
+    int drainsRightAfterTheFrame = -1;
+    QVERIFY(m_exchange->WriteExchange(
+        [&] {
+            m_reporter->AddLogLine(QStringLiteral("start"));
+            m_exchange->SendFrame(QStringLiteral(":09FF3452617384"));
+            // A pause the send operation keeps after its frame starts once the frame is out.
+            drainsRightAfterTheFrame = m_link->drains;
+            m_exchange->MarkWriteSent();
+        },
+        QStringLiteral("done"), true));
+    QCOMPARE(drainsRightAfterTheFrame, 1);
+    QCOMPARE(m_link->drains, 1);
+    // After the frame and its CR, on the open port, before the success line, and between the
+    // pulses the write always makes: no extra toggling.
+    QCOMPARE(sendsAtDrain, 2);
+    QVERIFY(openAtDrain);
+    QCOMPARE(logAtDrain, QStringList{QStringLiteral("start")});
+    QCOMPARE(rtsAtDrain, (QList<bool>{true, false}));
+    QCOMPARE(m_link->rts, (QList<bool>{true, false, true, false, true, false}));
+    // Bounded by the output time-out.
+    QVERIFY2(m_link->lastDrainMs > 3000 && m_link->lastDrainMs <= 4000,
+             qPrintable(QString::number(m_link->lastDrainMs)));
+    QCOMPARE(m_reporter->log, (QStringList{QStringLiteral("start"), QStringLiteral("done")}));
+}
+
+void ExchangeTest::writeWhoseBytesDoNotLeaveFails() {
+    m_link->failDrain = true;
+    QVERIFY(!m_exchange->WriteExchange(
+        [&] {
+            m_reporter->AddLogLine(QStringLiteral("start"));
+            m_exchange->SendFrame(QStringLiteral(":09FF3452617384"));
+            m_exchange->MarkWriteSent();
+        },
+        QStringLiteral("done"), true));
+    QCOMPARE(m_reporter->log,
+             (QStringList{QStringLiteral("start"),
+                          QStringLiteral("Błąd w zapisie danych. Spróbuj ponownie!")}));
+    QVERIFY(!m_link->IsOpen());
+    QVERIFY(!m_exchange->IsBusy());
+}
+
+void ExchangeTest::readWaitsForItsRequestOnlyWhenNoReplyCame_data() {
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<int>("drains");
+    // A device that answered has heard the whole request: nothing to wait for.
+    QTest::newRow("reply") << QList<QByteArray>{Echo(), EncoderReply()} << 0;
+    QTest::newRow("reply with wrong check")
+        << QList<QByteArray>{Echo(), EncoderReply().replace("09FF33", "09FF34")} << 0;
+    // Silence proves nothing: the request may still be on its way when the port closes.
+    QTest::newRow("silence") << QList<QByteArray>{} << 1;
+    QTest::newRow("echo only") << QList<QByteArray>{Echo()} << 1;
+}
+
+void ExchangeTest::readWaitsForItsRequestOnlyWhenNoReplyCame() {
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(int, drains);
+    bool openAtDrain = false;
+    m_link->onDrain = [&] { openAtDrain = m_link->IsOpen(); };
+    m_link->AnswerEachSendWith(chunks);
+    m_exchange->ReadExchange(1, kStart, kSuccess);
+    QCOMPARE(m_link->drains, drains);
+    QCOMPARE(openAtDrain, drains > 0);
+    QVERIFY(!m_link->IsOpen());
 }
 
 void ExchangeTest::writeErrorClosesThePortAndClearsTheWait() {

@@ -37,6 +37,63 @@ void WarnErrno(const char *what) {
     std::fprintf(stderr, "programator-devsim: %s: %s\n", what, std::strerror(errno));
 }
 
+qint64 SpeedValue(speed_t speed) {
+    static const struct {
+        speed_t code;
+        qint64 baud;
+    } speeds[] = {
+        {B0, 0},           {B50, 50},         {B75, 75},         {B110, 110},
+        {B134, 134},       {B150, 150},       {B200, 200},       {B300, 300},
+        {B600, 600},       {B1200, 1200},     {B1800, 1800},     {B2400, 2400},
+        {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
+        {B500000, 500000}, {B576000, 576000}, {B921600, 921600}, {B1000000, 1000000},
+    };
+    for (const auto &entry : speeds) {
+        if (entry.code == speed) {
+            return entry.baud;
+        }
+    }
+    return -1;
+}
+
+// "9600 8N1 none": speed, data bits, parity and stop bits, flow control.
+QByteArray DescribeLineSettings(const termios &settings) {
+    QByteArray text = QByteArray::number(SpeedValue(cfgetospeed(&settings)));
+    switch (settings.c_cflag & CSIZE) {
+    case CS5:
+        text += " 5";
+        break;
+    case CS6:
+        text += " 6";
+        break;
+    case CS7:
+        text += " 7";
+        break;
+    default:
+        text += " 8";
+        break;
+    }
+    if ((settings.c_cflag & PARENB) == 0) {
+        text += 'N';
+    } else {
+        text += (settings.c_cflag & PARODD) != 0 ? 'O' : 'E';
+    }
+    text += (settings.c_cflag & CSTOPB) != 0 ? '2' : '1';
+    const bool hardware = (settings.c_cflag & CRTSCTS) != 0;
+    const bool software = (settings.c_iflag & (IXON | IXOFF)) != 0;
+    if (hardware && software) {
+        text += " rtscts+xonxoff";
+    } else if (hardware) {
+        text += " rtscts";
+    } else if (software) {
+        text += " xonxoff";
+    } else {
+        text += " none";
+    }
+    return text;
+}
+
 } // namespace
 
 Simulator::Simulator(Device *device, bool pace, const QByteArray &linkPath, QObject *parent)
@@ -45,6 +102,9 @@ Simulator::Simulator(Device *device, bool pace, const QByteArray &linkPath, QObj
     m_tick.setTimerType(Qt::PreciseTimer);
     m_tick.setInterval(1);
     connect(&m_tick, &QTimer::timeout, this, [this] { Drain(true); });
+    m_inputTick.setTimerType(Qt::PreciseTimer);
+    m_inputTick.setInterval(1);
+    connect(&m_inputTick, &QTimer::timeout, this, &Simulator::TakePacedInput);
 }
 
 Simulator::~Simulator() {
@@ -103,6 +163,7 @@ bool Simulator::OpenPort(QString *error) {
 }
 
 void Simulator::ClosePort() {
+    StopPacedInput();
     m_lineNotifier.reset();
     if (m_master >= 0) {
         ::close(m_master);
@@ -164,45 +225,107 @@ void Simulator::Answer(const QByteArray &line) {
 // --- the line -------------------------------------------------------------------------------
 
 void Simulator::OnLineReadable() {
+    if (m_pace) {
+        // The first byte is only now on its way: it has arrived one byte's time from now.
+        // Until the line falls quiet the timer takes the input, and the notifier, which
+        // would fire for as long as anything is unread, rests.
+        m_lineNotifier->setEnabled(false);
+        m_inputArrivedNs = m_clock.nsecsElapsed();
+        m_inputTick.start();
+        return;
+    }
     char buffer[4096];
+    qsizetype got = 0;
+    while (ReadLine(buffer, sizeof buffer, &got) && got > 0) {
+        for (qsizetype i = 0; i < got; ++i) {
+            Consume(buffer[i]);
+        }
+    }
+}
+
+void Simulator::TakePacedInput() {
+    const qint64 now = m_clock.nsecsElapsed();
+    const qsizetype allowed =
+        static_cast<qsizetype>(std::min<qint64>(4096, (now - m_inputArrivedNs) / kByteNs));
+    if (allowed <= 0) {
+        return;
+    }
+    char buffer[4096];
+    qsizetype got = 0;
+    if (!ReadLine(buffer, allowed, &got)) {
+        StopPacedInput();
+        return;
+    }
+    // One byte at a time: each CR must see the settings that hold when it arrives.
+    for (qsizetype i = 0; i < got && m_master >= 0; ++i) {
+        m_inputArrivedNs += kByteNs;
+        Consume(buffer[i]);
+    }
+    if (got < allowed && m_master >= 0) {
+        // The line is quiet: wait for the next byte to be announced.
+        StopPacedInput();
+        m_lineNotifier->setEnabled(true);
+    }
+}
+
+void Simulator::StopPacedInput() {
+    m_inputTick.stop();
+}
+
+bool Simulator::ReadLine(char *buffer, qsizetype size, qsizetype *got) {
+    *got = 0;
     for (;;) {
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        const ssize_t n = ::read(m_master, buffer, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0 && errno == EAGAIN) {
-            return;
+            return true;
         }
         if (n <= 0) {
             // Cannot happen while we keep the slave side open; stop listening rather than
             // spin on a notifier that keeps firing.
             WarnErrno("reading the pseudo-terminal");
             m_lineNotifier->setEnabled(false);
-            return;
+            return false;
         }
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c == '\n') {
-                continue;
-            }
-            if (c == '\r') {
-                if (m_overlong > 0) {
-                    m_device->ReceiveOverlong(m_overlong, m_clock.elapsed());
-                    m_overlong = 0;
-                } else {
-                    HandleLine();
-                }
-                m_lineBuffer.clear();
-            } else if (m_overlong > 0) {
-                ++m_overlong;
-            } else if (m_lineBuffer.size() >= kMaxLine) {
-                m_overlong = m_lineBuffer.size() + 1;
-                m_lineBuffer.clear();
-            } else {
-                m_lineBuffer.append(c);
-            }
-        }
+        *got = n;
+        return true;
     }
+}
+
+void Simulator::Consume(char c) {
+    if (c == '\n') {
+        return;
+    }
+    if (c == '\r') {
+        NoteLineSettings();
+        if (m_overlong > 0) {
+            m_device->ReceiveOverlong(m_overlong, m_clock.elapsed());
+            m_overlong = 0;
+        } else {
+            HandleLine();
+        }
+        m_lineBuffer.clear();
+    } else if (m_overlong > 0) {
+        ++m_overlong;
+    } else if (m_lineBuffer.size() >= kMaxLine) {
+        m_overlong = m_lineBuffer.size() + 1;
+        m_lineBuffer.clear();
+    } else {
+        m_lineBuffer.append(c);
+    }
+}
+
+void Simulator::NoteLineSettings() {
+    // On Linux the master end reports the settings its slave end was given: what the program
+    // set, or what its closing put back.
+    termios settings{};
+    if (tcgetattr(m_master, &settings) != 0) {
+        m_lineSettings.append("unknown");
+        return;
+    }
+    m_lineSettings.append(DescribeLineSettings(settings));
 }
 
 void Simulator::HandleLine() {
@@ -430,14 +553,18 @@ void Simulator::HandleCommand(const QByteArray &line) {
     } else if (command == "received" && count == 1) {
         const QList<QByteArray> entries = m_device->ReceivedEntries();
         Answer(entries.isEmpty() ? QByteArray("OK") : "OK " + entries.join(';'));
+    } else if (command == "settings" && count == 1) {
+        Answer(m_lineSettings.isEmpty() ? QByteArray("OK") : "OK " + m_lineSettings.join(';'));
     } else if (command == "clear" && count == 1) {
         m_device->ClearReceived();
+        m_lineSettings.clear();
         Answer("OK");
     } else if (command == "quit" && count == 1) {
         Answer("OK");
         Q_EMIT QuitRequested();
     } else {
-        Answer("ERR unknown command; fault, get, set, getcode, code, received, clear, quit");
+        Answer("ERR unknown command; fault, get, set, getcode, code, received, settings, clear, "
+               "quit");
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The simulated device on a pseudo-terminal: the line side (master end of the pty, paced
-// output at 9600 baud) and the control side (commands on stdin, one answer line each on
-// stdout).
+// output and paced input at 9600 baud) and the control side (commands on stdin, one answer
+// line each on stdout).
 
 #include "Device.h"
 
@@ -45,7 +45,13 @@ private:
     void AnnouncePort();
 
     void OnLineReadable();
+    void TakePacedInput();
+    void StopPacedInput();
+    // False when the line is gone and listening stopped.
+    bool ReadLine(char *buffer, qsizetype size, qsizetype *got);
+    void Consume(char c);
     void HandleLine();
+    void NoteLineSettings();
     void Enqueue(const QList<Output> &outputs);
     void Drain(bool fromTimer);
     qint64 WriteSome(const char *data, qsizetype size);
@@ -67,7 +73,12 @@ private:
     std::unique_ptr<QSocketNotifier> m_controlNotifier;
 
     QByteArray m_lineBuffer;
-    qsizetype m_overlong = 0; // characters of a line that outgrew the buffer, 0 when none
+    // Input is taken at the line's pace, so the port holds what a real line would still be
+    // carrying; the settings are noted as each line's CR arrives.
+    QTimer m_inputTick;
+    qint64 m_inputArrivedNs = 0;      // when the last byte taken had fully arrived
+    QList<QByteArray> m_lineSettings; // "<speed> <data><parity><stop> <flow>" per line
+    qsizetype m_overlong = 0;         // characters of a line that outgrew the buffer, 0 when none
     QByteArray m_controlBuffer;
 
     std::deque<Pending> m_queue;

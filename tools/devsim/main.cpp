@@ -109,14 +109,18 @@ int main(int argc, char *argv[]) {
         "  code <encoder|gprs> <hex8>          set the unit's access code\n"
         "  received                  \"<ms> <kind> <length> <outcome>\" per received line, "
         "';'-joined\n"
-        "  clear                     forget the received lines\n"
+        "  settings                  \"<speed> <data><parity><stop> <flow>\" per received line, "
+        "as\n"
+        "                            the port was set when its CR arrived, ';'-joined\n"
+        "  clear                     forget the received lines and their settings\n"
         "  quit                      exit (so does end of input, SIGTERM and SIGINT)"));
     parser.addHelpOption();
     const QCommandLineOption linkOption(
         QStringLiteral("link"), QStringLiteral("Also make a symbolic link <path> to the port."),
         QStringLiteral("path"));
-    const QCommandLineOption noPaceOption(QStringLiteral("no-pace"),
-                                          QStringLiteral("Write at once instead of at 9600 baud."));
+    const QCommandLineOption noPaceOption(
+        QStringLiteral("no-pace"),
+        QStringLiteral("Write and read at once instead of at 9600 baud."));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("Start in fault mode <mode>: %1.")
                                              .arg(QString::fromLatin1(Sim::FaultNames())),
