@@ -117,9 +117,11 @@ void SlaveEndToEndTest::readEditWriteReadBack() {
         QCOMPARE(read.DeviceCode, QStringLiteral("1234"));
     }
 
+    // The odometer layout keeps byte 96 alone for the password.
+    const QString password = odometer ? QStringLiteral("H") : QStringLiteral("Hasło1");
     EditInDialog(this, app.Form7(), button("Button12"),
                  {{"Edit2", QStringLiteral("żółw.apn.pl")},
-                  {"Edit4", QStringLiteral("Hasło1")},
+                  {"Edit4", password},
                   {"Edit6", QStringLiteral("+48500600700")}});
     if (odometer) {
         EditInDialog(this, app.Form10(), button("Button16"),
@@ -141,7 +143,7 @@ void SlaveEndToEndTest::readEditWriteReadBack() {
     QCOMPARE(block.mid(2 * 64, 32), FieldHex("+48500600700", 16));
     QCOMPARE(block.mid(2 * 80, 32), FieldHex("gprs", 16));
     if (odometer) {
-        QCOMPARE(block.mid(2 * 96, 2), QStringLiteral("48")); // only the password's first byte
+        QCOMPARE(block.mid(2 * 96, 2), QStringLiteral("48"));
         QCOMPARE(block.mid(2 * 97, 6), QStringLiteral("102700"));
         QCOMPARE(block.mid(2 * 105, 8), QStringLiteral("40E20100"));
         QCOMPARE(block.mid(2 * 111, 6), QStringLiteral("FF1234"));
@@ -182,6 +184,8 @@ void SlaveEndToEndTest::readEditWriteReadBack() {
         QCOMPARE(back.DriftWidth, read.DriftWidth);
         QCOMPARE(back.DeviceCode, read.DeviceCode);
         QCOMPARE(Caption(form1), QStringLiteral("Wersja: FF"));
+        // The password ends at byte 96; it does not run on into the numbers.
+        QCOMPARE(back.GprsPassword, QStringLiteral("H"));
     } else {
         QCOMPARE(back.GprsPassword, QStringLiteral("Hasło1"));
         QCOMPARE(Caption(form1), QStringLiteral("Wersja: 20"));
