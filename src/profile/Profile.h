@@ -66,8 +66,6 @@ struct Profile {
 };
 
 // A whole block as a write carries it, for saving what was just read from a device.
-// Throws ProfileError when a number field holds a text that is not an integer: such a record
-// could not be written to a device either.
 ProfileBlock<EncoderSettings> EncoderProfileBlock(const EncoderSettings &settings);
 ProfileBlock<MasterSettings> MasterProfileBlock(const MasterSettings &settings);
 // The slave block depends on the layout of the device it was read from ("Wersja: FF" is the
@@ -87,7 +85,8 @@ Profile ProfileFromJson(const QByteArray &utf8);
 
 // The profile as a file: keys in the record's member order, four-space indent, UTF-8,
 // trailing newline; the same profile always gives the same bytes. GprsPassword and SimPin
-// only with includeSecrets.
+// only with includeSecrets. Throws ProfileError, naming the key, when a number field holds a
+// text that is not an integer (a dialog accepts any text): a write would refuse it too.
 QByteArray ProfileToJson(const Profile &profile, bool includeSecrets);
 
 // Overlays the keys the profile holds for a block onto a record just read from the device;
