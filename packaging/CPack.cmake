@@ -1,0 +1,33 @@
+# The Debian package. Its run-time dependencies come from dpkg-shlibdeps, which reads them off
+# the installed programs; nothing here lists them by hand.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME programator)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "${PROGRAMATOR_TEAM}")
+set(CPACK_PACKAGE_CONTACT "${PROGRAMATOR_CONTACT}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripNotes.cmake)
+
+set(CPACK_DEBIAN_PACKAGE_NAME programator)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PROGRAMATOR_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The first line is the synopsis; each line after it one line of the long text, an empty line
+# between paragraphs.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "configure a vehicle tracking device over a serial line
+A service technician's tool: it reads the three configuration blocks of a
+vehicle tracking device (encoder/GPS, GPRS master, GPRS slave) over a serial
+line, lets them be edited in small dialogs (in Polish) and writes them back
+with an access code.
+
+The package also holds programator-devsim, a simulated device on a
+pseudo-terminal, for trying the tool without hardware.")
+
+include(CPack)

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The bash completion of programator-cli, driven the way bash drives it: COMP_WORDS split as
+# the shell splits them ('=' is a word of its own), COMP_CWORD on the last word.
+# Usage: tst_completion.sh <completion file>
+set -uo pipefail
+
+source "$1"
+
+fixture="$(mktemp -d)"
+trap 'rm -rf "$fixture"' EXIT
+touch "$fixture/ttyFAKE0" "$fixture/profile.json" "$fixture/vars.txt"
+
+# Prints the offered completions of a command line (a trailing blank starts an empty word),
+# sorted, one line.
+Complete() {
+    local line="$1" word
+    COMP_WORDS=()
+    for word in $line; do
+        while [[ "$word" == *=* ]]; do
+            COMP_WORDS+=("${word%%=*}" "=")
+            word="${word#*=}"
+        done
+        [[ -n "$word" ]] && COMP_WORDS+=("$word")
+    done
+    if [[ "$line" == *" " || "$line" == *"=" ]]; then
+        COMP_WORDS+=("")
+    fi
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _programator_cli
+    printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+passed=0
+failed=0
+Check() {
+    local name="$1" line="$2" expected="$3" got
+    got="$(Complete "$line")"
+    if [[ "$got" == "$expected" ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $name"
+        echo "    line:     '$line'"
+        echo "    expected: '$expected'"
+        echo "    got:      '$got'"
+    fi
+}
+
+f="$fixture"
+#     name                                line                                         expected
+Check "commands"                          "programator-cli "                           "diff ports read verify write"
+Check "command prefix"                    "programator-cli ve"                         "verify"
+Check "option prefix"                     "programator-cli read --no"                  "--no-verify"
+Check "options before the command"        "programator-cli --js"                       "--json"
+Check "block names"                       "programator-cli read --block "              "encoder master slave"
+Check "block prefix"                      "programator-cli read --block s"             "slave"
+Check "block after ="                     "programator-cli read --block=m"             "master"
+Check "device path typed"                 "programator-cli --port $f/tty"              "$f/ttyFAKE0"
+Check "device path after ="               "programator-cli read --port=$f/tty"         "$f/ttyFAKE0"
+Check "port value is not the command"     "programator-cli --port $f/ttyFAKE0 "        "diff ports read verify write"
+Check "port= value is not the command"    "programator-cli --port=$f/ttyFAKE0 r"       "read"
+Check "profile for write"                 "programator-cli write $f/pro"               "$f/profile.json"
+Check "profile for diff after options"    "programator-cli --port $f/ttyFAKE0 diff $f/p" "$f/profile.json"
+Check "file option"                       "programator-cli write --vars $f/v"          "$f/vars.txt"
+Check "output file"                       "programator-cli read -o $f/v"               "$f/vars.txt"
+Check "read takes no profile"             "programator-cli read $f/p"                  ""
+Check "ports takes no profile"            "programator-cli ports "                     ""
+
+# With nothing typed after --port, the serial devices that exist are offered, and only those.
+got="$(Complete "programator-cli --port ")"
+expected=""
+for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM* /dev/serial/by-id/*; do
+    [[ -e "$device" ]] && expected+="$device"$'\n'
+done
+expected="$(printf '%s' "$expected" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//')"
+if [[ "$got" == "$expected" ]]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    echo "FAIL: existing serial devices: expected '$expected', got '$got'"
+fi
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
