@@ -1,8 +1,11 @@
 // programator-bench: measures the program against its budgets, with the real serial layer
 // talking to programator-devsim (paced at 9600 baud) on a pseudo-terminal:
 //  - each block's read, from the command's start to its result logged and decoded, less the
-//    reply's own time on the line; then again with a clock on the link itself, from the request
-//    handed to the driver to the result line in the log, with where the rest of the time goes;
+//    time of the request and the reply on the line; then again with a clock on the link itself,
+//    from the request handed to the driver to the result line in the log, with where the rest of
+//    the time goes;
+//  - each simple write, from the command's start to its result logged, against its frame's time
+//    on the line: a write waits for its bytes to leave before it closes the port;
 //  - the processor time a read uses while it waits out its whole time-out;
 //  - the real program's launch to its port window on an X display, and its peak memory.
 // Prints where a read's time goes, then the table of figure, budget, result and verdict. Exits 1
@@ -17,6 +20,7 @@
 
 #include "app/Application.h"
 #include "app/Unit1.h"
+#include "link/Frames.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -99,6 +103,12 @@ int ReplyWireBytes(const QString &stored) {
     return static_cast<int>(stored.size()) + 1 + (stored.endsWith(QLatin1Char('\r')) ? 0 : 1);
 }
 
+// The request's characters on the wire: the device answers only after its CR has arrived, so
+// they are part of the line time too (its echo comes back while it is sent).
+int RequestWireBytes(int kind) {
+    return static_cast<int>(ReadRequest(kind).size());
+}
+
 double CpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -138,7 +148,7 @@ ReadFigures MeasureReads(Programator &programator, const ReadBlock &block, int c
         figures.wireBytes = bytes;
         if (i >= warmUp) {
             raw.push_back(ms);
-            overhead.push_back(ms - bytes * kMsPerByte);
+            overhead.push_back(ms - (RequestWireBytes(block.kind) + bytes) * kMsPerByte);
         }
     }
     figures.raw = Summarise(raw);
@@ -184,7 +194,8 @@ struct Breakdown {
     bool ok = false;
     int reads = 0;
     int wireBytes = 0;
-    Summary sentToLogged; // request sent to the result line logged, less the reply's wire time
+    Summary sentToLogged; // request sent to the result line logged, less the line time of the
+                          // request and the reply
     Summary beforeSend;   // command start to the request handed to the driver
     Summary open;         // of which opening the port
     Summary firstByte;    // request sent to the reply's first byte received
@@ -274,7 +285,8 @@ Breakdown MeasureBreakdown(const ReadBlock &block, int count) {
         }
         const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
         const int bytes = ReplyWireBytes(form.Link().ReplyBuffer[block.kind]);
-        sentToLogged.push_back(ms(logged - sent) - bytes * kMsPerByte);
+        sentToLogged.push_back(ms(logged - sent) -
+                               (RequestWireBytes(block.kind) + bytes) * kMsPerByte);
         beforeSend.push_back(ms(sent - start));
         open.push_back(ms(openEnd - openBegin));
         firstByte.push_back(ms(first - sent));
@@ -291,6 +303,83 @@ Breakdown MeasureBreakdown(const ReadBlock &block, int count) {
     result.replyOnLine = Summarise(replyOnLine);
     result.afterReply = Summarise(afterReply);
     result.close = Summarise(close);
+    result.ok = true;
+    return result;
+}
+
+struct WriteBlock {
+    const char *name;
+    void (TForm1::*read)();
+    void (TForm1::*write)();
+};
+
+const WriteBlock kWrites[] = {
+    {"encoder/GPS", &TForm1::Button1Click, &TForm1::Button2Click},
+    {"master", &TForm1::Button8Click, &TForm1::Button9Click},
+};
+
+struct WriteFigures {
+    bool ok = false;
+    int writes = 0;
+    int wireBytes = 0; // the frame and its CR
+    Summary command;   // command start to its return
+    Summary overWire;  // the same less the frame's time on the line
+    Summary drain;     // of which waiting for the bytes to leave
+};
+
+// A write used to return as soon as its bytes were handed to the driver, well before they
+// were on the line; now it waits for them. This is what that costs over the line time.
+WriteFigures MeasureWrites(const WriteBlock &block, int count) {
+    QElapsedTimer clock;
+    clock.start();
+    auto owned = std::make_unique<TracingLink>(clock);
+    TracingLink &link = *owned;
+    Programator programator(std::move(owned));
+    TForm1 &form = programator.Form1();
+    WriteFigures result;
+    // The write encodes what a read brought in.
+    (form.*block.read)();
+    if (!ReadSucceeded(form)) {
+        Err() << block.name << " read before the writes failed: " << LastLogLine(form) << '\n';
+        return result;
+    }
+    std::vector<double> command, overWire, drain;
+    for (int i = 0; i < count + 1; ++i) {
+        QTest::qWait(10);
+        link.Events().clear();
+        const qint64 start = clock.nsecsElapsed();
+        (form.*block.write)();
+        const qint64 end = clock.nsecsElapsed();
+        if (!LastLogLine(form).startsWith(QStringLiteral("Poprawnie zapisane"))) {
+            Err() << block.name << " write " << i + 1 << " failed: " << LastLogLine(form) << '\n';
+            return result;
+        }
+        int bytes = 0;
+        qint64 drainBegin = -1;
+        qint64 drainNs = 0;
+        for (const TracingLink::Event &event : link.Events()) {
+            if (event.step == TracingLink::Step::SendBegin) {
+                bytes += static_cast<int>(event.bytes.size());
+            } else if (event.step == TracingLink::Step::DrainBegin) {
+                drainBegin = event.ns;
+            } else if (event.step == TracingLink::Step::DrainEnd && drainBegin >= 0) {
+                drainNs += event.ns - drainBegin;
+                drainBegin = -1;
+            }
+        }
+        result.wireBytes = bytes;
+        if (i == 0) {
+            continue; // warm-up
+        }
+        const double ms = static_cast<double>(end - start) / 1e6;
+        command.push_back(ms);
+        overWire.push_back(ms - bytes * kMsPerByte);
+        drain.push_back(static_cast<double>(drainNs) / 1e6);
+    }
+    result.writes = count;
+    result.command = Summarise(command);
+    result.overWire = Summarise(overWire);
+    result.drain = Summarise(drain);
     result.ok = true;
     return result;
 }
@@ -454,11 +543,13 @@ int main(int argc, char *argv[]) {
             continue;
         }
         rows.push_back(
-            {QStringLiteral("%1 whole read command over wire time (%2 reads, reply %3 B = %4)")
+            {QStringLiteral("%1 whole read command over wire time (%2 reads, request %3 B + "
+                            "reply %4 B = %5)")
                  .arg(name)
                  .arg(figures.overhead.count)
+                 .arg(RequestWireBytes(block.kind))
                  .arg(figures.wireBytes)
-                 .arg(Ms(figures.wireBytes * kMsPerByte)),
+                 .arg(Ms((RequestWireBytes(block.kind) + figures.wireBytes) * kMsPerByte)),
              QStringLiteral("median <= 5 ms"),
              QStringLiteral("median %1, p95 %2 (raw median %3, max %4)")
                  .arg(Ms(figures.overhead.median), Ms(figures.overhead.p95), Ms(figures.raw.median),
@@ -495,13 +586,39 @@ int main(int argc, char *argv[]) {
                          QStringLiteral("of which opening the port ") + cell(b.open)});
         steps.push_back({name, QStringLiteral("request sent to reply's first byte"),
                          cell(b.firstByte),
-                         QStringLiteral("one byte on the line is %1").arg(Ms(kMsPerByte))});
+                         QStringLiteral("the request needs %1 on the line, then one byte %2")
+                             .arg(Ms(RequestWireBytes(block.kind) * kMsPerByte), Ms(kMsPerByte))});
         steps.push_back({name, QStringLiteral("reply's first byte to its CR"), cell(b.replyOnLine),
                          QStringLiteral("the line needs %1 after the first byte")
                              .arg(Ms((b.wireBytes - 1) * kMsPerByte))});
         steps.push_back({name, QStringLiteral("reply's CR to result logged and decoded"),
                          cell(b.afterReply),
                          QStringLiteral("of which closing the port ") + cell(b.close)});
+    }
+
+    for (const WriteBlock &block : kWrites) {
+        const WriteFigures w = MeasureWrites(block, std::max(1, reads / 5));
+        const QString name = QString::fromLatin1(block.name);
+        const QString figure = QStringLiteral("%1 write command over wire time (%2 writes, frame "
+                                              "%3 B = %4, traced link)")
+                                   .arg(name)
+                                   .arg(w.writes)
+                                   .arg(w.wireBytes)
+                                   .arg(Ms(w.wireBytes * kMsPerByte));
+        if (!w.ok) {
+            rows.push_back({figure, QStringLiteral("reported"), QStringLiteral("failed"),
+                            QStringLiteral("see the errors above")});
+            measuredAll = false;
+            continue;
+        }
+        // No budget: the wait is what a sound close costs, up to 128 bytes an adapter may
+        // still hold after the line time.
+        rows.push_back({figure, QStringLiteral("reported"),
+                        QStringLiteral("median %1, p95 %2 (command median %3, of which "
+                                       "waiting for the bytes to leave %4)")
+                            .arg(Ms(w.overWire.median), Ms(w.overWire.p95), Ms(w.command.median),
+                                 Ms(w.drain.median)),
+                        QStringLiteral("no budget")});
     }
 
     const Summary lockFile = MeasureLockFile(reads);

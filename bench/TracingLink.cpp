@@ -23,7 +23,7 @@ void TracingLink::Close() {
 }
 
 bool TracingLink::Send(const QByteArray &bytes) {
-    Note(Step::SendBegin);
+    Note(Step::SendBegin, bytes);
     const bool ok = m_inner.Send(bytes);
     Note(Step::SendEnd);
     return ok;

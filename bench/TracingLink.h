@@ -27,7 +27,7 @@ public:
     struct Event {
         Step step;
         qint64 ns;
-        QByteArray bytes; // arrivals only
+        QByteArray bytes; // arrivals and sends only
     };
 
     explicit TracingLink(const QElapsedTimer &clock, QObject *parent = nullptr);

@@ -6,7 +6,6 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN

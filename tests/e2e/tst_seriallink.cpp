@@ -100,7 +100,7 @@ void SerialLinkTest::drainWaitsForTheLineWithinItsDeadline_data() {
     QTest::newRow("nothing sent") << 0 << 4000 << true << 0 << 50;
     QTest::newRow("18-byte request") << 18 << 4000 << true << 37 << 1000;
     QTest::newRow("152-byte frame") << 152 << 4000 << true << 291 << 1500;
-    // Out of time: fails at once rather than closing on a half-sent frame later.
+    // Out of time: fails by its deadline instead of waiting out the frame.
     QTest::newRow("152-byte frame, 100 ms left") << 152 << 100 << false << 0 << 150;
 }
 
@@ -115,12 +115,13 @@ void SerialLinkTest::drainWaitsForTheLineWithinItsDeadline() {
     QtSerialLink link;
     QString reason;
     QVERIFY2(link.Open(sim.PortPath(), &reason), qPrintable(reason));
+    // From before the send: the line time counts from the moment the bytes are handed over.
+    QElapsedTimer clock;
+    clock.start();
     if (bytes > 0) {
         // Not a frame the device knows: it only listens.
         QVERIFY(link.Send(QByteArray(bytes - 1, 'A') + '\r'));
     }
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(link.Drain(QDeadlineTimer(deadlineMs)), drained);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= atLeastMs && elapsed <= atMostMs, qPrintable(QString::number(elapsed)));
