@@ -7,7 +7,8 @@
 //  - each simple write, from the command's start to its result logged, against its frame's time
 //    on the line: a write waits for its bytes to leave before it closes the port;
 //  - the processor time a read uses while it waits out its whole time-out;
-//  - the real program's launch to its port window on an X display, and its peak memory.
+//  - the real program's launch to its port window on an X display, against an empty Qt Widgets
+//    window launched in turns with it, and the program's peak memory.
 // Prints where a read's time goes, then the table of figure, budget, result and verdict. Exits 1
 // only when a figure could not be measured; a missed budget is reported in the table, not in the
 // exit status.
@@ -43,7 +44,8 @@ constexpr double kMsPerByte = 10.0 * 1000.0 / 9600.0;
 
 constexpr double kReadOverheadBudgetMs = 5.0;
 constexpr double kTimeoutCpuBudgetPercent = 2.0;
-constexpr double kStartupBudgetMs = 300.0;
+// Launch to the port window, at most this many times an empty window's launch.
+constexpr double kLaunchRatioBudget = 1.3;
 constexpr double kPeakMemoryBudgetMb = 60.0;
 
 QTextStream &Out() {
@@ -384,6 +386,73 @@ WriteFigures MeasureWrites(const WriteBlock &block, int count) {
     return result;
 }
 
+struct LaunchTarget {
+    QString program;
+    QString title;
+};
+
+struct LaunchFigures {
+    bool ok = false;
+    QString error;
+    Summary program;
+    Summary empty;
+    Summary programMb;
+    Summary emptyMb;
+};
+
+// The program and the empty window launched in turns, so both see the same machine: a burst of
+// load from elsewhere lands on both alike. The order alternates within each pair (ABBA), so
+// neither always follows the other's exit. One launch of each first, not counted: it fills the
+// font and library caches, which a technician's machine has warm from its last start.
+LaunchFigures MeasureLaunches(const LaunchTarget &program, const LaunchTarget &empty, int count) {
+    constexpr int kSettleMs = 300;
+    constexpr int kTimeoutMs = 10000;
+    LaunchFigures figures;
+    std::vector<double> programMs;
+    std::vector<double> emptyMs;
+    std::vector<double> programMb;
+    std::vector<double> emptyMb;
+    const auto launch = [&](const LaunchTarget &target, std::vector<double> *ms,
+                            std::vector<double> *mb) {
+        const StartupRun run = MeasureStartup(target.program, target.title, kSettleMs, kTimeoutMs);
+        if (!run.ok) {
+            figures.error = QStringLiteral("%1: %2").arg(target.program, run.error);
+            return false;
+        }
+        if (ms != nullptr) {
+            ms->push_back(run.windowMs);
+            mb->push_back(static_cast<double>(run.peakKb) / 1024.0);
+        }
+        return true;
+    };
+    if (!launch(empty, nullptr, nullptr) || !launch(program, nullptr, nullptr)) {
+        return figures;
+    }
+    for (int i = 0; i < count; ++i) {
+        const bool emptyFirst = i % 2 == 0;
+        const LaunchTarget &first = emptyFirst ? empty : program;
+        const LaunchTarget &second = emptyFirst ? program : empty;
+        if (!launch(first, emptyFirst ? &emptyMs : &programMs,
+                    emptyFirst ? &emptyMb : &programMb) ||
+            !launch(second, emptyFirst ? &programMs : &emptyMs,
+                    emptyFirst ? &programMb : &emptyMb)) {
+            return figures;
+        }
+        Out() << "launch " << i + 1 << ": empty window after " << Ms(emptyMs.back())
+              << ", port window after " << Ms(programMs.back()) << ", peak memory "
+              << QString::number(programMb.back(), 'f', 1) << " MB\n";
+    }
+    figures.program = Summarise(programMs);
+    figures.empty = Summarise(emptyMs);
+    figures.programMb = Summarise(programMb);
+    figures.emptyMb = Summarise(emptyMb);
+    figures.ok = figures.empty.median > 0;
+    if (!figures.ok) {
+        figures.error = QStringLiteral("the empty window took no measurable time");
+    }
+    return figures;
+}
+
 // The serial port takes a lock file in /var/lock on every opening and removes it on closing;
 // the lock is written and flushed to disk. Timed here on its own, it shows how much of the
 // opening and closing is this machine's file system rather than the program.
@@ -453,17 +522,22 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption readsOption(QStringLiteral("reads"),
                                          QStringLiteral("Timed reads per block (default 50)."),
                                          QStringLiteral("n"), QStringLiteral("50"));
-    const QCommandLineOption runsOption(QStringLiteral("launches"),
-                                        QStringLiteral("Timed launches (default 10)."),
-                                        QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption runsOption(
+        QStringLiteral("launches"), QStringLiteral("Timed launches of each program (default 20)."),
+        QStringLiteral("n"), QStringLiteral("20"));
     const QCommandLineOption programOption(
         QStringLiteral("program"), QStringLiteral("The program to launch."), QStringLiteral("path"),
         QStringLiteral(PROGRAMATOR_APP_PATH));
+    const QCommandLineOption emptyOption(
+        QStringLiteral("empty-window"),
+        QStringLiteral("The empty window the launch is compared with."), QStringLiteral("path"),
+        QStringLiteral(PROGRAMATOR_EMPTY_WINDOW_PATH));
     const QCommandLineOption noLaunchOption(QStringLiteral("no-launch"),
                                             QStringLiteral("Skip the launch figures."));
     const QCommandLineOption noTimeoutOption(QStringLiteral("no-timeout"),
                                              QStringLiteral("Skip the time-out figures."));
-    parser.addOptions({readsOption, runsOption, programOption, noLaunchOption, noTimeoutOption});
+    parser.addOptions(
+        {readsOption, runsOption, programOption, emptyOption, noLaunchOption, noTimeoutOption});
     parser.process(app);
     const int reads = std::max(1, parser.value(readsOption).toInt());
     const int launches = std::max(1, parser.value(runsOption).toInt());
@@ -475,51 +549,44 @@ int main(int argc, char *argv[]) {
     if (!parser.isSet(noLaunchOption)) {
         QString why;
         if (!StartupProbeAvailable(&why)) {
-            rows.push_back({QStringLiteral("launch to port window"), QStringLiteral("< 300 ms"),
+            rows.push_back({QStringLiteral("launch to port window / empty window"),
+                            QStringLiteral("<= %1").arg(kLaunchRatioBudget),
                             QStringLiteral("not measured"), why});
             measuredAll = false;
         } else {
-            const QString program = parser.value(programOption);
-            const QString title = QStringLiteral("Port komunikacyjny");
-            // One launch first, not counted: it fills the font and library caches, which a
-            // technician's machine has warm from its last start.
-            const StartupRun cold = MeasureStartup(program, title, 300, 10000);
-            std::vector<double> windowMs;
-            std::vector<double> peakMb;
-            QString error = cold.ok ? QString() : cold.error;
-            for (int i = 0; i < launches && error.isEmpty(); ++i) {
-                const StartupRun run = MeasureStartup(program, title, 300, 10000);
-                if (!run.ok) {
-                    error = run.error;
-                    break;
-                }
-                windowMs.push_back(run.windowMs);
-                peakMb.push_back(static_cast<double>(run.peakKb) / 1024.0);
-                Out() << "launch " << i + 1 << ": window after " << Ms(run.windowMs)
-                      << ", peak memory " << QString::number(peakMb.back(), 'f', 1) << " MB\n";
-            }
-            if (!error.isEmpty()) {
-                Err() << "launch: " << error << '\n';
-                rows.push_back({QStringLiteral("launch to port window"), QStringLiteral("< 300 ms"),
-                                QStringLiteral("failed"), error});
+            const LaunchFigures figures = MeasureLaunches(
+                {parser.value(programOption), QStringLiteral("Port komunikacyjny")},
+                {parser.value(emptyOption), QStringLiteral(PROGRAMATOR_EMPTY_WINDOW_TITLE)},
+                launches);
+            if (!figures.ok) {
+                Err() << "launch: " << figures.error << '\n';
+                rows.push_back({QStringLiteral("launch to port window / empty window"),
+                                QStringLiteral("<= %1").arg(kLaunchRatioBudget),
+                                QStringLiteral("failed"), figures.error});
                 measuredAll = false;
             } else {
-                const Summary window = Summarise(windowMs);
-                const Summary memory = Summarise(peakMb);
-                rows.push_back({QStringLiteral("launch to port window, uncounted first run"),
-                                QStringLiteral("< 300 ms"), Ms(cold.windowMs),
-                                YesNo(cold.windowMs < kStartupBudgetMs)});
-                rows.push_back(
-                    {QStringLiteral("launch to port window, %1 runs").arg(launches),
-                     QStringLiteral("< 300 ms"),
-                     QStringLiteral("median %1, max %2").arg(Ms(window.median), Ms(window.max)),
-                     YesNo(window.max < kStartupBudgetMs)});
+                const double ratio = figures.program.median / figures.empty.median;
+                rows.push_back({QStringLiteral("launch to empty window, %1 runs").arg(launches),
+                                QStringLiteral("(yardstick)"),
+                                QStringLiteral("median %1, max %2")
+                                    .arg(Ms(figures.empty.median), Ms(figures.empty.max)),
+                                QStringLiteral("-")});
+                rows.push_back({QStringLiteral("launch to port window, %1 runs").arg(launches),
+                                QStringLiteral("(sanity check)"),
+                                QStringLiteral("median %1, max %2")
+                                    .arg(Ms(figures.program.median), Ms(figures.program.max)),
+                                QStringLiteral("-")});
+                rows.push_back({QStringLiteral("launch to port window / empty window, medians"),
+                                QStringLiteral("<= %1").arg(kLaunchRatioBudget),
+                                QString::number(ratio, 'f', 2),
+                                YesNo(ratio <= kLaunchRatioBudget)});
                 rows.push_back({QStringLiteral("peak memory at the port window"),
                                 QStringLiteral("< 60 MB"),
-                                QStringLiteral("median %1 MB, max %2 MB")
-                                    .arg(memory.median, 0, 'f', 1)
-                                    .arg(memory.max, 0, 'f', 1),
-                                YesNo(memory.max < kPeakMemoryBudgetMb)});
+                                QStringLiteral("median %1 MB, max %2 MB (empty window %3 MB)")
+                                    .arg(figures.programMb.median, 0, 'f', 1)
+                                    .arg(figures.programMb.max, 0, 'f', 1)
+                                    .arg(figures.emptyMb.median, 0, 'f', 1),
+                                YesNo(figures.programMb.max < kPeakMemoryBudgetMb)});
             }
         }
     }

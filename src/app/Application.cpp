@@ -14,10 +14,41 @@
 #include "slave/Unit7.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Runs `action` once, from the event loop, after the watched window's first paint has been
+// handed to the screen.
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher(QWidget &window, std::function<void()> action) : m_action(std::move(action)) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && !m_queued) {
+            m_queued = true;
+            watched->removeEventFilter(this);
+            // Queued: the paint, its children's and the flush to the screen finish first.
+            QMetaObject::invokeMethod(
+                this, [this] { m_action(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_queued = false;
+};
+
+} // namespace
 
 void ApplyLookAndFeel(QApplication &app) {
     // The windows are laid out for an 8-point sans font at 96 dpi; take the closest one the
@@ -62,8 +93,19 @@ std::unique_ptr<SerialLink> ProductionLink() {
 Programator::Programator(std::unique_ptr<SerialLink> link)
     : m_link(link ? std::move(link) : ProductionLink()) {
     m_form9 = std::make_unique<TForm9>();
+    m_form9->SetProgrammingWindow([this] { return &Form1(); });
+    // Building the other nine windows takes longer than the port window itself; none of them
+    // can be seen before "Akceptuj", so they are built right after the port window is on the
+    // screen instead of before it.
+    m_firstPaintWatcher =
+        std::make_unique<FirstPaintWatcher>(*m_form9, [this] { CreateHiddenWindows(); });
+}
+
+void Programator::CreateHiddenWindows() {
+    if (m_form1) {
+        return;
+    }
     m_form1 = std::make_unique<TForm1>(m_state, *m_link);
-    m_form9->SetProgrammingWindow(m_form1.get());
     m_form2 = std::make_unique<TForm2>(m_state.Encoder, m_form1.get());
     m_form3 = std::make_unique<TForm3>(m_state.Encoder, m_form1.get());
     m_form4 = std::make_unique<TForm4>(m_state.Encoder, m_form1.get());
@@ -76,7 +118,53 @@ Programator::Programator(std::unique_ptr<SerialLink> link)
                             m_form6.get(), m_form7.get(), m_form8.get(), m_form10.get()});
 }
 
+TForm1 &Programator::Form1() {
+    CreateHiddenWindows();
+    return *m_form1;
+}
+
+TForm2 &Programator::Form2() {
+    CreateHiddenWindows();
+    return *m_form2;
+}
+
+TForm3 &Programator::Form3() {
+    CreateHiddenWindows();
+    return *m_form3;
+}
+
+TForm4 &Programator::Form4() {
+    CreateHiddenWindows();
+    return *m_form4;
+}
+
+TForm5 &Programator::Form5() {
+    CreateHiddenWindows();
+    return *m_form5;
+}
+
+TForm6 &Programator::Form6() {
+    CreateHiddenWindows();
+    return *m_form6;
+}
+
+TForm7 &Programator::Form7() {
+    CreateHiddenWindows();
+    return *m_form7;
+}
+
+TForm8 &Programator::Form8() {
+    CreateHiddenWindows();
+    return *m_form8;
+}
+
+TForm10 &Programator::Form10() {
+    CreateHiddenWindows();
+    return *m_form10;
+}
+
 Programator::~Programator() {
+    m_firstPaintWatcher.reset();
     // Dialogs are children of the programming window; release them before it goes.
     m_form10.reset();
     m_form8.reset();

@@ -2,6 +2,9 @@
 
 // The program as a whole: its state, its serial link and every window, created once in the
 // start-up order and living until the end. main() and the end-to-end tests both build it.
+// The port window comes first; the programming window and the dialogs, all hidden, follow in
+// their order as soon as the port window has been drawn (or earlier, the moment anything asks
+// for one of them), so the technician sees the first window without waiting for the others.
 
 #include "session/ProgramState.h"
 #include "link/SerialLink.h"
@@ -9,6 +12,7 @@
 #include <memory>
 
 class QApplication;
+class QObject;
 class TForm1;
 class TForm2;
 class TForm3;
@@ -32,17 +36,21 @@ public:
     ProgramState &State() { return m_state; }
     SerialLink &Link() { return *m_link; }
     TForm9 &Form9() { return *m_form9; }
-    TForm1 &Form1() { return *m_form1; }
-    TForm2 &Form2() { return *m_form2; }
-    TForm3 &Form3() { return *m_form3; }
-    TForm4 &Form4() { return *m_form4; }
-    TForm5 &Form5() { return *m_form5; }
-    TForm6 &Form6() { return *m_form6; }
-    TForm7 &Form7() { return *m_form7; }
-    TForm8 &Form8() { return *m_form8; }
-    TForm10 &Form10() { return *m_form10; }
+    // Each of these builds the hidden windows first if they are not there yet.
+    TForm1 &Form1();
+    TForm2 &Form2();
+    TForm3 &Form3();
+    TForm4 &Form4();
+    TForm5 &Form5();
+    TForm6 &Form6();
+    TForm7 &Form7();
+    TForm8 &Form8();
+    TForm10 &Form10();
 
 private:
+    // The programming window, then the dialogs in their order; once only.
+    void CreateHiddenWindows();
+
     ProgramState m_state;
     std::unique_ptr<SerialLink> m_link;
     std::unique_ptr<TForm9> m_form9;
@@ -55,4 +63,6 @@ private:
     std::unique_ptr<TForm7> m_form7;
     std::unique_ptr<TForm8> m_form8;
     std::unique_ptr<TForm10> m_form10;
+    // Waits for the port window's first paint; gone once the hidden windows exist.
+    std::unique_ptr<QObject> m_firstPaintWatcher;
 };

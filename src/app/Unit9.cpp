@@ -59,9 +59,9 @@ QString PortChoiceToolTip(const PortChoice &choice) {
 
 void TForm9::Button1Click() {
     hide();
-    if (m_form1 != nullptr) {
-        m_form1->Link().SelectedPort = SelectedIndex();
-        m_form1->exec();
+    if (TForm1 *form1 = m_form1 ? m_form1() : nullptr) {
+        form1->Link().SelectedPort = SelectedIndex();
+        form1->exec();
     }
     Quit();
 }

@@ -23,7 +23,8 @@ public:
     explicit TForm9(QWidget *parent = nullptr);
     ~TForm9() override;
 
-    void SetProgrammingWindow(TForm1 *form1) { m_form1 = form1; }
+    // The programming window, asked for only when "Akceptuj" hands over to it.
+    void SetProgrammingWindow(std::function<TForm1 *()> form1) { m_form1 = std::move(form1); }
     void Button1Click();
     void Button2Click();
     // The index of the chosen item, 0 for COM1.
@@ -39,7 +40,7 @@ protected:
 
 private:
     Ui::TForm9 *m_ui;
-    TForm1 *m_form1 = nullptr;
+    std::function<TForm1 *()> m_form1;
     QButtonGroup *m_group;
 };
 
