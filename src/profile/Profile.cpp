@@ -411,12 +411,23 @@ void CheckCell(const S &record, const FieldSpec<S> &field, int index, const QStr
                                                "urządzenie nie przechowa albo nie odda w całości.")
                                     .arg(field.Limit));
     }
+    // The file does not know which layout the device it is written to has: a value one layout
+    // carries is good for the file, and a device of the other layout refuses it at the write,
+    // naming the field, before anything is sent (a password longer than the one character an
+    // odometer device keeps, say).
+    std::optional<ConversionError> refusal;
     for (const bool odometerLayout : LayoutsCarrying(field)) {
         try {
             CellBytes(record, field, index, odometerLayout);
+            return;
         } catch (const ConversionError &error) {
-            throw ProfileError(key, error.Reason());
+            if (!refusal) {
+                refusal = error;
+            }
         }
+    }
+    if (refusal) {
+        throw ProfileError(key, refusal->Reason());
     }
 }
 

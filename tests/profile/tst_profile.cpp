@@ -646,23 +646,27 @@ void TestProfile::compareSlaveFollowsTheLayout() {
     QCOMPARE(KeysOf(Compare(device, numbers, true)), QStringList({"slave.Odometer"}));
     QCOMPARE(KeysOf(Compare(device, numbers, false)), QStringList());
 
-    // The odometer layout writes the password's first character only.
+    // The odometer layout keeps a one-character password; a longer one is refused by the
+    // write, so it is compared as it stands and never taken for its first character.
     SlaveSettings password = device;
     password.GprsPassword = QStringLiteral("abc");
     SlaveSettings samePrefix = device;
     samePrefix.GprsPassword = QStringLiteral("axyz");
-    QCOMPARE(KeysOf(Compare(password, samePrefix, true)), QStringList());
+    QCOMPARE(KeysOf(Compare(password, samePrefix, true)), QStringList({"slave.GprsPassword"}));
+    SlaveSettings one = device;
+    one.GprsPassword = QStringLiteral("a");
+    QCOMPARE(KeysOf(Compare(one, one, true)), QStringList());
     const QList<FieldDifference> basic = Compare(password, samePrefix, false);
     QCOMPARE(KeysOf(basic), QStringList({"slave.GprsPassword"}));
     QVERIFY(basic.at(0).Secret);
 
-    // A six-character PIN reads back with the bytes that follow it; the write is the same.
+    // A six-character PIN is the longest the device keeps, and reads back as it was written.
     SlaveSettings pin = device;
     pin.SimPin = QStringLiteral("123456");
-    SlaveSettings pinReadBack = device;
-    pinReadBack.SimPin =
-        QStringLiteral("123456") + QChar(0x01) + QChar(0x02D9) + QStringLiteral("+");
-    QCOMPARE(KeysOf(Compare(pin, pinReadBack, false)), QStringList());
+    QCOMPARE(KeysOf(Compare(pin, pin, false)), QStringList());
+    SlaveSettings otherPin = device;
+    otherPin.SimPin = QStringLiteral("123457");
+    QCOMPARE(KeysOf(Compare(pin, otherPin, false)), QStringList({"slave.SimPin"}));
 }
 
 void TestProfile::readmeExampleIsWhatTheToolWrites() {

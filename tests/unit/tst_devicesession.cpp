@@ -210,7 +210,7 @@ void DeviceSessionTest::slaveWriteSendsBothFramesAndReportsProgress() {
     QStringList frames;
     for (const QByteArray &send : m_link->sends) {
         if (send.startsWith(":08FF36")) {
-            frames.append(QString::fromLatin1(send.mid(19, 4)));
+            frames.append(QString::fromLatin1(send.mid(15, 4)));
         }
     }
     QCOMPARE(frames, (QStringList{QStringLiteral("4000"), QStringLiteral("4040")}));

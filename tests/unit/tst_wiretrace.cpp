@@ -86,7 +86,8 @@ QString SlaveBlockWithSecrets(bool odometer) {
     QString caption;
     DecodeSlaveReply(QString::fromLatin1(replies::Slave().mid(1)), settings, caption);
     settings.SimPin = kPin;
-    settings.GprsPassword = kPassword;
+    // The odometer layout keeps the password's first character alone.
+    settings.GprsPassword = odometer ? kPassword.left(1) : kPassword;
     return BuildSlaveBlock(settings, odometer);
 }
 
