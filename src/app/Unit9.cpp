@@ -2,13 +2,15 @@
 
 #include "ui_Unit9.h"
 
-#include "ui/SettingsDialog.h"
 #include "Unit1.h"
+#include "ui/SettingsDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 TForm9::TForm9(QWidget *parent)
     : QDialog(parent), m_ui(new Ui::TForm9), m_group(new QButtonGroup(this)) {
@@ -36,6 +38,7 @@ TForm9::~TForm9() {
 }
 
 void TForm9::ShowPortChoices(const QList<PortChoice> &choices) {
+    m_choices = choices;
     for (const PortChoice &choice : choices) {
         if (QAbstractButton *item = m_group->button(choice.index); item != nullptr) {
             item->setToolTip(PortChoiceToolTip(choice));
@@ -61,6 +64,12 @@ void TForm9::Button1Click() {
     hide();
     if (TForm1 *form1 = m_form1 ? m_form1() : nullptr) {
         form1->Link().SelectedPort = SelectedIndex();
+        // The choice opens the device its tooltip named, for the whole session: an adapter
+        // plugged in later must not move the next write to another device.
+        const int index = SelectedIndex();
+        const auto shown = std::find_if(m_choices.cbegin(), m_choices.cend(),
+                                        [index](const PortChoice &c) { return c.index == index; });
+        form1->Link().DevicePath = shown != m_choices.cend() ? shown->device : QString();
         form1->exec();
     }
     Quit();

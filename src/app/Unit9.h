@@ -42,6 +42,8 @@ private:
     Ui::TForm9 *m_ui;
     std::function<TForm1 *()> m_form1;
     QButtonGroup *m_group;
+    // What the tooltips say each item opens.
+    QList<PortChoice> m_choices;
 };
 
 // "/dev/ttyUSB0 — FT232R USB UART (FTDI, nr seryjny A50285BI)", "/dev/ttyS5 — nic nie wykryto".

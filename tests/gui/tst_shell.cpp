@@ -38,6 +38,7 @@ private Q_SLOTS:
     void portWindowDefaultsToCom1AndNamesEachDevice();
     void portTooltipsSayWhatIsBehindEachChoice();
     void acceptingHandsOverToTheProgrammingWindow();
+    void acceptedChoiceKeepsTheDeviceItsTooltipNamed();
     void successfulReadEnablesItsBlock_data();
     void successfulReadEnablesItsBlock();
     void failedReadChangesNoButton();
@@ -189,6 +190,27 @@ void ShellTest::acceptingHandsOverToTheProgrammingWindow() {
     QVERIFY(programmingWindowShown);
     QCOMPARE(m_app->Form1().Link().SelectedPort, 1);
     QVERIFY2(quit, "closing the programming window ends the program");
+}
+
+void ShellTest::acceptedChoiceKeepsTheDeviceItsTooltipNamed() {
+    // The detection behind the tooltips decides the device for the whole session; a port
+    // that appears later cannot move the commands to another device.
+    TForm9 &form9 = m_app->Form9();
+    form9.Quit = [] {};
+    PortChoice choice;
+    choice.index = 1;
+    choice.device = QStringLiteral("/dev/ttyUSB7");
+    choice.source = PortChoiceSource::Detected;
+    choice.detected = true;
+    form9.ShowPortChoices({choice});
+    form9.findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->setChecked(true);
+    QTimer::singleShot(0, &m_app->Form1(), [&] {
+        m_link->AnswerEachSendWith({ReadRequest(2), replies::Master()});
+        Button(QStringLiteral("Button8"))->click();
+        m_app->Form1().close();
+    });
+    form9.Button1Click();
+    QCOMPARE(m_link->lastDevice, QStringLiteral("/dev/ttyUSB7"));
 }
 
 void ShellTest::successfulReadEnablesItsBlock_data() {
