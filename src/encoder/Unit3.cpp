@@ -10,9 +10,7 @@ TForm3::TForm3(EncoderSettings &settings, QWidget *parent)
     m_ui->setupUi(this);
     m_mode->addButton(m_ui->RadioGroup1Item0, 0);
     m_mode->addButton(m_ui->RadioGroup1Item1, 1);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
-    FinishSetup(QPoint(373, 301), m_ui->Button2);
+    FinishSetup(QPoint(373, 301), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
 TForm3::~TForm3() {
@@ -31,11 +29,6 @@ void TForm3::FormActivate() {
     }
 }
 
-void TForm3::Button1Click() {
+void TForm3::ControlsToSettings() {
     m_settings.GpsMode = m_mode->checkedId();
-    accept();
-}
-
-void TForm3::Button2Click() {
-    reject();
 }

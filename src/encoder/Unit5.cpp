@@ -5,9 +5,7 @@
 TForm5::TForm5(EncoderSettings &settings, QWidget *parent)
     : SettingsDialog(parent), m_ui(new Ui::TForm5), m_settings(settings) {
     m_ui->setupUi(this);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
-    FinishSetup(QPoint(333, 281), m_ui->Button2);
+    FinishSetup(QPoint(333, 281), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
 TForm5::~TForm5() {
@@ -19,13 +17,8 @@ void TForm5::FormActivate() {
     m_ui->Edit2->setText(m_settings.InfoIntervalEngineOff);
 }
 
-void TForm5::Button1Click() {
+void TForm5::ControlsToSettings() {
     // Stored as typed: the numbers are checked when the block is written.
     m_settings.InfoIntervalEngineOn = m_ui->Edit1->text();
     m_settings.InfoIntervalEngineOff = m_ui->Edit2->text();
-    accept();
-}
-
-void TForm5::Button2Click() {
-    reject();
 }

@@ -19,8 +19,8 @@ public:
 
     // Fills the controls from the record; runs each time the dialog is shown.
     void FormActivate() override;
-    void Button1Click(); // "Akceptuj": copies the controls back and closes
-    void Button2Click(); // "Anuluj": closes without copying
+    // Copies the controls back into the record; runs when the user accepts.
+    void ControlsToSettings() override;
 
 private:
     Ui::TForm5 *m_ui;

@@ -14,9 +14,7 @@ TForm6::TForm6(MasterSettings &settings, QWidget *parent)
                        m_ui->Edit5, m_ui->Edit6, m_ui->Edit7, m_ui->Edit8};
     m_portFields = {m_ui->Edit9,  m_ui->Edit10, m_ui->Edit11, m_ui->Edit12,
                     m_ui->Edit13, m_ui->Edit14, m_ui->Edit15, m_ui->Edit16};
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
-    FinishSetup(QPoint(311, 146), m_ui->Button2);
+    FinishSetup(QPoint(311, 146), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
 TForm6::~TForm6() {
@@ -39,13 +37,4 @@ void TForm6::ControlsToSettings() {
         m_settings.RouteAddress[i] = m_addressFields[i]->text();
         m_settings.RoutePort[i] = m_portFields[i]->text();
     }
-}
-
-void TForm6::Button1Click() {
-    ControlsToSettings();
-    accept();
-}
-
-void TForm6::Button2Click() {
-    reject();
 }

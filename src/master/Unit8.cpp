@@ -5,9 +5,7 @@
 TForm8::TForm8(MasterSettings &settings, QWidget *parent)
     : SettingsDialog(parent), m_ui(new Ui::TForm8), m_settings(settings) {
     m_ui->setupUi(this);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
-    FinishSetup(QPoint(336, 228), m_ui->Button2);
+    FinishSetup(QPoint(336, 228), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
 TForm8::~TForm8() {
@@ -26,13 +24,4 @@ void TForm8::SettingsToControls() {
 void TForm8::ControlsToSettings() {
     m_settings.NetTestInterval = m_ui->Edit1->text();
     m_settings.NetTestAddress = m_ui->Edit2->text();
-}
-
-void TForm8::Button1Click() {
-    ControlsToSettings();
-    accept();
-}
-
-void TForm8::Button2Click() {
-    reject();
 }

@@ -22,9 +22,7 @@ public:
 
     void FormActivate() override;
     void SettingsToControls();
-    void ControlsToSettings();
-    void Button1Click(); // "Akceptuj"
-    void Button2Click(); // "Anuluj"
+    void ControlsToSettings() override;
     // Recompute one result label from its edit field.
     void Edit1Change(); // drift length -> metres
     void Edit4Change(); // drift width -> metres
