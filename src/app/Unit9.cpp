@@ -2,8 +2,8 @@
 
 #include "ui_Unit9.h"
 
-#include "ui/SettingsDialog.h"
 #include "Unit1.h"
+#include "ui/SettingsDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 
 TForm9::TForm9(QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm9), m_group(new QButtonGroup(this)) {
+    : QDialog(parent), m_ui(std::make_unique<Ui::TForm9>()), m_group(new QButtonGroup(this)) {
     Quit = [] { QApplication::quit(); };
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -31,9 +31,8 @@ TForm9::TForm9(QWidget *parent)
     connect(this, &QDialog::rejected, this, [this] { Quit(); });
 }
 
-TForm9::~TForm9() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm9 is complete only here.
+TForm9::~TForm9() = default;
 
 void TForm9::ShowPortChoices(const QList<PortChoice> &choices) {
     for (const PortChoice &choice : choices) {

@@ -38,7 +38,7 @@ QButtonGroup *MakeGroup(QObject *owner, std::initializer_list<QAbstractButton *>
 } // namespace
 
 TForm2::TForm2(EncoderSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm2), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm2>()), m_settings(settings) {
     m_ui->setupUi(this);
     m_content1 =
         MakeGroup(this, {m_ui->RadioGroup1Item0, m_ui->RadioGroup1Item1, m_ui->RadioGroup1Item2});
@@ -47,9 +47,8 @@ TForm2::TForm2(EncoderSettings &settings, QWidget *parent)
     FinishSetup(QPoint(269, 221), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm2::~TForm2() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm2 is complete only here.
+TForm2::~TForm2() = default;
 
 void TForm2::FormActivate() {
     ShowText(m_ui->ComboBox1, m_settings.Base1Address);

@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 class QButtonGroup;
 
 namespace Ui {
@@ -25,7 +27,7 @@ public:
     void ControlsToSettings() override;
 
 private:
-    Ui::TForm2 *m_ui;
+    std::unique_ptr<Ui::TForm2> m_ui;
     EncoderSettings &m_settings;
     QButtonGroup *m_content1;
     QButtonGroup *m_content2;

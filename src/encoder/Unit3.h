@@ -6,6 +6,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 class QButtonGroup;
 
 namespace Ui {
@@ -24,7 +26,7 @@ public:
     void ControlsToSettings() override;
 
 private:
-    Ui::TForm3 *m_ui;
+    std::unique_ptr<Ui::TForm3> m_ui;
     EncoderSettings &m_settings;
     QButtonGroup *m_mode;
 };

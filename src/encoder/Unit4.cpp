@@ -11,7 +11,7 @@ constexpr size_t kLastBit = 6;
 } // namespace
 
 TForm4::TForm4(EncoderSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm4), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm4>()), m_settings(settings) {
     m_ui->setupUi(this);
     m_used = {nullptr,         m_ui->CheckBox2, m_ui->CheckBox3, m_ui->CheckBox4,
               m_ui->CheckBox5, m_ui->CheckBox6, m_ui->CheckBox7, nullptr};
@@ -20,9 +20,8 @@ TForm4::TForm4(EncoderSettings &settings, QWidget *parent)
     FinishSetup(QPoint(373, 221), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm4::~TForm4() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm4 is complete only here.
+TForm4::~TForm4() = default;
 
 void TForm4::FormActivate() {
     for (size_t bit = kFirstBit; bit <= kLastBit; ++bit) {

@@ -8,6 +8,7 @@
 #include "ui/SettingsDialog.h"
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 
@@ -27,7 +28,7 @@ public:
     void ControlsToSettings() override;
 
 private:
-    Ui::TForm4 *m_ui;
+    std::unique_ptr<Ui::TForm4> m_ui;
     EncoderSettings &m_settings;
     // Indexed by bit number; bits 0 and 7 have no control and are never touched.
     std::array<QCheckBox *, 8> m_used{};

@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class TForm5;
 }
@@ -23,6 +25,6 @@ public:
     void ControlsToSettings() override;
 
 private:
-    Ui::TForm5 *m_ui;
+    std::unique_ptr<Ui::TForm5> m_ui;
     EncoderSettings &m_settings;
 };

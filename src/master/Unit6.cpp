@@ -3,7 +3,7 @@
 #include "ui_Unit6.h"
 
 TForm6::TForm6(MasterSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm6), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm6>()), m_settings(settings) {
     m_ui->setupUi(this);
     // A lowered line one pixel high shows only its shadow edge: a plain line in the shadow
     // colour.
@@ -17,9 +17,8 @@ TForm6::TForm6(MasterSettings &settings, QWidget *parent)
     FinishSetup(QPoint(311, 146), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm6::~TForm6() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm6 is complete only here.
+TForm6::~TForm6() = default;
 
 void TForm6::FormActivate() {
     SettingsToControls();

@@ -8,6 +8,7 @@
 #include "ui/SettingsDialog.h"
 
 #include <array>
+#include <memory>
 
 class QLineEdit;
 
@@ -26,7 +27,7 @@ public:
     void ControlsToSettings() override;
 
 private:
-    Ui::TForm6 *m_ui;
+    std::unique_ptr<Ui::TForm6> m_ui;
     MasterSettings &m_settings;
     // Row i: the address and port fields of RS485 address 0x0i.
     std::array<QLineEdit *, 8> m_addressFields{};

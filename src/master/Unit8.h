@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class TForm8;
 }
@@ -22,6 +24,6 @@ public:
     void ControlsToSettings() override;
 
 private:
-    Ui::TForm8 *m_ui;
+    std::unique_ptr<Ui::TForm8> m_ui;
     MasterSettings &m_settings;
 };

@@ -9,7 +9,7 @@
 #include <QLocale>
 
 TForm10::TForm10(SlaveSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm10), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm10>()), m_settings(settings) {
     m_ui->setupUi(this);
     // textChanged fires for typing and for SettingsToControls, but not when a text is set to
     // what the field already holds, so reopening with unchanged settings keeps the labels.
@@ -20,9 +20,8 @@ TForm10::TForm10(SlaveSettings &settings, QWidget *parent)
     FinishSetup(QPoint(287, 259), m_ui->Edit1, m_ui->Button1, m_ui->Button2);
 }
 
-TForm10::~TForm10() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm10 is complete only here.
+TForm10::~TForm10() = default;
 
 void TForm10::FormActivate() {
     SettingsToControls();

@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 
@@ -33,6 +35,6 @@ private:
     // The field's integer, or false after the standard error box; the label then stays.
     bool ReadInteger(const QLineEdit *edit, qint32 &value);
 
-    Ui::TForm10 *m_ui;
+    std::unique_ptr<Ui::TForm10> m_ui;
     SlaveSettings &m_settings;
 };

@@ -3,14 +3,13 @@
 #include "ui_Unit7.h"
 
 TForm7::TForm7(SlaveSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm7), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm7>()), m_settings(settings) {
     m_ui->setupUi(this);
     FinishSetup(QPoint(285, 220), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm7::~TForm7() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm7 is complete only here.
+TForm7::~TForm7() = default;
 
 void TForm7::FormActivate() {
     SettingsToControls();

@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class TForm7;
 }
@@ -22,6 +24,6 @@ public:
     void ControlsToSettings() override;
 
 private:
-    Ui::TForm7 *m_ui;
+    std::unique_ptr<Ui::TForm7> m_ui;
     SlaveSettings &m_settings;
 };
