@@ -13,7 +13,7 @@
 #include <algorithm>
 
 TForm9::TForm9(QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::TForm9), m_group(new QButtonGroup(this)) {
+    : QDialog(parent), m_ui(std::make_unique<Ui::TForm9>()), m_group(new QButtonGroup(this)) {
     Quit = [] { QApplication::quit(); };
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -33,9 +33,8 @@ TForm9::TForm9(QWidget *parent)
     connect(this, &QDialog::rejected, this, [this] { Quit(); });
 }
 
-TForm9::~TForm9() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm9 is complete only here.
+TForm9::~TForm9() = default;
 
 void TForm9::ShowPortChoices(const QList<PortChoice> &choices) {
     m_choices = choices;

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QKeyEvent;
@@ -39,7 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    Ui::TForm9 *m_ui;
+    std::unique_ptr<Ui::TForm9> m_ui;
     std::function<TForm1 *()> m_form1;
     QButtonGroup *m_group;
     // What the tooltips say each item opens.

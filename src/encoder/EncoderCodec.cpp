@@ -5,9 +5,12 @@
 
 namespace {
 
-// Payload byte k (1..14) stands at 0-based offset 2k+4 of the stored reply.
+// The payload is numbered from 1, right after the three header bytes: payload byte k
+// (1..14) is reply byte k + 2.
+constexpr int kReplyByteOfPayloadByte0 = 2;
+
 QString Pair(const QString &reply, int byte) {
-    return reply.mid(2 * byte + 4, 2);
+    return ReplyBytes(reply, kReplyByteOfPayloadByte0 + byte);
 }
 
 // Lenient read of a pair: anything but two hex digits counts as 0, so a damaged count never

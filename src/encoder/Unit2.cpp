@@ -38,20 +38,17 @@ QButtonGroup *MakeGroup(QObject *owner, std::initializer_list<QAbstractButton *>
 } // namespace
 
 TForm2::TForm2(EncoderSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm2), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm2>()), m_settings(settings) {
     m_ui->setupUi(this);
     m_content1 =
         MakeGroup(this, {m_ui->RadioGroup1Item0, m_ui->RadioGroup1Item1, m_ui->RadioGroup1Item2});
     m_content2 =
         MakeGroup(this, {m_ui->RadioGroup2Item0, m_ui->RadioGroup2Item1, m_ui->RadioGroup2Item2});
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-    FinishSetup(QPoint(269, 221), m_ui->Button2);
+    FinishSetup(QPoint(269, 221), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm2::~TForm2() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm2 is complete only here.
+TForm2::~TForm2() = default;
 
 void TForm2::FormActivate() {
     ShowText(m_ui->ComboBox1, m_settings.Base1Address);
@@ -66,7 +63,7 @@ void TForm2::FormActivate() {
     SelectItem(m_content2, m_settings.Base2MessageContent);
 }
 
-void TForm2::Button1Click() {
+void TForm2::ControlsToSettings() {
     m_settings.Base1Address = m_ui->ComboBox1->currentText();
     m_settings.Base1InputRepeats = m_ui->ComboBox2->currentText();
     m_settings.Base1TestRepeats = m_ui->ComboBox3->currentText();
@@ -77,9 +74,4 @@ void TForm2::Button1Click() {
     m_settings.Base2TestRepeats = m_ui->ComboBox7->currentText();
     m_settings.Base2RepeatInterval = m_ui->ComboBox8->currentText();
     m_settings.Base2MessageContent = m_content2->checkedId();
-    accept();
-}
-
-void TForm2::Button2Click() {
-    reject();
 }

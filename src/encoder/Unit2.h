@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 class QButtonGroup;
 
 namespace Ui {
@@ -21,11 +23,11 @@ public:
 
     // Fills the controls from the record; runs each time the dialog is shown.
     void FormActivate() override;
-    void Button1Click(); // "Akceptuj": copies the controls back and closes
-    void Button2Click(); // "Anuluj": closes without copying
+    // Copies the controls back into the record; runs when the user accepts.
+    void ControlsToSettings() override;
 
 private:
-    Ui::TForm2 *m_ui;
+    std::unique_ptr<Ui::TForm2> m_ui;
     EncoderSettings &m_settings;
     QButtonGroup *m_content1;
     QButtonGroup *m_content2;

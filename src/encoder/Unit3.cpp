@@ -5,19 +5,16 @@
 #include <QButtonGroup>
 
 TForm3::TForm3(EncoderSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm3), m_settings(settings),
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm3>()), m_settings(settings),
       m_mode(new QButtonGroup(this)) {
     m_ui->setupUi(this);
     m_mode->addButton(m_ui->RadioGroup1Item0, 0);
     m_mode->addButton(m_ui->RadioGroup1Item1, 1);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
-    FinishSetup(QPoint(373, 301), m_ui->Button2);
+    FinishSetup(QPoint(373, 301), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm3::~TForm3() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm3 is complete only here.
+TForm3::~TForm3() = default;
 
 void TForm3::FormActivate() {
     // -1 selects nothing; the device code 2 has no item of its own and shows as the last one.
@@ -31,11 +28,6 @@ void TForm3::FormActivate() {
     }
 }
 
-void TForm3::Button1Click() {
+void TForm3::ControlsToSettings() {
     m_settings.GpsMode = m_mode->checkedId();
-    accept();
-}
-
-void TForm3::Button2Click() {
-    reject();
 }

@@ -6,6 +6,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 class QButtonGroup;
 
 namespace Ui {
@@ -20,11 +22,11 @@ public:
 
     // Fills the controls from the record; runs each time the dialog is shown.
     void FormActivate() override;
-    void Button1Click(); // "Akceptuj": copies the controls back and closes
-    void Button2Click(); // "Anuluj": closes without copying
+    // Copies the controls back into the record; runs when the user accepts.
+    void ControlsToSettings() override;
 
 private:
-    Ui::TForm3 *m_ui;
+    std::unique_ptr<Ui::TForm3> m_ui;
     EncoderSettings &m_settings;
     QButtonGroup *m_mode;
 };

@@ -8,6 +8,7 @@
 #include "ui/SettingsDialog.h"
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 
@@ -23,11 +24,11 @@ public:
 
     // Fills the controls from the record; runs each time the dialog is shown.
     void FormActivate() override;
-    void Button1Click(); // "Akceptuj": copies the controls back and closes
-    void Button2Click(); // "Anuluj": closes without copying
+    // Copies the controls back into the record; runs when the user accepts.
+    void ControlsToSettings() override;
 
 private:
-    Ui::TForm4 *m_ui;
+    std::unique_ptr<Ui::TForm4> m_ui;
     EncoderSettings &m_settings;
     // Indexed by bit number; bits 0 and 7 have no control and are never touched.
     std::array<QCheckBox *, 8> m_used{};

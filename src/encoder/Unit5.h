@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class TForm5;
 }
@@ -19,10 +21,10 @@ public:
 
     // Fills the controls from the record; runs each time the dialog is shown.
     void FormActivate() override;
-    void Button1Click(); // "Akceptuj": copies the controls back and closes
-    void Button2Click(); // "Anuluj": closes without copying
+    // Copies the controls back into the record; runs when the user accepts.
+    void ControlsToSettings() override;
 
 private:
-    Ui::TForm5 *m_ui;
+    std::unique_ptr<Ui::TForm5> m_ui;
     EncoderSettings &m_settings;
 };

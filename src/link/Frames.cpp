@@ -90,3 +90,7 @@ bool CheckReplyIntegrity(const QString &reply, int kind) {
     }
     return sum == 0;
 }
+
+QString ReplyBytes(const QString &reply, int first, int count) {
+    return reply.mid(2 * qsizetype{first}, 2 * qsizetype{count});
+}

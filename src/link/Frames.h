@@ -28,3 +28,10 @@ int ReplyMinimumLength(int kind);
 // for its block, holds only an even number of hex digits and its bytes, check included, add
 // up to 0 modulo 256. The header is not examined.
 bool CheckReplyIntegrity(const QString &reply, int kind);
+
+// Bytes of a stored reply (the line after its ':'), counted from 0 at the first header byte:
+// `count` bytes from byte `first`, as their hex digits exactly as they stand (digits 2k and
+// 2k+1 for byte k), fewer or none where the reply ends before them. Nothing is checked; the
+// decoder decides what a damaged or missing pair means. A block cut out of a reply is read
+// the same way, counted from the block's first byte.
+QString ReplyBytes(const QString &reply, int first, int count = 1);

@@ -8,14 +8,12 @@
 namespace {
 
 // The settings start at reply byte 4: after the 3 header bytes and one byte the device puts
-// before the block.
-constexpr int kReplyBlockOffset = 4 * 2;
-// The decoder never looks past the block and its two trailing bytes.
-constexpr int kReplyExamined = 118;
+// before the block. The decoder never looks past the block.
+constexpr int kBlockFirstByte = 4;
 
-constexpr int kIntervalDigits = 2;
-constexpr int kAddressDigits = 8;
-constexpr int kPortDigits = 4;
+constexpr int kIntervalBytes = 1;
+constexpr int kAddressBytes = 4;
+constexpr int kPortBytes = 2;
 constexpr int kRoutes = 8;
 
 FieldId Field(const char *name, int index = -1) {
@@ -42,22 +40,21 @@ QString HexToPortText(const QString &hex) {
 }
 
 void DecodeMasterReply(const QString &reply, MasterSettings &settings) {
-    const QString block = reply.left(kReplyExamined).mid(kReplyBlockOffset);
-    int at = 0;
-    auto take = [&block, &at](int digits) {
-        const QString part = block.mid(at, digits);
-        at += digits;
+    int at = kBlockFirstByte;
+    auto take = [&reply, &at](int bytes) {
+        const QString part = ReplyBytes(reply, at, bytes);
+        at += bytes;
         return part;
     };
     // Decode into a copy: the record is replaced as a whole.
     MasterSettings decoded;
-    decoded.NetTestInterval = HexToByteText(take(kIntervalDigits));
-    decoded.NetTestAddress = HexToAddressText(take(kAddressDigits));
+    decoded.NetTestInterval = HexToByteText(take(kIntervalBytes));
+    decoded.NetTestAddress = HexToAddressText(take(kAddressBytes));
     for (int i = 0; i < kRoutes; ++i) {
-        decoded.RouteAddress[i] = HexToAddressText(take(kAddressDigits));
+        decoded.RouteAddress[i] = HexToAddressText(take(kAddressBytes));
     }
     for (int i = 0; i < kRoutes; ++i) {
-        decoded.RoutePort[i] = HexToPortText(take(kPortDigits));
+        decoded.RoutePort[i] = HexToPortText(take(kPortBytes));
     }
     settings = decoded;
 }

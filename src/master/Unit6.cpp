@@ -3,7 +3,7 @@
 #include "ui_Unit6.h"
 
 TForm6::TForm6(MasterSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm6), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm6>()), m_settings(settings) {
     m_ui->setupUi(this);
     // A lowered line one pixel high shows only its shadow edge: a plain line in the shadow
     // colour.
@@ -14,14 +14,11 @@ TForm6::TForm6(MasterSettings &settings, QWidget *parent)
                        m_ui->Edit5, m_ui->Edit6, m_ui->Edit7, m_ui->Edit8};
     m_portFields = {m_ui->Edit9,  m_ui->Edit10, m_ui->Edit11, m_ui->Edit12,
                     m_ui->Edit13, m_ui->Edit14, m_ui->Edit15, m_ui->Edit16};
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
-    FinishSetup(QPoint(311, 146), m_ui->Button2);
+    FinishSetup(QPoint(311, 146), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm6::~TForm6() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm6 is complete only here.
+TForm6::~TForm6() = default;
 
 void TForm6::FormActivate() {
     SettingsToControls();
@@ -39,13 +36,4 @@ void TForm6::ControlsToSettings() {
         m_settings.RouteAddress[i] = m_addressFields[i]->text();
         m_settings.RoutePort[i] = m_portFields[i]->text();
     }
-}
-
-void TForm6::Button1Click() {
-    ControlsToSettings();
-    accept();
-}
-
-void TForm6::Button2Click() {
-    reject();
 }

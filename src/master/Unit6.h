@@ -8,6 +8,7 @@
 #include "ui/SettingsDialog.h"
 
 #include <array>
+#include <memory>
 
 class QLineEdit;
 
@@ -23,12 +24,10 @@ public:
 
     void FormActivate() override;
     void SettingsToControls();
-    void ControlsToSettings();
-    void Button1Click(); // "Akceptuj"
-    void Button2Click(); // "Anuluj"
+    void ControlsToSettings() override;
 
 private:
-    Ui::TForm6 *m_ui;
+    std::unique_ptr<Ui::TForm6> m_ui;
     MasterSettings &m_settings;
     // Row i: the address and port fields of RS485 address 0x0i.
     std::array<QLineEdit *, 8> m_addressFields{};

@@ -3,16 +3,13 @@
 #include "ui_Unit8.h"
 
 TForm8::TForm8(MasterSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm8), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm8>()), m_settings(settings) {
     m_ui->setupUi(this);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
-    FinishSetup(QPoint(336, 228), m_ui->Button2);
+    FinishSetup(QPoint(336, 228), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm8::~TForm8() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm8 is complete only here.
+TForm8::~TForm8() = default;
 
 void TForm8::FormActivate() {
     SettingsToControls();
@@ -26,13 +23,4 @@ void TForm8::SettingsToControls() {
 void TForm8::ControlsToSettings() {
     m_settings.NetTestInterval = m_ui->Edit1->text();
     m_settings.NetTestAddress = m_ui->Edit2->text();
-}
-
-void TForm8::Button1Click() {
-    ControlsToSettings();
-    accept();
-}
-
-void TForm8::Button2Click() {
-    reject();
 }

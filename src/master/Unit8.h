@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class TForm8;
 }
@@ -19,11 +21,9 @@ public:
 
     void FormActivate() override;
     void SettingsToControls();
-    void ControlsToSettings();
-    void Button1Click(); // "Akceptuj"
-    void Button2Click(); // "Anuluj"
+    void ControlsToSettings() override;
 
 private:
-    Ui::TForm8 *m_ui;
+    std::unique_ptr<Ui::TForm8> m_ui;
     MasterSettings &m_settings;
 };

@@ -16,7 +16,11 @@ const char kOdometerCaption[] = "Wersja: FF";
 const char kFixedAddress[] = "C0A81542";
 const char kFixedPinTail[] = "01FF";
 
-constexpr int kBlockDigits = 256;
+// The block follows the three header bytes of the reply: block byte k is reply byte k + 3.
+constexpr int kBlockFirstByte = 3;
+constexpr int kBlockBytes = 128;
+constexpr int kVersionByte = 111;
+constexpr int kBlockDigits = 2 * kBlockBytes;
 constexpr int kFrameBlockDigits = 128;
 
 // The most characters each text field takes: what the device holds and gives back whole on
@@ -123,8 +127,7 @@ bool IsOdometerLayout(const QString &versionCaption) {
 }
 
 QString SlaveVersionPair(const QString &reply) {
-    // Block byte k stands at characters 2k+6 and 2k+7 of the stored reply, counted from 0.
-    return reply.mid(2 * 111 + 6, 2);
+    return ReplyBytes(reply, kBlockFirstByte + kVersionByte);
 }
 
 bool SlaveVersionMatches(const QString &versionCaption, const QString &reply) {
@@ -136,7 +139,7 @@ bool SlaveVersionMatches(const QString &versionCaption, const QString &reply) {
 QString HexToTextField(const QString &payload, int firstByte, int maxLength) {
     QString text;
     for (int i = 0; i < maxLength; ++i) {
-        const QString pair = payload.mid(2 * (firstByte + i), 2);
+        const QString pair = ReplyBytes(payload, firstByte + i);
         if (pair == QLatin1String("00")) {
             break;
         }
@@ -181,7 +184,7 @@ QString TextFieldToHex(const QString &text, int width, const std::optional<Field
 QString LeHexToDecimal(const QString &payload, int firstByte, int width) {
     QString joined;
     for (int i = width - 1; i >= 0; --i) {
-        joined += payload.mid(2 * (firstByte + i), 2);
+        joined += ReplyBytes(payload, firstByte + i);
     }
     return QString::number(HexTextToInt(joined));
 }
@@ -214,7 +217,7 @@ QString DecimalToLeHex(const QString &text, int width, const std::optional<Field
 }
 
 QString HexAsIs(const QString &payload, int firstByte, int width) {
-    return payload.mid(2 * firstByte, 2 * width);
+    return ReplyBytes(payload, firstByte, width);
 }
 
 void DecodeSlaveReply(const QString &reply, SlaveSettings &settings, QString &versionCaption) {
@@ -222,12 +225,11 @@ void DecodeSlaveReply(const QString &reply, SlaveSettings &settings, QString &ve
     if (line.endsWith(QLatin1Char('\r'))) {
         line.chop(1);
     }
-    // The three leading bytes are the header; the block follows.
-    const QString payload = line.mid(6, kBlockDigits);
+    const QString payload = ReplyBytes(line, kBlockFirstByte, kBlockBytes);
 
     // Decoded into a copy: a damaged field leaves the record and the caption as they were.
     SlaveSettings decoded;
-    decoded.EncoderVersion = HexAsIs(payload, 111, 1);
+    decoded.EncoderVersion = HexAsIs(payload, kVersionByte, 1);
     // Each text no longer than the write takes it, so what was read always goes back out.
     // The PIN stops at its own 6 bytes, before the fixed 01 FF after it; the user name at its
     // 16, before the password.

@@ -3,28 +3,25 @@
 #include "ui_Unit10.h"
 
 #include "OdometerUnits.h"
-#include "ui/MessageBoxes.h"
 #include "link/TextHelpers.h"
+#include "ui/MessageBoxes.h"
 
 #include <QLocale>
 
 TForm10::TForm10(SlaveSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm10), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm10>()), m_settings(settings) {
     m_ui->setupUi(this);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm10::Button2Click);
     // textChanged fires for typing and for SettingsToControls, but not when a text is set to
     // what the field already holds, so reopening with unchanged settings keeps the labels.
     connect(m_ui->Edit1, &QLineEdit::textChanged, this, &TForm10::Edit1Change);
     connect(m_ui->Edit4, &QLineEdit::textChanged, this, &TForm10::Edit4Change);
     connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TForm10::Edit2Change);
     connect(m_ui->Edit3, &QLineEdit::textChanged, this, &TForm10::Edit3Change);
-    FinishSetup(QPoint(287, 259), m_ui->Edit1);
+    FinishSetup(QPoint(287, 259), m_ui->Edit1, m_ui->Button1, m_ui->Button2);
 }
 
-TForm10::~TForm10() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm10 is complete only here.
+TForm10::~TForm10() = default;
 
 void TForm10::FormActivate() {
     SettingsToControls();
@@ -42,15 +39,6 @@ void TForm10::ControlsToSettings() {
     m_settings.DriftWidth = m_ui->Edit4->text();
     m_settings.AutosaveTime = m_ui->Edit2->text();
     m_settings.Odometer = m_ui->Edit3->text();
-}
-
-void TForm10::Button1Click() {
-    ControlsToSettings();
-    accept();
-}
-
-void TForm10::Button2Click() {
-    reject();
 }
 
 bool TForm10::ReadInteger(const QLineEdit *edit, qint32 &value) {

@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 
@@ -22,9 +24,7 @@ public:
 
     void FormActivate() override;
     void SettingsToControls();
-    void ControlsToSettings();
-    void Button1Click(); // "Akceptuj"
-    void Button2Click(); // "Anuluj"
+    void ControlsToSettings() override;
     // Recompute one result label from its edit field.
     void Edit1Change(); // drift length -> metres
     void Edit4Change(); // drift width -> metres
@@ -35,6 +35,6 @@ private:
     // The field's integer, or false after the standard error box; the label then stays.
     bool ReadInteger(const QLineEdit *edit, qint32 &value);
 
-    Ui::TForm10 *m_ui;
+    std::unique_ptr<Ui::TForm10> m_ui;
     SlaveSettings &m_settings;
 };

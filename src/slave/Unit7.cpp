@@ -3,16 +3,13 @@
 #include "ui_Unit7.h"
 
 TForm7::TForm7(SlaveSettings &settings, QWidget *parent)
-    : SettingsDialog(parent), m_ui(new Ui::TForm7), m_settings(settings) {
+    : SettingsDialog(parent), m_ui(std::make_unique<Ui::TForm7>()), m_settings(settings) {
     m_ui->setupUi(this);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
-    FinishSetup(QPoint(285, 220), m_ui->Button2);
+    FinishSetup(QPoint(285, 220), m_ui->Button2, m_ui->Button1, m_ui->Button2);
 }
 
-TForm7::~TForm7() {
-    delete m_ui;
-}
+// Out of line: Ui::TForm7 is complete only here.
+TForm7::~TForm7() = default;
 
 void TForm7::FormActivate() {
     SettingsToControls();
@@ -34,13 +31,4 @@ void TForm7::ControlsToSettings() {
     m_settings.GprsPassword = m_ui->Edit4->text();
     m_settings.SimPin = m_ui->Edit5->text();
     m_settings.PhoneNumber = m_ui->Edit6->text();
-}
-
-void TForm7::Button1Click() {
-    ControlsToSettings();
-    accept();
-}
-
-void TForm7::Button2Click() {
-    reject();
 }

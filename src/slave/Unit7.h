@@ -7,6 +7,8 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class TForm7;
 }
@@ -19,11 +21,9 @@ public:
 
     void FormActivate() override;
     void SettingsToControls();
-    void ControlsToSettings();
-    void Button1Click(); // "Akceptuj"
-    void Button2Click(); // "Anuluj"
+    void ControlsToSettings() override;
 
 private:
-    Ui::TForm7 *m_ui;
+    std::unique_ptr<Ui::TForm7> m_ui;
     SlaveSettings &m_settings;
 };

@@ -48,12 +48,24 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
 }
 
-void SettingsDialog::FinishSetup(const QPoint &position, QWidget *firstFocus) {
+void SettingsDialog::FinishSetup(const QPoint &position, QWidget *firstFocus,
+                                 QAbstractButton *acceptButton, QAbstractButton *cancelButton) {
+    connect(acceptButton, &QAbstractButton::clicked, this, &SettingsDialog::Button1Click);
+    connect(cancelButton, &QAbstractButton::clicked, this, &SettingsDialog::Button2Click);
     PlaceWindow(*this, position);
     // The first opening starts here; later openings keep wherever the user left off.
     if (firstFocus != nullptr) {
         firstFocus->setFocus();
     }
+}
+
+void SettingsDialog::Button1Click() {
+    ControlsToSettings();
+    accept();
+}
+
+void SettingsDialog::Button2Click() {
+    reject();
 }
 
 void SettingsDialog::showEvent(QShowEvent *event) {

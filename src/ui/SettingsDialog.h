@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QAbstractButton;
 class QKeyEvent;
 class QPoint;
 class QShowEvent;
@@ -19,8 +20,9 @@ void FitCaption(QWidget *caption);
 void PlaceWindow(QWidget &window, const QPoint &position);
 
 // A settings dialog: filled from its record each time it is opened, the given control focused
-// the first time, and no key that closes it behind the user's back (neither button is a
-// default or cancel button, so Enter and Escape do nothing by themselves).
+// the first time, "Akceptuj" copying the controls back and "Anuluj" leaving the record alone,
+// and no key that closes it behind the user's back (neither button is a default or cancel
+// button, so Enter and Escape do nothing by themselves).
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,10 +30,16 @@ public:
 
     // Copies the record into the controls; runs each time the dialog is opened.
     virtual void FormActivate() = 0;
+    // Copies the controls into the record; runs only when the user accepts.
+    virtual void ControlsToSettings() = 0;
+
+    void Button1Click(); // "Akceptuj": copies the controls back and closes
+    void Button2Click(); // "Anuluj": closes without copying
 
 protected:
-    // Call after setupUi.
-    void FinishSetup(const QPoint &position, QWidget *firstFocus);
+    // Call after setupUi, with the dialog's "Akceptuj" and "Anuluj" buttons.
+    void FinishSetup(const QPoint &position, QWidget *firstFocus, QAbstractButton *acceptButton,
+                     QAbstractButton *cancelButton);
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

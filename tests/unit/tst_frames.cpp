@@ -13,6 +13,8 @@ private Q_SLOTS:
     void readRequestsByteForByte();
     void replyIntegrity_data();
     void replyIntegrity();
+    void replyBytesCountFromTheFirstHeaderByte_data();
+    void replyBytesCountFromTheFirstHeaderByte();
 };
 
 void FramesTest::appendLrc_data() {
@@ -88,6 +90,34 @@ void FramesTest::replyIntegrity() {
     QFETCH(int, kind);
     QFETCH(bool, intact);
     QCOMPARE(CheckReplyIntegrity(reply, kind), intact);
+}
+
+// Every decoder reads its bytes through this one rule, so an origin off by one here would
+// shift every field of every block.
+void FramesTest::replyBytesCountFromTheFirstHeaderByte_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("bytes");
+    const QString reply = QStringLiteral("09FF33a1B2c3\r");
+    QTest::newRow("byte 0 is the first header byte") << reply << 0 << 1 << QStringLiteral("09");
+    QTest::newRow("byte 3 follows the header") << reply << 3 << 1 << QStringLiteral("a1");
+    QTest::newRow("a run keeps its digits as they stand")
+        << reply << 3 << 3 << QStringLiteral("a1B2c3");
+    QTest::newRow("the CR stands as it is") << reply << 6 << 1 << QStringLiteral("\r");
+    QTest::newRow("a run cut short by the end") << reply << 5 << 4 << QStringLiteral("c3\r");
+    QTest::newRow("past the end") << reply << 7 << 1 << QString();
+    QTest::newRow("no reply") << QString() << 0 << 1 << QString();
+    QTest::newRow("half a pair at the end")
+        << QStringLiteral("09F") << 1 << 1 << QStringLiteral("F");
+}
+
+void FramesTest::replyBytesCountFromTheFirstHeaderByte() {
+    QFETCH(QString, reply);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QString, bytes);
+    QCOMPARE(ReplyBytes(reply, first, count), bytes);
 }
 
 QTEST_APPLESS_MAIN(FramesTest)
