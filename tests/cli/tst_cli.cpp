@@ -213,6 +213,8 @@ private Q_SLOTS:
     void jsonResultHasEveryBlock();
     void diffComparesTwoProfiles_data();
     void diffComparesTwoProfiles();
+    void severalPortsNeedFilesOfTheirOwn_data();
+    void severalPortsNeedFilesOfTheirOwn();
 
 private:
     QTemporaryDir m_dir;
@@ -759,6 +761,85 @@ void CliTest::diffComparesTwoProfiles() {
         {QStringLiteral("diff"), Path(QStringLiteral("a.json")), Path(QStringLiteral("b.json"))});
     QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
     QCOMPARE(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+}
+
+void CliTest::severalPortsNeedFilesOfTheirOwn_data() {
+    // %1 and %2: the two devices' ports by their own names; both simulators name their link
+    // "ttyDEV", each in a directory of its own. %3 and %4: links "devA" and "devB" to them.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read without -o")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("%3"),
+                       QStringLiteral("--port"), QStringLiteral("%4")}
+        << 2 << QStringLiteral("give -o DIR");
+    QTest::newRow("read onto standard output")
+        << QStringList{QStringLiteral("read"),   QStringLiteral("--port"), QStringLiteral("%3"),
+                       QStringLiteral("--port"), QStringLiteral("%4"),     QStringLiteral("-o"),
+                       QStringLiteral("-")}
+        << 2 << QStringLiteral("give -o DIR");
+    QTest::newRow("read, two ports of one name")
+        << QStringList{QStringLiteral("read"),   QStringLiteral("--port"), QStringLiteral("%1"),
+                       QStringLiteral("--port"), QStringLiteral("%2"),     QStringLiteral("-o"),
+                       QStringLiteral("%d")}
+        << 2 << QStringLiteral("Two ports named ttyDEV");
+    QTest::newRow("trace, two ports of one name")
+        << QStringList{QStringLiteral("verify"),  QStringLiteral("--port"),
+                       QStringLiteral("%1"),      QStringLiteral("--port"),
+                       QStringLiteral("%2"),      QStringLiteral("%p"),
+                       QStringLiteral("--trace"), QStringLiteral("%d/line.trace")}
+        << 2 << QStringLiteral("Two ports named ttyDEV");
+    QTest::newRow("read into a directory")
+        << QStringList{QStringLiteral("read"),   QStringLiteral("--port"), QStringLiteral("%3"),
+                       QStringLiteral("--port"), QStringLiteral("%4"),     QStringLiteral("-o"),
+                       QStringLiteral("%d")}
+        << 0 << QString();
+}
+
+void CliTest::severalPortsNeedFilesOfTheirOwn() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit);
+    QFETCH(QString, said);
+    DevSim first({QStringLiteral("--no-pace")});
+    DevSim second({QStringLiteral("--no-pace")});
+    QVERIFY(first.Start());
+    QVERIFY(second.Start());
+    // Tell the two devices apart by their master's network test interval (block byte 1).
+    QString master = first.Block(QStringLiteral("master"));
+    QVERIFY(second.SetBlock(QStringLiteral("master"), master.replace(2, 2, QStringLiteral("21"))));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::link(first.PortPath(), dir.filePath(QStringLiteral("devA"))));
+    QVERIFY(QFile::link(second.PortPath(), dir.filePath(QStringLiteral("devB"))));
+    const QString profilePath = Path(QStringLiteral("several.json"));
+    QVERIFY(SaveText(profilePath, OneChangePerBlock()));
+    for (QString &argument : arguments) {
+        argument.replace(QLatin1String("%1"), first.PortPath())
+            .replace(QLatin1String("%2"), second.PortPath())
+            .replace(QLatin1String("%3"), dir.filePath(QStringLiteral("devA")))
+            .replace(QLatin1String("%4"), dir.filePath(QStringLiteral("devB")))
+            .replace(QLatin1String("%d"), dir.path())
+            .replace(QLatin1String("%p"), profilePath);
+    }
+
+    const CliRun run = RunCli(arguments);
+    QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(said), qPrintable(Describe(run)));
+    if (exit != 0) {
+        QCOMPARE(first.Received(), QStringList());
+        QCOMPARE(second.Received(), QStringList());
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList({QStringLiteral("*.json"), QStringLiteral("*.trace*")}, QDir::Files),
+            QStringList());
+        return;
+    }
+    const QJsonObject a = LoadJson(dir.filePath(QStringLiteral("devA.json")));
+    const QJsonObject b = LoadJson(dir.filePath(QStringLiteral("devB.json")));
+    QCOMPARE(a.value(QStringLiteral("master")).toObject().value(QStringLiteral("NetTestInterval")),
+             QJsonValue(15));
+    QCOMPARE(b.value(QStringLiteral("master")).toObject().value(QStringLiteral("NetTestInterval")),
+             QJsonValue(33));
 }
 
 QTEST_GUILESS_MAIN(CliTest)
