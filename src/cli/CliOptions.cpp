@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -178,6 +179,27 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     }
     if (talksToDevices && options.Ports.isEmpty()) {
         Usage(QStringLiteral("%1 needs --port DEV.").arg(command));
+    }
+    // With several ports each gets a file of its own, named after the port, in the directory
+    // -o names (and a trace file of its own): without -o the profiles would land in the root
+    // directory, and two ports of the same name would overwrite each other's file.
+    const bool filePerPort = options.Ports.size() > 1 &&
+                             (options.Command == CliCommand::Read || !options.TraceFile.isEmpty());
+    if (filePerPort && options.Command == CliCommand::Read &&
+        (options.OutputFile.isEmpty() || options.OutputFile == QLatin1String("-"))) {
+        Usage(QStringLiteral("read from several ports writes one profile per port: give -o DIR."));
+    }
+    if (filePerPort) {
+        QStringList names;
+        for (const QString &device : options.Ports) {
+            const QString name = QFileInfo(device).fileName();
+            if (names.contains(name)) {
+                Usage(QStringLiteral("Two ports named %1 would share one file; give each port "
+                                     "once, by paths of different names.")
+                          .arg(name));
+            }
+            names.append(name);
+        }
     }
     const int files = options.Command == CliCommand::Diff     ? 2
                       : options.Command == CliCommand::Write  ? 1

@@ -154,6 +154,9 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     JobReporter reporter(port, progress);
     DeviceSession session(*link, reporter, state);
     session.Engine().DevicePath = port;
+    // A master write gives the GPRS module the new code, and the slave write is checked
+    // against that module's code: once the master has taken it, the slave needs it too.
+    AccessCodes codes = options.Codes;
 
     for (const BlockId block : blocks) {
         QElapsedTimer elapsed;
@@ -205,14 +208,18 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         }
         CopyBlock(block, target, state);
         reporter.SetStep(block, QStringLiteral("write"));
-        const CommandResult written = session.Write(block, options.Codes);
+        const CommandResult written = session.Write(block, codes);
         if (!written.Ok()) {
             outcome.Error = ErrorText(written);
             const int exit = ExitFor(written);
             finish(exit == kExitUsage ? QStringLiteral("refused") : QStringLiteral("failed"), exit);
             break;
         }
+        const bool takesNewCode = block == BlockId::Master;
         if (!options.Verify) {
+            if (takesNewCode) {
+                codes.Current = codes.New;
+            }
             finish(QStringLiteral("written"), kExitOk);
             continue;
         }
@@ -226,6 +233,10 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             break;
         }
         outcome.Differences = CompareBlock(block, target, state, session.IsOdometerLayout());
+        // A master that reads back differently ignored the write, code and all.
+        if (takesNewCode && outcome.Differences.isEmpty()) {
+            codes.Current = codes.New;
+        }
         finish(outcome.Differences.isEmpty() ? QStringLiteral("verified")
                                              : QStringLiteral("differs"),
                outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);

@@ -1,0 +1,347 @@
+// programator-clibench: programator-cli against its budgets, the real executable talking to
+// programator-devsim paced at 9600 baud on a pseudo-terminal:
+//  - a write of all three blocks with read-back verification (a profile that changes one field
+//    in each block, so every block is written), from the process's start to its exit, against
+//    the floor: every byte of every exchange on the line at 9600 baud (requests, echoes,
+//    replies, written frames), plus the pauses the slave write must keep;
+//  - the part of the overhead above that floor which is the write's drain allowance: each
+//    frame written waits, after its own line time, the time of up to 128 more bytes that an
+//    adapter may still hold; and what is left above the floor and that allowance, also with
+//    the echoes left out of the floor (the simulator sends them at once, not paced);
+//  - the time from the process's start to its first byte on the line.
+// The bytes come from a trace of one run (the timed runs are not traced). Prints the table of
+// figure, budget, result and verdict; exits 1 only when a figure could not be measured.
+
+#include "DevSim.h"
+#include "Statistics.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Start, eight data bits and stop: ten bits per byte at 9600 baud.
+constexpr double kMsPerByte = 10.0 * 1000.0 / 9600.0;
+// What the slave write must wait: after frame 1 is sent, between the two frames, and before
+// frame 2 counts as sent.
+constexpr double kSlavePausesMs = 1000.0 + 500.0 + 1000.0;
+// The bytes an adapter may still hold when the driver's queue reads empty.
+constexpr int kAdapterBytes = 128;
+
+constexpr double kOverheadBudgetMs = 50.0;
+constexpr double kFirstByteBudgetMs = 100.0;
+constexpr int kRunTimeoutMs = 60000;
+
+QTextStream &Out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &Err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString Ms(double value) {
+    return QString::number(value, 'f', 1) + QStringLiteral(" ms");
+}
+
+struct Row {
+    QString figure;
+    QString budget;
+    QString result;
+    QString within;
+};
+
+void PrintTable(const std::vector<Row> &rows) {
+    const QStringList headings{QStringLiteral("figure"), QStringLiteral("budget"),
+                               QStringLiteral("median (min-max)"), QStringLiteral("within")};
+    int widths[4] = {0, 0, 0, 0};
+    for (int c = 0; c < 4; ++c) {
+        widths[c] = static_cast<int>(headings[c].size());
+    }
+    for (const Row &row : rows) {
+        const QString cells[4] = {row.figure, row.budget, row.result, row.within};
+        for (int c = 0; c < 4; ++c) {
+            widths[c] = std::max(widths[c], static_cast<int>(cells[c].size()));
+        }
+    }
+    const auto line = [&](const QString(&cells)[4]) {
+        Out() << "| ";
+        for (int c = 0; c < 4; ++c) {
+            Out() << cells[c].leftJustified(widths[c]) << (c < 3 ? " | " : " |\n");
+        }
+    };
+    line({headings[0], headings[1], headings[2], headings[3]});
+    Out() << "|";
+    for (int c = 0; c < 4; ++c) {
+        Out() << QString(widths[c] + 2, QLatin1Char('-')) << "|";
+    }
+    Out() << '\n';
+    for (const Row &row : rows) {
+        line({row.figure, row.budget, row.result, row.within});
+    }
+    Out().flush();
+}
+
+QString Spread(const Summary &summary) {
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(Ms(summary.median), QString::number(summary.min, 'f', 1),
+             QString::number(summary.max, 'f', 1));
+}
+
+struct Run {
+    int exit = -1;
+    QByteArray out;
+    QByteArray err;
+    double wallMs = 0;
+    QDateTime started;
+};
+
+Run RunCli(const QStringList &arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_TRACE"}) {
+        env.remove(QLatin1String(name));
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    Run run;
+    QElapsedTimer clock;
+    run.started = QDateTime::currentDateTime();
+    clock.start();
+    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
+    if (!process.waitForFinished(kRunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// The number of bytes a trace line shows: '\r', '\n', '\\' and '\xNN' are one byte each, a
+// masked '*' stands for one byte.
+int ShownBytes(const QString &shown) {
+    int bytes = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i, ++bytes) {
+        if (shown.at(i) != QLatin1Char('\\') || i + 1 >= shown.size()) {
+            continue;
+        }
+        i += shown.at(i + 1) == QLatin1Char('x') ? 3 : 1;
+    }
+    return bytes;
+}
+
+struct LineBytes {
+    int total = 0;  // both ways
+    int echoes = 0; // the device's echoes of the requests
+    int writtenFrames = 0;
+    // The drain's adapter allowance of the written frames. Read requests are drained the same
+    // way, but their allowance passes while the device takes the request in and answers.
+    double allowanceMs = 0;
+    std::optional<QDateTime> firstSent;
+};
+
+bool IsWrittenFrame(const QString &shown) {
+    return shown.startsWith(QLatin1String(":09FF34")) ||
+           shown.startsWith(QLatin1String(":08FF34")) || shown.startsWith(QLatin1String(":08FF36"));
+}
+
+std::optional<LineBytes> CountTrace(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    LineBytes counted;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QString lastSent;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // "<time> -> <bytes>" or "<time> <- <bytes>", then "   = <meaning>"; the time has no
+        // blank in it.
+        const QString &line = lines.at(i);
+        const QString stamp = line.section(QLatin1Char(' '), 0, 0);
+        const QString direction = line.section(QLatin1Char(' '), 1, 1);
+        if (direction != QLatin1String("->") && direction != QLatin1String("<-")) {
+            continue;
+        }
+        const QString shown = line.section(QLatin1Char(' '), 2);
+        const int bytes = ShownBytes(shown);
+        counted.total += bytes;
+        const QString meaning = lines.value(i + 1).trimmed();
+        if (direction == QLatin1String("<-") && meaning.startsWith(QLatin1String("= echo"))) {
+            counted.echoes += bytes;
+        }
+        if (direction != QLatin1String("->")) {
+            continue;
+        }
+        if (IsWrittenFrame(shown)) {
+            ++counted.writtenFrames;
+            counted.allowanceMs += std::min(bytes, kAdapterBytes) * kMsPerByte;
+        }
+        if (!counted.firstSent) {
+            counted.firstSent = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+        }
+    }
+    return counted;
+}
+
+// One field changed in each block; `variant` alternates the values so that every run finds
+// all three blocks different from what the device holds.
+QByteArray Profile(int variant) {
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("programator-profile"), 1},
+                           {QStringLiteral("encoder"),
+                            QJsonObject{{QStringLiteral("Base1InputRepeats"), 7 + variant}}},
+                           {QStringLiteral("master"),
+                            QJsonObject{{QStringLiteral("NetTestInterval"), 40 + variant}}},
+                           {QStringLiteral("slave"),
+                            QJsonObject{{QStringLiteral("GprsApn"),
+                                         QStringLiteral("bench%1.apn").arg(variant)}}}})
+        .toJson();
+}
+
+bool WroteAllThree(const Run &run) {
+    return run.exit == 0 && run.out.count("verified") == 3;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Measures programator-cli against its budgets with the simulated device "
+                       "paced at 9600 baud."));
+    parser.addHelpOption();
+    const QCommandLineOption writesOption(QStringLiteral("writes"),
+                                          QStringLiteral("Timed writes of all three blocks."),
+                                          QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption startsOption(
+        QStringLiteral("starts"), QStringLiteral("Timed starts to the first byte on the line."),
+        QStringLiteral("n"), QStringLiteral("15"));
+    parser.addOptions({writesOption, startsOption});
+    parser.process(app);
+    const int writes = std::max(1, parser.value(writesOption).toInt());
+    const int starts = std::max(1, parser.value(startsOption).toInt());
+
+    QTemporaryDir dir;
+    DevSim sim;
+    if (!dir.isValid() || !sim.Start()) {
+        Err() << "The simulated device did not start.\n";
+        return 1;
+    }
+    const QString profiles[2] = {dir.filePath(QStringLiteral("a.json")),
+                                 dir.filePath(QStringLiteral("b.json"))};
+    for (int variant = 0; variant < 2; ++variant) {
+        QFile file(profiles[variant]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Profile(variant)) < 0) {
+            Err() << "Cannot write " << profiles[variant] << '\n';
+            return 1;
+        }
+    }
+    const auto write = [&](int n, const QStringList &extra) {
+        return RunCli(QStringList{QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                                  profiles[n % 2]} +
+                      extra);
+    };
+
+    // One traced run counts the bytes; it also warms the caches the timed runs start from.
+    const QString tracePath = dir.filePath(QStringLiteral("write.trace"));
+    const Run traced = write(0, {QStringLiteral("--trace"), tracePath});
+    const std::optional<LineBytes> bytes = CountTrace(tracePath);
+    if (!WroteAllThree(traced) || !bytes) {
+        Err() << "The traced write failed (exit " << traced.exit << "):\n"
+              << traced.out << traced.err;
+        return 1;
+    }
+
+    std::vector<double> wall;
+    for (int n = 1; n <= writes; ++n) {
+        const Run run = write(n, {});
+        if (!WroteAllThree(run)) {
+            Err() << "Write " << n << " failed (exit " << run.exit << "):\n" << run.out << run.err;
+            return 1;
+        }
+        wall.push_back(run.wallMs);
+    }
+
+    std::vector<double> firstByte;
+    for (int n = 0; n < starts; ++n) {
+        const QString startTrace = dir.filePath(QStringLiteral("start%1.trace").arg(n));
+        const Run run = RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                                QStringLiteral("--block"), QStringLiteral("encoder"),
+                                QStringLiteral("--trace"), startTrace});
+        const std::optional<LineBytes> read = CountTrace(startTrace);
+        if (run.exit != 0 || !read || !read->firstSent || !read->firstSent->isValid()) {
+            Err() << "Start " << n << " failed (exit " << run.exit << "):\n" << run.err;
+            return 1;
+        }
+        firstByte.push_back(static_cast<double>(run.started.msecsTo(*read->firstSent)));
+    }
+
+    const double wireMs = bytes->total * kMsPerByte;
+    const double floorMs = wireMs + kSlavePausesMs;
+    const double echoMs = bytes->echoes * kMsPerByte;
+    std::vector<double> overhead;
+    std::vector<double> beyondAllowance;
+    std::vector<double> beyondWithoutEchoes;
+    for (const double ms : wall) {
+        overhead.push_back(ms - floorMs);
+        beyondAllowance.push_back(ms - floorMs - bytes->allowanceMs);
+        beyondWithoutEchoes.push_back(ms - (floorMs - echoMs) - bytes->allowanceMs);
+    }
+    const auto verdict = [](const Summary &summary, double budget) {
+        return summary.median <= budget ? QStringLiteral("yes") : QStringLiteral("no");
+    };
+    const Summary overheadSummary = Summarise(overhead);
+    const Summary beyondSummary = Summarise(beyondAllowance);
+    const Summary withoutEchoesSummary = Summarise(beyondWithoutEchoes);
+    const Summary firstByteSummary = Summarise(firstByte);
+
+    Out() << "programator-cli write of all three blocks with read-back, devsim paced at 9600 "
+             "baud, "
+          << writes << " runs:\n"
+          << "  bytes on the line: " << bytes->total << " = " << Ms(wireMs) << " (of them "
+          << bytes->echoes << " bytes of echoes = " << Ms(echoMs)
+          << ", which the simulator sends at once, not paced)\n"
+          << "  slave write pauses: " << Ms(kSlavePausesMs) << "\n"
+          << "  floor: " << Ms(floorMs) << "\n"
+          << "  drain allowance of the " << bytes->writtenFrames << " written frames (up to "
+          << kAdapterBytes << " bytes each): " << Ms(bytes->allowanceMs) << "\n\n";
+    Out().flush();
+    PrintTable({
+        {QStringLiteral("write all three + verify, wall"), QStringLiteral("-"),
+         Spread(Summarise(wall)), QStringLiteral("-")},
+        {QStringLiteral("  above the floor"), QStringLiteral("<= ") + Ms(kOverheadBudgetMs),
+         Spread(overheadSummary), verdict(overheadSummary, kOverheadBudgetMs)},
+        {QStringLiteral("  of which the drain allowance"), QStringLiteral("-"),
+         Ms(bytes->allowanceMs), QStringLiteral("-")},
+        {QStringLiteral("  above the floor and the allowance"),
+         QStringLiteral("<= ") + Ms(kOverheadBudgetMs), Spread(beyondSummary),
+         verdict(beyondSummary, kOverheadBudgetMs)},
+        {QStringLiteral("  the same, echoes not counted"),
+         QStringLiteral("<= ") + Ms(kOverheadBudgetMs), Spread(withoutEchoesSummary),
+         verdict(withoutEchoesSummary, kOverheadBudgetMs)},
+        {QStringLiteral("start to first byte on the line"),
+         QStringLiteral("< ") + Ms(kFirstByteBudgetMs), Spread(firstByteSummary),
+         firstByteSummary.median < kFirstByteBudgetMs ? QStringLiteral("yes")
+                                                      : QStringLiteral("no")},
+    });
+    return 0;
+}

@@ -1,0 +1,846 @@
+// programator-cli end to end: the real executable, the real serial layer on a pseudo-terminal
+// and programator-devsim as the device. Each case is judged by what a script sees (exit status,
+// standard output and error) and by what the simulated device holds and heard afterwards.
+
+#include "DevSim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRunTimeoutMs = 60000;
+
+const QString kFactoryCode = QStringLiteral("52617384");
+
+struct CliRun {
+    int Exit = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs programator-cli with `arguments`; `environment` adds to (or, with an empty value,
+// removes from) a clean environment without any access code or trace setting of the caller.
+CliRun RunCli(const QStringList &arguments, const QMap<QString, QString> &environment = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_FACTORY_CODE",
+                             "PROGRAMATOR_TRACE"}) {
+        env.remove(QLatin1String(name));
+    }
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+        env.insert(it.key(), it.value());
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
+    CliRun run;
+    if (!process.waitForStarted(kRunTimeoutMs) || !process.waitForFinished(kRunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.Err = QStringLiteral("programator-cli did not finish");
+        return run;
+    }
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Describe(const CliRun &run) {
+    return QStringLiteral("exit %1\n--- stdout:\n%2--- stderr:\n%3")
+        .arg(run.Exit)
+        .arg(run.Out, run.Err);
+}
+
+// A text field as the device keeps it: the text, one 00 byte, blanks up to the width.
+QString TextHex(const QByteArray &text, int width) {
+    QByteArray field = text + '\0';
+    while (field.size() < width) {
+        field.append(' ');
+    }
+    return QString::fromLatin1(field.left(width).toHex().toUpper());
+}
+
+// `value` in `width` bytes, low byte first.
+QString LeHex(quint32 value, int width) {
+    QByteArray bytes;
+    for (int i = 0; i < width; ++i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString Zeros(int bytes) {
+    return QString(2 * bytes, QLatin1Char('0'));
+}
+
+// A source device that differs from the factory contents in every field a write carries, and
+// in the bytes it does not carry, so a clone that copied too little or too much shows.
+// Encoder: every value is one the write gives back as it was read (the flags byte F3 holds
+// only codes the codec knows), so no bit of it needs masking.
+const QString kSourceEncoder = QStringLiteral("3007041150050222145A78F35A81");
+// Master: spare byte 0 and spare bytes 54-55 set, to show they are not carried.
+const QString kSourceMaster = QStringLiteral("A521") + QStringLiteral("0A141E28") +
+                              QStringLiteral("AC100101AC100102AC100103"
+                                             "AC100104AC100105AC100106"
+                                             "AC100107AC100108") +
+                              LeHex(3001, 2) + LeHex(3002, 2) + LeHex(3003, 2) + LeHex(3004, 2) +
+                              LeHex(3005, 2) + LeHex(3006, 2) + LeHex(3007, 2) + LeHex(3008, 2) +
+                              QStringLiteral("5AC3");
+
+QString SourceSlaveTexts() {
+    return TextHex("apn.example", 32) + QStringLiteral("C0A81542") + TextHex("172.16.0.9", 20) +
+           TextHex("9876", 6) + QStringLiteral("01FF") + TextHex("+48500999111", 16) +
+           TextHex("klient", 16);
+}
+
+QString SourceSlave(bool odometer) {
+    if (odometer) {
+        // Password "Q" (its one byte), the four odometer numbers, then bytes 109-113 of this
+        // device's own (preserved, version FF, device code), then the unused rest.
+        return SourceSlaveTexts() + QStringLiteral("51") + LeHex(1234, 3) + LeHex(321, 3) +
+               LeHex(600, 2) + LeHex(12345678, 4) + QStringLiteral("BEEF") + QStringLiteral("FF") +
+               QStringLiteral("5678") + Zeros(14);
+    }
+    // The password's sixteen bytes end with byte 111, the version 20: a blank.
+    return SourceSlaveTexts() + TextHex("Haslo12", 16) + Zeros(16);
+}
+
+// The hex of a block with the given bytes [first, last] blanked out.
+QString Masked(QString hex, const QList<QPair<int, int>> &ranges) {
+    for (const auto &[first, last] : ranges) {
+        for (int byte = first; byte <= last; ++byte) {
+            hex.replace(2 * byte, 2, QStringLiteral(".."));
+        }
+    }
+    return hex;
+}
+
+// "kind outcome" of every line the device heard, e.g. "master-write applied".
+QStringList Heard(DevSim &sim) {
+    QStringList heard;
+    for (const QString &entry : sim.Received()) {
+        heard.append(entry.section(QLatin1Char(' '), 1, 1) + QLatin1Char(' ') +
+                     entry.section(QLatin1Char(' '), 3, 3));
+    }
+    return heard;
+}
+
+QStringList Writes(DevSim &sim) {
+    QStringList writes;
+    for (const QString &entry : Heard(sim)) {
+        if (entry.contains(QLatin1String("-write"))) {
+            writes.append(entry);
+        }
+    }
+    return writes;
+}
+
+bool SaveText(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QJsonObject LoadJson(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Sets block.field (or block.field[index]) of a profile to `value`.
+void SetKey(QJsonObject &profile, const QString &block, const QString &field, int index,
+            const QJsonValue &value) {
+    QJsonObject fields = profile.value(block).toObject();
+    if (index < 0) {
+        fields.insert(field, value);
+    } else {
+        QJsonArray table = fields.value(field).toArray();
+        table.replace(index, value);
+        fields.insert(field, table);
+    }
+    profile.insert(block, fields);
+}
+
+QByteArray ToBytes(const QJsonObject &object) {
+    return QJsonDocument(object).toJson();
+}
+
+// A profile that changes one field in each block, so a write sends all three.
+QByteArray OneChangePerBlock(const QString &apn = QStringLiteral("zmiana.apn")) {
+    return ToBytes(QJsonObject{
+        {QStringLiteral("programator-profile"), 1},
+        {QStringLiteral("encoder"), QJsonObject{{QStringLiteral("Base1InputRepeats"), 9}}},
+        {QStringLiteral("master"), QJsonObject{{QStringLiteral("NetTestInterval"), 42}}},
+        {QStringLiteral("slave"), QJsonObject{{QStringLiteral("GprsApn"), apn}}}});
+}
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cloneGivesSecondDeviceTheSameBlocks_data();
+    void cloneGivesSecondDeviceTheSameBlocks();
+    void oneFieldEditChangesExactlyItsBytes_data();
+    void oneFieldEditChangesExactlyItsBytes();
+    void dryRunOnlyReads();
+    void verifyExitsByWhetherTheDeviceMatches_data();
+    void verifyExitsByWhetherTheDeviceMatches();
+    void ignoredWriteIsNamedNotClaimed_data();
+    void ignoredWriteIsNamedNotClaimed();
+    void newCodeReachesEveryBlockOfOneRun();
+    void faultyDeviceGetsNothingWritten_data();
+    void faultyDeviceGetsNothingWritten();
+    void readOntoFailingDeviceLeavesNoFile_data();
+    void readOntoFailingDeviceLeavesNoFile();
+    void badProfileSendsNothing_data();
+    void badProfileSendsNothing();
+    void badCodeInEnvironmentIsNotRepeated_data();
+    void badCodeInEnvironmentIsNotRepeated();
+    void traceHoldsEveryLineButNoSecret();
+    void jsonResultHasEveryBlock();
+    void diffComparesTwoProfiles_data();
+    void diffComparesTwoProfiles();
+    void severalPortsNeedFilesOfTheirOwn_data();
+    void severalPortsNeedFilesOfTheirOwn();
+
+private:
+    QTemporaryDir m_dir;
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void CliTest::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    // The simulators take the factory code from the same setting; keep both on the default.
+    qunsetenv("PROGRAMATOR_FACTORY_CODE");
+}
+
+void CliTest::cloneGivesSecondDeviceTheSameBlocks_data() {
+    QTest::addColumn<QString>("version");
+    QTest::newRow("odometer layout") << QStringLiteral("FF");
+    QTest::newRow("basic layout") << QStringLiteral("20");
+}
+
+void CliTest::cloneGivesSecondDeviceTheSameBlocks() {
+    QFETCH(QString, version);
+    const bool odometer = version == QLatin1String("FF");
+    DevSim source({QStringLiteral("--no-pace"), QStringLiteral("--version"), version});
+    DevSim target({QStringLiteral("--no-pace"), QStringLiteral("--version"), version});
+    QVERIFY(source.Start());
+    QVERIFY(target.Start());
+    QVERIFY(source.SetBlock(QStringLiteral("encoder"), kSourceEncoder));
+    QVERIFY(source.SetBlock(QStringLiteral("master"), kSourceMaster));
+    QVERIFY(source.SetBlock(QStringLiteral("slave"), SourceSlave(odometer)));
+    const QString targetSlaveBefore = target.Block(QStringLiteral("slave"));
+    const QString targetMasterBefore = target.Block(QStringLiteral("master"));
+
+    const QString profile = Path(QStringLiteral("clone-%1.json").arg(version));
+    const CliRun read =
+        RunCli({QStringLiteral("read"), QStringLiteral("--port"), source.PortPath(),
+                QStringLiteral("--include-secrets"), QStringLiteral("-o"), profile});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    const CliRun write =
+        RunCli({QStringLiteral("write"), QStringLiteral("--port"), target.PortPath(), profile});
+    QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    for (const char *block : {"encoder", "master", "slave"}) {
+        QVERIFY2(write.Out.contains(QStringLiteral("%1: verified").arg(QLatin1String(block))),
+                 qPrintable(Describe(write)));
+    }
+
+    QCOMPARE(target.Block(QStringLiteral("encoder")), kSourceEncoder);
+    // Master bytes 0 and 54-55 are spare: the write carries bytes 1-53 only, so each device
+    // keeps its own.
+    const QList<QPair<int, int>> masterSpare{{0, 0}, {54, 55}};
+    QCOMPARE(Masked(target.Block(QStringLiteral("master")), masterSpare),
+             Masked(kSourceMaster, masterSpare));
+    QCOMPARE(Masked(target.Block(QStringLiteral("master")), {{1, 53}}),
+             Masked(targetMasterBefore, {{1, 53}}));
+    if (odometer) {
+        // Bytes 109-113 (preserved bytes, version, device code) identify the device that was
+        // read; a profile never carries them, and the write gives the target its own back.
+        const QList<QPair<int, int>> identity{{109, 113}};
+        QCOMPARE(Masked(target.Block(QStringLiteral("slave")), identity),
+                 Masked(SourceSlave(true), identity));
+        QCOMPARE(target.Block(QStringLiteral("slave")).mid(2 * 109, 2 * 5),
+                 targetSlaveBefore.mid(2 * 109, 2 * 5));
+    } else {
+        QCOMPARE(target.Block(QStringLiteral("slave")), SourceSlave(false));
+    }
+    // The source was only read.
+    QVERIFY(Writes(source).isEmpty());
+}
+
+void CliTest::oneFieldEditChangesExactlyItsBytes_data() {
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("value"); // JSON
+    QTest::addColumn<int>("firstByte");
+    QTest::addColumn<QString>("bytes");
+    QTest::addColumn<QStringList>("writes");
+
+    // Route ports are two bytes each, low first, from master block byte 38 on.
+    QTest::newRow("master.RoutePort[3]")
+        << QStringLiteral("master") << QStringLiteral("RoutePort") << 3 << QStringLiteral("4444")
+        << 44 << LeHex(4444, 2) << QStringList{QStringLiteral("master-write applied")};
+    QTest::newRow("master.RouteAddress[7]")
+        << QStringLiteral("master") << QStringLiteral("RouteAddress") << 7
+        << QStringLiteral("\"192.0.2.77\"") << 34 << QStringLiteral("C000024D")
+        << QStringList{QStringLiteral("master-write applied")};
+    QTest::newRow("encoder.Base2TestRepeats")
+        << QStringLiteral("encoder") << QStringLiteral("Base2TestRepeats") << -1
+        << QStringLiteral("9") << 6 << QStringLiteral("09")
+        << QStringList{QStringLiteral("encoder-write applied")};
+    QTest::newRow("slave.GprsUser") << QStringLiteral("slave") << QStringLiteral("GprsUser") << -1
+                                    << QStringLiteral("\"serwis\"") << 80 << TextHex("serwis", 16)
+                                    << QStringList{QStringLiteral("slave-write-1 applied"),
+                                                   QStringLiteral("slave-write-2 applied")};
+}
+
+void CliTest::oneFieldEditChangesExactlyItsBytes() {
+    QFETCH(QString, block);
+    QFETCH(QString, field);
+    QFETCH(int, index);
+    QFETCH(QString, value);
+    QFETCH(int, firstByte);
+    QFETCH(QString, bytes);
+    QFETCH(QStringList, writes);
+
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("edit.json"));
+    const CliRun read = RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                                QStringLiteral("-o"), profilePath});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    QJsonObject profile = LoadJson(profilePath);
+    const QJsonValue parsed = QJsonDocument::fromJson("[" + value.toUtf8() + "]").array().first();
+    SetKey(profile, block, field, index, parsed);
+    QVERIFY(SaveText(profilePath, ToBytes(profile)));
+
+    QMap<QString, QString> before;
+    for (const QString &name :
+         {QStringLiteral("encoder"), QStringLiteral("master"), QStringLiteral("slave")}) {
+        before.insert(name, sim.Block(name));
+    }
+    QVERIFY(sim.ClearReceived());
+    const CliRun write =
+        RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(), profilePath});
+    QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    // The change is shown before it is made, by its key.
+    const QString key = block + QLatin1Char('.') + field +
+                        (index < 0 ? QString() : QStringLiteral("[%1]").arg(index));
+    QVERIFY2(write.Out.contains(key + QLatin1Char(':')), qPrintable(Describe(write)));
+
+    // Only the edited block is written: the others already hold what the profile says.
+    QCOMPARE(Writes(sim), writes);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QString expected = it.value();
+        if (it.key() == block) {
+            expected.replace(2 * firstByte, bytes.size(), bytes);
+        }
+        QCOMPARE(sim.Block(it.key()), expected);
+    }
+}
+
+void CliTest::dryRunOnlyReads() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("dry.json"));
+    QVERIFY(SaveText(profilePath, OneChangePerBlock()));
+    const QString slave = sim.Block(QStringLiteral("slave"));
+
+    const CliRun run = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                               profilePath, QStringLiteral("--dry-run")});
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    QVERIFY2(run.Out.contains(QStringLiteral("encoder.Base1InputRepeats: \"3\" → \"9\"")),
+             qPrintable(Describe(run)));
+    QVERIFY2(run.Out.contains(QStringLiteral("master.NetTestInterval: \"15\" → \"42\"")),
+             qPrintable(Describe(run)));
+    QVERIFY2(run.Out.contains(QStringLiteral("slave.GprsApn: \"internet\" → \"zmiana.apn\"")),
+             qPrintable(Describe(run)));
+    QCOMPARE(Heard(sim), (QStringList{QStringLiteral("encoder-read answered"),
+                                      QStringLiteral("master-read answered"),
+                                      QStringLiteral("slave-read answered")}));
+    QCOMPARE(sim.Block(QStringLiteral("slave")), slave);
+}
+
+void CliTest::verifyExitsByWhetherTheDeviceMatches_data() {
+    QTest::addColumn<int>("routePort");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("matches") << 2004 << 0 << QString();
+    QTest::newRow("differs") << 4444 << 1
+                             << QStringLiteral("master.RoutePort[3]: device \"2004\", profile "
+                                               "\"4444\"");
+}
+
+void CliTest::verifyExitsByWhetherTheDeviceMatches() {
+    QFETCH(int, routePort);
+    QFETCH(int, exit);
+    QFETCH(QString, named);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("verify.json"));
+    const CliRun read = RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                                QStringLiteral("-o"), profilePath});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    QJsonObject profile = LoadJson(profilePath);
+    SetKey(profile, QStringLiteral("master"), QStringLiteral("RoutePort"), 3, routePort);
+    QVERIFY(SaveText(profilePath, ToBytes(profile)));
+    QVERIFY(sim.ClearReceived());
+
+    const CliRun run =
+        RunCli({QStringLiteral("verify"), QStringLiteral("--port"), sim.PortPath(), profilePath});
+    QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    if (named.isEmpty()) {
+        QVERIFY2(!run.Out.contains(QLatin1String("differs")), qPrintable(Describe(run)));
+    } else {
+        QVERIFY2(run.Out.contains(named), qPrintable(Describe(run)));
+    }
+    QVERIFY(Writes(sim).isEmpty());
+}
+
+void CliTest::ignoredWriteIsNamedNotClaimed_data() {
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QStringList>("writes");
+    QTest::newRow("encoder") << QStringLiteral("encoder") << QStringLiteral("Base1InputRepeats")
+                             << QJsonValue(9)
+                             << QStringList{QStringLiteral("encoder-write rejected")};
+    QTest::newRow("master") << QStringLiteral("master") << QStringLiteral("NetTestInterval")
+                            << QJsonValue(42)
+                            << QStringList{QStringLiteral("master-write rejected")};
+    QTest::newRow("slave") << QStringLiteral("slave") << QStringLiteral("GprsApn")
+                           << QJsonValue(QStringLiteral("zmiana.apn"))
+                           << QStringList{QStringLiteral("slave-write-1 rejected"),
+                                          QStringLiteral("slave-write-2 rejected")};
+}
+
+// The simulator, like the device, ignores a write that carries the wrong access code and
+// still answers reads: only the read-back shows it. Such a write must end in exit 1 with the
+// field named, never in a success line.
+void CliTest::ignoredWriteIsNamedNotClaimed() {
+    QFETCH(QString, block);
+    QFETCH(QString, field);
+    QFETCH(QJsonValue, value);
+    QFETCH(QStringList, writes);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString before = sim.Block(block);
+    const QString profilePath = Path(QStringLiteral("wrongcode.json"));
+    QVERIFY(SaveText(profilePath, ToBytes(QJsonObject{{QStringLiteral("programator-profile"), 1},
+                                                      {block, QJsonObject{{field, value}}}})));
+
+    const CliRun run =
+        RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(), profilePath},
+               {{QStringLiteral("PROGRAMATOR_CODE"), QStringLiteral("0BADC0DE")}});
+    QVERIFY2(run.Exit == 1, qPrintable(Describe(run)));
+    QVERIFY2(run.Out.contains(QStringLiteral("reads back differently")), qPrintable(Describe(run)));
+    QVERIFY2(run.Out.contains(block + QLatin1Char('.') + field + QStringLiteral(": written")),
+             qPrintable(Describe(run)));
+    QVERIFY2(!run.Out.contains(QLatin1String("verified")), qPrintable(Describe(run)));
+    QCOMPARE(Writes(sim), writes);
+    QCOMPARE(sim.Block(block), before);
+}
+
+// A run that gives the device a new access code writes the master block with it, which also
+// gives the GPRS module the new code; the slave write that follows in the same run must carry
+// that new code, or the module ignores it.
+void CliTest::newCodeReachesEveryBlockOfOneRun() {
+    const QString current = QStringLiteral("3C5E7A91");
+    const QString next = QStringLiteral("9F1D3B57");
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QVERIFY(sim.SetCode(QStringLiteral("encoder"), current));
+    QVERIFY(sim.SetCode(QStringLiteral("gprs"), current));
+    const QString profilePath = Path(QStringLiteral("newcode.json"));
+    QVERIFY(SaveText(profilePath, OneChangePerBlock()));
+
+    const CliRun run =
+        RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(), profilePath},
+               {{QStringLiteral("PROGRAMATOR_CODE"), current},
+                {QStringLiteral("PROGRAMATOR_NEW_CODE"), next}});
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    QCOMPARE(sim.Code(QStringLiteral("encoder")), next);
+    QCOMPARE(sim.Code(QStringLiteral("gprs")), next);
+    QCOMPARE(Writes(sim), (QStringList{QStringLiteral("encoder-write applied"),
+                                       QStringLiteral("master-write applied"),
+                                       QStringLiteral("slave-write-1 applied"),
+                                       QStringLiteral("slave-write-2 applied")}));
+    QVERIFY(sim.Block(QStringLiteral("slave")).startsWith(TextHex("zmiana.apn", 32)));
+}
+
+void CliTest::faultyDeviceGetsNothingWritten_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("silent") << QStringLiteral("silent");
+    QTest::newRow("corrupt reply") << QStringLiteral("bad-check");
+}
+
+void CliTest::faultyDeviceGetsNothingWritten() {
+    QFETCH(QString, fault);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString encoder = sim.Block(QStringLiteral("encoder"));
+    QVERIFY(sim.SetFault(fault));
+    const QString profilePath = Path(QStringLiteral("fault.json"));
+    QVERIFY(SaveText(profilePath, OneChangePerBlock()));
+
+    const CliRun run =
+        RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(), profilePath});
+    QVERIFY2(run.Exit == 3, qPrintable(Describe(run)));
+    QVERIFY2(run.Out.contains(QStringLiteral("encoder: failed: ")), qPrintable(Describe(run)));
+    // The first block's read failed: the device is not trusted with any later block.
+    QVERIFY2(run.Out.contains(QStringLiteral("slave: skipped")), qPrintable(Describe(run)));
+    QVERIFY(Writes(sim).isEmpty());
+    QVERIFY(sim.SetFault(QStringLiteral("none")));
+    QCOMPARE(sim.Block(QStringLiteral("encoder")), encoder);
+}
+
+void CliTest::readOntoFailingDeviceLeavesNoFile_data() {
+    QTest::addColumn<QString>("fault"); // empty: a port that does not exist
+    QTest::newRow("corrupt reply") << QStringLiteral("bad-check");
+    QTest::newRow("no such port") << QString();
+}
+
+void CliTest::readOntoFailingDeviceLeavesNoFile() {
+    QFETCH(QString, fault);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QString port = sim.PortPath();
+    if (fault.isEmpty()) {
+        port = Path(QStringLiteral("ttyNOSUCH"));
+    } else {
+        QVERIFY(sim.SetFault(fault));
+    }
+    const QString output = Path(QStringLiteral("failed-read.json"));
+    QFile::remove(output);
+
+    const CliRun run = RunCli(
+        {QStringLiteral("read"), QStringLiteral("--port"), port, QStringLiteral("-o"), output});
+    QVERIFY2(run.Exit == 3, qPrintable(Describe(run)));
+    QVERIFY2(run.Out.isEmpty(), qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(QLatin1String("failed")), qPrintable(Describe(run)));
+    QVERIFY(!QFile::exists(output));
+    // Nothing of the file's temporary copy is left beside it either.
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("failed-read*")}, QDir::Files),
+             QStringList());
+}
+
+void CliTest::badProfileSendsNothing_data() {
+    QTest::addColumn<QByteArray>("content"); // null: the file does not exist
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown key") << QByteArray(R"({"programator-profile": 1,
+        "master": {"RoutePorts": [1, 2, 3, 4, 5, 6, 7, 8]}})")
+                                 << QStringLiteral("master.RoutePorts");
+    QTest::newRow("wrong type") << QByteArray(R"({"programator-profile": 1,
+        "encoder": {"Base1InputRepeats": "three"}})")
+                                << QStringLiteral("encoder.Base1InputRepeats");
+    QTest::newRow("out of range") << QByteArray(R"({"programator-profile": 1,
+        "master": {"RoutePort": [1, 2, 3, 70000, 5, 6, 7, 8]}})")
+                                  << QStringLiteral("master.RoutePort[3]");
+    QTest::newRow("short table") << QByteArray(R"({"programator-profile": 1,
+        "master": {"RoutePort": [1, 2, 3]}})")
+                                 << QStringLiteral("master.RoutePort");
+    QTest::newRow("not JSON") << QByteArray("programator-profile = 1\n")
+                              << QStringLiteral("bad.json: ");
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("bad.json: no such file");
+}
+
+void CliTest::badProfileSendsNothing() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, named);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("bad.json"));
+    QFile::remove(profilePath);
+    if (!content.isNull()) {
+        QVERIFY(SaveText(profilePath, content));
+    }
+    for (const QString &command : {QStringLiteral("write"), QStringLiteral("verify")}) {
+        const CliRun run = RunCli({command, QStringLiteral("--port"), sim.PortPath(), profilePath});
+        QVERIFY2(run.Exit == 2, qPrintable(Describe(run)));
+        QVERIFY2(run.Err.contains(named), qPrintable(Describe(run)));
+        QVERIFY2(run.Out.isEmpty(), qPrintable(Describe(run)));
+    }
+    QCOMPARE(sim.Received(), QStringList());
+}
+
+void CliTest::badCodeInEnvironmentIsNotRepeated_data() {
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("too short") << QStringLiteral("PROGRAMATOR_CODE") << QStringLiteral("5261738");
+    QTest::newRow("too long") << QStringLiteral("PROGRAMATOR_CODE") << QStringLiteral("526173841");
+    QTest::newRow("not hex") << QStringLiteral("PROGRAMATOR_CODE") << QStringLiteral("Z2617384");
+    QTest::newRow("blank inside") << QStringLiteral("PROGRAMATOR_CODE")
+                                  << QStringLiteral("5261 384");
+    QTest::newRow("new code not hex")
+        << QStringLiteral("PROGRAMATOR_NEW_CODE") << QStringLiteral("9F1D3BXY");
+}
+
+void CliTest::badCodeInEnvironmentIsNotRepeated() {
+    QFETCH(QString, variable);
+    QFETCH(QString, code);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("code.json"));
+    QVERIFY(SaveText(profilePath, OneChangePerBlock()));
+    const QList<QStringList> commands{
+        {QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath()},
+        {QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(), profilePath}};
+    for (const QStringList &arguments : commands) {
+        const CliRun run = RunCli(arguments, {{variable, code}});
+        QVERIFY2(run.Exit == 2, qPrintable(Describe(run)));
+        QVERIFY2(run.Err.contains(variable), qPrintable(Describe(run)));
+        QVERIFY2(!run.Err.contains(code) && !run.Out.contains(code), qPrintable(Describe(run)));
+    }
+    QCOMPARE(sim.Received(), QStringList());
+}
+
+// The trace of a run that reads every block and writes them all, with distinctive access
+// codes, PIN and password on the device and in the profile: every line is there with its
+// meaning, and no secret is, neither as text nor as the hex the frames carry.
+void CliTest::traceHoldsEveryLineButNoSecret() {
+    const QString current = QStringLiteral("7E3A9C51");
+    const QString next = QStringLiteral("6D4B2F80");
+    const QByteArray pin = "4321";
+    const QByteArray password = "Tajne#Haslo9";
+    // The basic layout: the whole password travels in the slave write and in every reply.
+    DevSim sim({QStringLiteral("--no-pace"), QStringLiteral("--version"), QStringLiteral("20")});
+    QVERIFY(sim.Start());
+    QVERIFY(sim.SetCode(QStringLiteral("encoder"), current));
+    QVERIFY(sim.SetCode(QStringLiteral("gprs"), current));
+    QString slave = sim.Block(QStringLiteral("slave"));
+    slave.replace(2 * 56, 2 * 6, TextHex(pin, 6));
+    slave.replace(2 * 96, 2 * 16, TextHex(password, 16));
+    QVERIFY(sim.SetBlock(QStringLiteral("slave"), slave));
+
+    const QString profilePath = Path(QStringLiteral("secret.json"));
+    const CliRun read =
+        RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                QStringLiteral("--include-secrets"), QStringLiteral("-o"), profilePath});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    QJsonObject profile = LoadJson(profilePath);
+    QCOMPARE(profile.value(QStringLiteral("slave")).toObject().value(QStringLiteral("SimPin")),
+             QJsonValue(QString::fromLatin1(pin)));
+    SetKey(profile, QStringLiteral("encoder"), QStringLiteral("Base1InputRepeats"), -1, 9);
+    SetKey(profile, QStringLiteral("master"), QStringLiteral("NetTestInterval"), -1, 42);
+    SetKey(profile, QStringLiteral("slave"), QStringLiteral("GprsApn"), -1,
+           QStringLiteral("zmiana.apn"));
+    QVERIFY(SaveText(profilePath, ToBytes(profile)));
+
+    const QString tracePath = Path(QStringLiteral("line.trace"));
+    QFile::remove(tracePath);
+    const CliRun write = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                                 profilePath, QStringLiteral("--trace"), tracePath},
+                                {{QStringLiteral("PROGRAMATOR_CODE"), current},
+                                 {QStringLiteral("PROGRAMATOR_NEW_CODE"), next}});
+    QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    QCOMPARE(sim.Code(QStringLiteral("gprs")), next);
+
+    QFile file(tracePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString trace = QString::fromUtf8(file.readAll());
+    for (const QByteArray &secret :
+         {current.toLatin1(), next.toLatin1(), kFactoryCode.toLatin1(), pin, password}) {
+        const QString hex = QString::fromLatin1(secret.toHex());
+        for (const QString &form : {QString::fromLatin1(secret), hex, hex.toUpper()}) {
+            QVERIFY2(!trace.contains(form, Qt::CaseInsensitive), qPrintable(form));
+        }
+    }
+    QVERIFY(!write.Out.contains(QString::fromLatin1(password)));
+    for (const char *meaning :
+         {"= encoder/GPS read request", "= master read request", "= slave read request",
+          "= encoder/GPS write", "= master write", "= slave write frame 1/2",
+          "= slave write frame 2/2", "= slave reply"}) {
+        QVERIFY2(trace.contains(QLatin1String(meaning)), meaning);
+    }
+    // Every byte line has its time and direction, and a meaning right after it.
+    const QStringList lines = trace.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int byteLines = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(QLatin1String(" -> ")) ||
+            lines.at(i).contains(QLatin1String(" <- "))) {
+            ++byteLines;
+            QVERIFY2(i + 1 < lines.size() && lines.at(i + 1).trimmed().startsWith(QLatin1Char('=')),
+                     qPrintable(lines.at(i)));
+        }
+    }
+    // Reads of three blocks, three writes (the slave's two frames and its check read), three
+    // read-backs: each one request and its echo at least.
+    QVERIFY2(byteLines >= 2 * 10, qPrintable(trace));
+}
+
+void CliTest::jsonResultHasEveryBlock() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("json.json"));
+    QVERIFY(SaveText(
+        profilePath,
+        ToBytes(QJsonObject{
+            {QStringLiteral("programator-profile"), 1},
+            {QStringLiteral("encoder"), QJsonObject{{QStringLiteral("Base1InputRepeats"), 3}}},
+            {QStringLiteral("master"), QJsonObject{{QStringLiteral("NetTestInterval"), 42}}}})));
+
+    const CliRun run = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                               profilePath, QStringLiteral("--json")});
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(run.Out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.Out));
+    const QJsonObject result = document.object();
+    QCOMPARE(result.value(QStringLiteral("exit")).toInt(-1), 0);
+    QCOMPARE(result.value(QStringLiteral("port")).toString(), sim.PortPath());
+    const QJsonObject blocks = result.value(QStringLiteral("blocks")).toObject();
+    // The profile holds no slave block: the slave is neither read nor reported.
+    QCOMPARE(blocks.keys(), (QStringList{QStringLiteral("encoder"), QStringLiteral("master")}));
+
+    const QJsonObject encoder = blocks.value(QStringLiteral("encoder")).toObject();
+    QCOMPARE(encoder.value(QStringLiteral("status")).toString(), QStringLiteral("unchanged"));
+    QCOMPARE(encoder.value(QStringLiteral("changed")).toArray(), QJsonArray());
+
+    const QJsonObject master = blocks.value(QStringLiteral("master")).toObject();
+    QCOMPARE(master.value(QStringLiteral("status")).toString(), QStringLiteral("verified"));
+    QCOMPARE(
+        master.value(QStringLiteral("changed")).toArray(),
+        (QJsonArray{QJsonObject{{QStringLiteral("field"), QStringLiteral("master.NetTestInterval")},
+                                {QStringLiteral("old"), QStringLiteral("15")},
+                                {QStringLiteral("new"), QStringLiteral("42")}}}));
+    QCOMPARE(master.value(QStringLiteral("differs")).toArray(), QJsonArray());
+    QVERIFY(master.value(QStringLiteral("duration_ms")).isDouble());
+    QVERIFY(master.value(QStringLiteral("duration_ms")).toDouble() > 0);
+    QVERIFY(!master.contains(QStringLiteral("error")));
+}
+
+void CliTest::diffComparesTwoProfiles_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("same keys in another order and spacing")
+        << QByteArray(R"({"programator-profile": 1, "master": {"NetTestInterval": 15,
+            "RoutePort": [1, 2, 3, 4, 5, 6, 7, 8]}})")
+        << QByteArray(R"({"master":{"RoutePort":[1,2,3,4,5,6,7,8],"NetTestInterval":15},
+            "programator-profile":1})")
+        << 0 << QStringList();
+    QTest::newRow("one table entry and one absent key")
+        << QByteArray(R"({"programator-profile": 1, "master": {"NetTestInterval": 15,
+            "RoutePort": [1, 2, 3, 4, 5, 6, 7, 8]}})")
+        << QByteArray(R"({"programator-profile": 1, "master": {
+            "RoutePort": [1, 2, 3, 44, 5, 6, 7, 8]}})")
+        << 1
+        << QStringList{QStringLiteral("master.NetTestInterval: \"15\" → \"(absent)\""),
+                       QStringLiteral("master.RoutePort[3]: \"4\" → \"44\"")};
+    // A secret that differs is named, its values are not shown.
+    QTest::newRow("secret")
+        << QByteArray(R"({"programator-profile": 1, "slave": {"SimPin": "1111"}})")
+        << QByteArray(R"({"programator-profile": 1, "slave": {"SimPin": "2222"}})") << 1
+        << QStringList{QStringLiteral("slave.SimPin: *** → ***")};
+}
+
+void CliTest::diffComparesTwoProfiles() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(int, exit);
+    QFETCH(QStringList, lines);
+    QVERIFY(SaveText(Path(QStringLiteral("a.json")), a));
+    QVERIFY(SaveText(Path(QStringLiteral("b.json")), b));
+    const CliRun run = RunCli(
+        {QStringLiteral("diff"), Path(QStringLiteral("a.json")), Path(QStringLiteral("b.json"))});
+    QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    QCOMPARE(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+}
+
+void CliTest::severalPortsNeedFilesOfTheirOwn_data() {
+    // %1 and %2: the two devices' ports by their own names; both simulators name their link
+    // "ttyDEV", each in a directory of its own. %3 and %4: links "devA" and "devB" to them.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read without -o")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("%3"),
+                       QStringLiteral("--port"), QStringLiteral("%4")}
+        << 2 << QStringLiteral("give -o DIR");
+    QTest::newRow("read onto standard output")
+        << QStringList{QStringLiteral("read"),   QStringLiteral("--port"), QStringLiteral("%3"),
+                       QStringLiteral("--port"), QStringLiteral("%4"),     QStringLiteral("-o"),
+                       QStringLiteral("-")}
+        << 2 << QStringLiteral("give -o DIR");
+    QTest::newRow("read, two ports of one name")
+        << QStringList{QStringLiteral("read"),   QStringLiteral("--port"), QStringLiteral("%1"),
+                       QStringLiteral("--port"), QStringLiteral("%2"),     QStringLiteral("-o"),
+                       QStringLiteral("%d")}
+        << 2 << QStringLiteral("Two ports named ttyDEV");
+    QTest::newRow("trace, two ports of one name")
+        << QStringList{QStringLiteral("verify"),  QStringLiteral("--port"),
+                       QStringLiteral("%1"),      QStringLiteral("--port"),
+                       QStringLiteral("%2"),      QStringLiteral("%p"),
+                       QStringLiteral("--trace"), QStringLiteral("%d/line.trace")}
+        << 2 << QStringLiteral("Two ports named ttyDEV");
+    QTest::newRow("read into a directory")
+        << QStringList{QStringLiteral("read"),   QStringLiteral("--port"), QStringLiteral("%3"),
+                       QStringLiteral("--port"), QStringLiteral("%4"),     QStringLiteral("-o"),
+                       QStringLiteral("%d")}
+        << 0 << QString();
+}
+
+void CliTest::severalPortsNeedFilesOfTheirOwn() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit);
+    QFETCH(QString, said);
+    DevSim first({QStringLiteral("--no-pace")});
+    DevSim second({QStringLiteral("--no-pace")});
+    QVERIFY(first.Start());
+    QVERIFY(second.Start());
+    // Tell the two devices apart by their master's network test interval (block byte 1).
+    QString master = first.Block(QStringLiteral("master"));
+    QVERIFY(second.SetBlock(QStringLiteral("master"), master.replace(2, 2, QStringLiteral("21"))));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::link(first.PortPath(), dir.filePath(QStringLiteral("devA"))));
+    QVERIFY(QFile::link(second.PortPath(), dir.filePath(QStringLiteral("devB"))));
+    const QString profilePath = Path(QStringLiteral("several.json"));
+    QVERIFY(SaveText(profilePath, OneChangePerBlock()));
+    for (QString &argument : arguments) {
+        argument.replace(QLatin1String("%1"), first.PortPath())
+            .replace(QLatin1String("%2"), second.PortPath())
+            .replace(QLatin1String("%3"), dir.filePath(QStringLiteral("devA")))
+            .replace(QLatin1String("%4"), dir.filePath(QStringLiteral("devB")))
+            .replace(QLatin1String("%d"), dir.path())
+            .replace(QLatin1String("%p"), profilePath);
+    }
+
+    const CliRun run = RunCli(arguments);
+    QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(said), qPrintable(Describe(run)));
+    if (exit != 0) {
+        QCOMPARE(first.Received(), QStringList());
+        QCOMPARE(second.Received(), QStringList());
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList({QStringLiteral("*.json"), QStringLiteral("*.trace*")}, QDir::Files),
+            QStringList());
+        return;
+    }
+    const QJsonObject a = LoadJson(dir.filePath(QStringLiteral("devA.json")));
+    const QJsonObject b = LoadJson(dir.filePath(QStringLiteral("devB.json")));
+    QCOMPARE(a.value(QStringLiteral("master")).toObject().value(QStringLiteral("NetTestInterval")),
+             QJsonValue(15));
+    QCOMPARE(b.value(QStringLiteral("master")).toObject().value(QStringLiteral("NetTestInterval")),
+             QJsonValue(33));
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"
