@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -251,6 +252,11 @@ void CliTest::cloneGivesSecondDeviceTheSameBlocks() {
         RunCli({QStringLiteral("read"), QStringLiteral("--port"), source.PortPath(),
                 QStringLiteral("--include-secrets"), QStringLiteral("-o"), profile});
     QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    // A profile holding the password and PIN is readable by its owner alone.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QVERIFY(QFileInfo(profile).permissions().testFlag(QFile::ReadOwner));
+    QCOMPARE(QFileInfo(profile).permissions() & others, QFile::Permissions());
     const CliRun write =
         RunCli({QStringLiteral("write"), QStringLiteral("--port"), target.PortPath(), profile});
     QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
