@@ -384,8 +384,8 @@ void TForm1::LoadProfile(const QString &shownPath, const Profile &profile) {
     AddLogLine(QStringLiteral("Wczytano z pliku %1").arg(shownPath));
     const std::array<bool, 3> inFile = {profile.Encoder.has_value(), profile.Master.has_value(),
                                         profile.Slave.has_value()};
-    QList<FieldDifference> changes;
     bool applied = false;
+    bool changed = false;
     for (const BlockId block : {BlockId::Encoder, BlockId::Master, BlockId::Slave}) {
         if (!inFile.at(static_cast<size_t>(block) - 1)) {
             continue;
@@ -399,33 +399,35 @@ void TForm1::LoadProfile(const QString &shownPath, const Profile &profile) {
             continue;
         }
         applied = true;
+        QList<FieldDifference> changes;
         switch (block) {
         case BlockId::Encoder: {
             const EncoderSettings before = m_state.Encoder;
             Overlay(profile, m_state.Encoder);
-            changes += Compare(before, m_state.Encoder);
+            changes = Compare(before, m_state.Encoder);
             break;
         }
         case BlockId::Master: {
             const MasterSettings before = m_state.Master;
             Overlay(profile, m_state.Master);
-            changes += Compare(before, m_state.Master);
+            changes = Compare(before, m_state.Master);
             break;
         }
         case BlockId::Slave: {
             const SlaveSettings before = m_state.Slave;
             Overlay(profile, m_state.Slave);
-            changes += Compare(before, m_state.Slave, IsOdometerLayout());
+            changes = Compare(before, m_state.Slave, IsOdometerLayout());
             break;
         }
         }
-    }
-    for (const FieldDifference &change : changes) {
-        AddLogLine(ChangeLine(change));
+        for (const FieldDifference &change : changes) {
+            AddLogLine(ChangeLine(change));
+        }
+        changed = changed || !changes.isEmpty();
     }
     if (!inFile.at(0) && !inFile.at(1) && !inFile.at(2)) {
         AddLogLine(QStringLiteral("Plik nie zawiera danych żadnego bloku"));
-    } else if (applied && changes.isEmpty()) {
+    } else if (applied && !changed) {
         AddLogLine(QStringLiteral("Bez zmian: plik zgadza się z odczytanymi danymi"));
     }
 }
