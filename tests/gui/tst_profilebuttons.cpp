@@ -29,6 +29,20 @@ const QStringList kAllButtons = {
     QStringLiteral("Button13"), QStringLiteral("Button14"), QStringLiteral("Button15"),
     QStringLiteral("Button12"), QStringLiteral("Button16")};
 
+// Runs `act` once on the first modal window of type T that shows. It keeps looking while
+// modal loops run, so a window slow to come up is never left open with nobody to close it.
+template <typename T> void OnModal(QObject *context, std::function<void(T *)> act) {
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, act] {
+        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(window);
+        }
+    });
+    timer->start(10);
+}
+
 // How the secrets question is answered once it shows.
 enum class Answer { Return, Escape, Tak };
 
@@ -225,11 +239,9 @@ void ProfileButtonsTest::savedFileLoadsBackOverEditedRecords() {
     ChooseFiles({file});
     Button(QStringLiteral("ButtonLoadProfile"))->click();
     QString shown;
-    QTimer::singleShot(0, m_link, [&] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            shown = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text();
-            dialog->reject();
-        }
+    OnModal<QDialog>(m_link, [&](QDialog *dialog) {
+        shown = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text();
+        dialog->reject();
     });
     Button(QStringLiteral("Button13"))->click();
     QCOMPARE(shown, QStringLiteral("30"));
@@ -243,11 +255,7 @@ void ProfileButtonsTest::fileDialogOffersJsonAndReturnsToTheLastFolder() {
     QStringList filters;
     QString startFolder;
     bool saveMode = false;
-    QTimer::singleShot(50, m_link, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
+    OnModal<QFileDialog>(m_link, [&](QFileDialog *dialog) {
         filters = dialog->nameFilters();
         saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
         dialog->setDirectory(folder);
@@ -261,11 +269,7 @@ void ProfileButtonsTest::fileDialogOffersJsonAndReturnsToTheLastFolder() {
     const QString saved = folder + QStringLiteral("/zapis.json");
     QVERIFY2(QFile::exists(saved), "the dialog adds the .json the name left out");
 
-    QTimer::singleShot(50, m_link, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
+    OnModal<QFileDialog>(m_link, [&](QFileDialog *dialog) {
         saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
         startFolder = dialog->directory().absolutePath();
         dialog->reject();
@@ -327,11 +331,7 @@ void ProfileButtonsTest::secretsStayOutUnlessChosen() {
 
     QString question;
     QString defaultButton;
-    QTimer::singleShot(0, m_link, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return;
-        }
+    OnModal<QMessageBox>(m_link, [&](QMessageBox *box) {
         question = box->objectName();
         defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
         switch (answer) {
