@@ -140,6 +140,10 @@ void TForm1::FormCreate() {
           m_ui->Button11, m_ui->Button13, m_ui->Button12, m_ui->Button15, m_ui->Button16}) {
         button->setEnabled(false);
     }
+    // A file is saved from, and laid over, blocks read from the device: with none read yet
+    // there is nothing to do with a file.
+    m_ui->ButtonSaveProfile->setEnabled(false);
+    m_ui->ButtonLoadProfile->setEnabled(false);
 }
 
 void TForm1::ClearLog() {
@@ -216,6 +220,8 @@ void TForm1::ReadCommand(BlockId block) {
             return;
         }
         m_read.at(static_cast<size_t>(block) - 1) = true;
+        m_ui->ButtonSaveProfile->setEnabled(true);
+        m_ui->ButtonLoadProfile->setEnabled(true);
         for (QPushButton *button : EnabledByRead(block)) {
             button->setEnabled(true);
         }
@@ -311,8 +317,6 @@ void TForm1::ButtonSaveProfileClick() {
         }
     }
     if (blocks.isEmpty()) {
-        ShowMessage(this, QStringLiteral("Nie ma czego zapisać: najpierw odczytaj dane przyciskiem "
-                                         "„Odczyt”, „Odczyt master” lub „Odczyt slave”."));
         return;
     }
     const QString path = ChooseFile(FileAction::Save);

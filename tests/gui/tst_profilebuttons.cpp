@@ -60,7 +60,7 @@ private Q_SLOTS:
     void savedFileLoadsBackOverEditedRecords();
     void fileDialogOffersJsonAndReturnsToTheLastFolder();
     void savesOnlyTheBlocksRead();
-    void saveWithNothingReadAsksForARead();
+    void buttonsWaitForAFirstSuccessfulRead();
     void secretsStayOutUnlessChosen_data();
     void secretsStayOutUnlessChosen();
     void saveThatFailsLeavesNoFile_data();
@@ -180,9 +180,6 @@ void ProfileButtonsTest::buttonsSitInTheFreeSpaceOfTheEncoderGroup() {
             }
         }
     }
-    // Usable from the start, before any read.
-    QVERIFY(save->isEnabled());
-    QVERIFY(load->isEnabled());
 }
 
 void ProfileButtonsTest::savedFileLoadsBackOverEditedRecords() {
@@ -299,15 +296,22 @@ void ProfileButtonsTest::savesOnlyTheBlocksRead() {
     QCOMPARE(Log().last(), QStringLiteral("Dane w pliku: Master"));
 }
 
-void ProfileButtonsTest::saveWithNothingReadAsksForARead() {
+void ProfileButtonsTest::buttonsWaitForAFirstSuccessfulRead() {
     MessageBoxCatcher boxes;
+    auto *save = Button(QStringLiteral("ButtonSaveProfile"));
+    auto *load = Button(QStringLiteral("ButtonLoadProfile"));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!load->isEnabled());
     ChooseFiles({Path(QStringLiteral("empty.json"))});
-    Button(QStringLiteral("ButtonSaveProfile"))->click();
-    QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY2(boxes.Texts().first().contains(QStringLiteral("najpierw odczytaj")),
-             qPrintable(boxes.boxes.first()));
-    QVERIFY2(m_chooserCalls.isEmpty(), "no file dialog when there is nothing to save");
-    QVERIFY(!QFile::exists(Path(QStringLiteral("empty.json"))));
+    Form().ButtonSaveProfileClick();
+    QVERIFY2(m_chooserCalls.isEmpty(), "nothing read, so nothing to save");
+    m_link->AnswerEachSendWith({ReadRequest(3), QByteArray("\r")});
+    Button(QStringLiteral("Button14"))->click();
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!load->isEnabled());
+    Read(2);
+    QVERIFY(save->isEnabled());
+    QVERIFY(load->isEnabled());
 }
 
 void ProfileButtonsTest::secretsStayOutUnlessChosen_data() {
@@ -420,10 +424,10 @@ void ProfileButtonsTest::loadTouchesOnlyBlocksAlreadyRead_data() {
     QTest::addColumn<QList<int>>("reads");
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("nothing read")
-        << QList<int>{} << QByteArray(R"({"programator-profile": 1, "encoder": {"GpsMode": 1},
+    QTest::newRow("only the encoder read")
+        << QList<int>{1} << QByteArray(R"({"programator-profile": 1, "encoder": {"GpsMode": 2},
                           "master": {"NetTestInterval": 30}, "slave": {"GprsApn": "x"}})")
-        << QStringList{"Pominięto dane GPS z pliku: najpierw odczytaj je przyciskiem „Odczyt”",
+        << QStringList{"encoder.GpsMode: %1 → 2",
                        "Pominięto dane Master z pliku: najpierw odczytaj je przyciskiem „Odczyt "
                        "master”",
                        "Pominięto dane Slave z pliku: najpierw odczytaj je przyciskiem „Odczyt "
@@ -459,6 +463,9 @@ void ProfileButtonsTest::loadTouchesOnlyBlocksAlreadyRead() {
         Read(kind);
     }
     const ProgramState before = m_app->State();
+    if (!lines.isEmpty() && lines.first().contains(QStringLiteral("%1"))) {
+        lines.first() = lines.first().arg(before.Encoder.GpsMode);
+    }
     const QStringList enabled = Enabled();
     const QString file = Path(QStringLiteral("partial.json"));
     WriteFile(file, json);
@@ -470,8 +477,8 @@ void ProfileButtonsTest::loadTouchesOnlyBlocksAlreadyRead() {
                  lines);
     QCOMPARE(Enabled(), enabled);
     // A block not read keeps its empty record; a key the file leaves out keeps the device's.
-    if (!reads.contains(1)) {
-        QVERIFY(m_app->State().Encoder == before.Encoder);
+    if (!reads.contains(2)) {
+        QVERIFY(m_app->State().Master == before.Master);
     }
     if (!reads.contains(3)) {
         QVERIFY(m_app->State().Slave == before.Slave);
