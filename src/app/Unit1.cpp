@@ -9,7 +9,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QSaveFile>
 
 namespace {
 
@@ -35,6 +40,52 @@ private:
     QWidget &m_window;
 };
 
+// How the window names a block in the log, and the button that reads it.
+QString BlockWords(BlockId block) {
+    switch (block) {
+    case BlockId::Encoder:
+        return QStringLiteral("GPS");
+    case BlockId::Master:
+        return QStringLiteral("Master");
+    case BlockId::Slave:
+        break;
+    }
+    return QStringLiteral("Slave");
+}
+
+QString ReadButtonCaption(BlockId block) {
+    switch (block) {
+    case BlockId::Encoder:
+        return QStringLiteral("Odczyt");
+    case BlockId::Master:
+        return QStringLiteral("Odczyt master");
+    case BlockId::Slave:
+        break;
+    }
+    return QStringLiteral("Odczyt slave");
+}
+
+// "master.RoutePort[3]: 2003 → 4000"; a password or PIN only as "***".
+QString ChangeLine(const FieldDifference &change) {
+    const auto shown = [&](const QString &value) {
+        if (change.Secret) {
+            return QStringLiteral("***");
+        }
+        return value.isEmpty() ? QStringLiteral("\"\"") : value;
+    };
+    return QStringLiteral("%1: %2 → %3").arg(change.Key, shown(change.Old), shown(change.New));
+}
+
+// The whole file or nothing: a failed save never leaves half a profile behind.
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString &error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
@@ -59,6 +110,8 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     connect(m_ui->Button13, &QPushButton::clicked, this, [this] { OpenDialog(m_dialogs.Form8); });
     connect(m_ui->Button12, &QPushButton::clicked, this, [this] { OpenDialog(m_dialogs.Form7); });
     connect(m_ui->Button16, &QPushButton::clicked, this, [this] { OpenDialog(m_dialogs.Form10); });
+    connect(m_ui->ButtonSaveProfile, &QPushButton::clicked, this, &TForm1::ButtonSaveProfileClick);
+    connect(m_ui->ButtonLoadProfile, &QPushButton::clicked, this, &TForm1::ButtonLoadProfileClick);
 
     // The reply buffers live in the exchange; the hidden fields mirror them.
     connect(&m_session.Engine(), &Exchange::ReplyStored, this,
@@ -87,6 +140,10 @@ void TForm1::FormCreate() {
           m_ui->Button11, m_ui->Button13, m_ui->Button12, m_ui->Button15, m_ui->Button16}) {
         button->setEnabled(false);
     }
+    // A file is saved from, and laid over, blocks read from the device: with none read yet
+    // there is nothing to do with a file.
+    m_ui->ButtonSaveProfile->setEnabled(false);
+    m_ui->ButtonLoadProfile->setEnabled(false);
 }
 
 void TForm1::ClearLog() {
@@ -162,6 +219,9 @@ void TForm1::ReadCommand(BlockId block) {
         if (!m_session.Read(block).Ok()) {
             return;
         }
+        m_read.at(static_cast<size_t>(block) - 1) = true;
+        m_ui->ButtonSaveProfile->setEnabled(true);
+        m_ui->ButtonLoadProfile->setEnabled(true);
         for (QPushButton *button : EnabledByRead(block)) {
             button->setEnabled(true);
         }
@@ -204,6 +264,176 @@ void TForm1::ApplySlaveVersionRule() {
     m_ui->Button12->setEnabled(true);
     m_ui->Button15->setEnabled(true);
     m_ui->Button16->setEnabled(IsOdometerLayout());
+}
+
+QString TForm1::ChooseFile(FileAction action) {
+    if (m_lastFolder.isEmpty()) {
+        m_lastFolder = QDir::homePath();
+    }
+    QString path;
+    if (m_chooseFile) {
+        path = m_chooseFile(action, m_lastFolder);
+    } else {
+        const bool save = action == FileAction::Save;
+        QFileDialog dialog(
+            this, save ? QStringLiteral("Zapisz do pliku") : QStringLiteral("Wczytaj z pliku"),
+            m_lastFolder, QStringLiteral("Ustawienia urządzenia (*.json)"));
+        dialog.setObjectName(QStringLiteral("ProfileFileDialog"));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("json"));
+        if (dialog.exec() == QDialog::Accepted) {
+            path = dialog.selectedFiles().value(0);
+        }
+    }
+    if (!path.isEmpty()) {
+        m_lastFolder = QFileInfo(path).absolutePath();
+    }
+    return path;
+}
+
+Profile TForm1::ReadBlocksProfile() const {
+    Profile profile;
+    if (WasRead(BlockId::Encoder)) {
+        profile.Encoder = EncoderProfileBlock(m_state.Encoder);
+    }
+    if (WasRead(BlockId::Master)) {
+        profile.Master = MasterProfileBlock(m_state.Master);
+    }
+    if (WasRead(BlockId::Slave)) {
+        profile.Slave = SlaveProfileBlock(m_state.Slave, IsOdometerLayout());
+    }
+    return profile;
+}
+
+void TForm1::ButtonSaveProfileClick() {
+    if (CommandRunning()) {
+        return;
+    }
+    QStringList blocks;
+    for (const BlockId block : {BlockId::Encoder, BlockId::Master, BlockId::Slave}) {
+        if (WasRead(block)) {
+            blocks.append(BlockWords(block));
+        }
+    }
+    if (blocks.isEmpty()) {
+        return;
+    }
+    const QString path = ChooseFile(FileAction::Save);
+    if (path.isEmpty()) {
+        return;
+    }
+    // The password and PIN open the device's GPRS account; a file is easily passed on, so they
+    // go into it only when the technician says so.
+    const bool secrets =
+        WasRead(BlockId::Slave) &&
+        AskYesNo(this,
+                 QStringLiteral("Zapisać w pliku także hasło GPRS i PIN karty SIM?\n"
+                                "Plik nie jest szyfrowany."),
+                 QStringLiteral("IncludeSecretsBox"));
+    QByteArray bytes;
+    try {
+        bytes = ProfileToJson(ReadBlocksProfile(), secrets);
+    } catch (const ProfileError &error) {
+        ShowErrorBox(this, QStringLiteral("Nie zapisano pliku %1:\n%2")
+                               .arg(QDir::toNativeSeparators(path), error.Message()));
+        return;
+    }
+    QString error;
+    if (!WriteWholeFile(path, bytes, error)) {
+        ShowErrorBox(this, QStringLiteral("Nie zapisano pliku %1:\n%2")
+                               .arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
+    ClearLog();
+    AddLogLine(QStringLiteral("Zapisano do pliku %1").arg(QDir::toNativeSeparators(path)));
+    QString contents = QStringLiteral("Dane w pliku: ") + blocks.join(QStringLiteral(", "));
+    if (WasRead(BlockId::Slave)) {
+        contents += secrets ? QStringLiteral(" (z hasłem i PIN-em)")
+                            : QStringLiteral(" (bez hasła i PIN-u)");
+    }
+    AddLogLine(contents);
+}
+
+void TForm1::ButtonLoadProfileClick() {
+    if (CommandRunning()) {
+        return;
+    }
+    const QString path = ChooseFile(FileAction::Load);
+    if (path.isEmpty()) {
+        return;
+    }
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowErrorBox(
+            this, QStringLiteral("Nie wczytano pliku %1:\n%2").arg(shownPath, file.errorString()));
+        return;
+    }
+    // The whole file is checked before anything is laid over the records, so a bad file
+    // changes nothing.
+    Profile profile;
+    try {
+        profile = ProfileFromJson(file.readAll());
+    } catch (const ProfileError &error) {
+        ShowErrorBox(this,
+                     QStringLiteral("Nie wczytano pliku %1:\n%2").arg(shownPath, error.Message()));
+        return;
+    }
+    LoadProfile(shownPath, profile);
+}
+
+void TForm1::LoadProfile(const QString &shownPath, const Profile &profile) {
+    ClearLog();
+    AddLogLine(QStringLiteral("Wczytano z pliku %1").arg(shownPath));
+    const std::array<bool, 3> inFile = {profile.Encoder.has_value(), profile.Master.has_value(),
+                                        profile.Slave.has_value()};
+    bool applied = false;
+    bool changed = false;
+    for (const BlockId block : {BlockId::Encoder, BlockId::Master, BlockId::Slave}) {
+        if (!inFile.at(static_cast<size_t>(block) - 1)) {
+            continue;
+        }
+        // A record never read holds no device's values for the file to complete; the file's
+        // values alone would be written as if they were the whole block.
+        if (!WasRead(block)) {
+            AddLogLine(QStringLiteral("Pominięto dane %1 z pliku: najpierw odczytaj je przyciskiem "
+                                      "„%2”")
+                           .arg(BlockWords(block), ReadButtonCaption(block)));
+            continue;
+        }
+        applied = true;
+        QList<FieldDifference> changes;
+        switch (block) {
+        case BlockId::Encoder: {
+            const EncoderSettings before = m_state.Encoder;
+            Overlay(profile, m_state.Encoder);
+            changes = Compare(before, m_state.Encoder);
+            break;
+        }
+        case BlockId::Master: {
+            const MasterSettings before = m_state.Master;
+            Overlay(profile, m_state.Master);
+            changes = Compare(before, m_state.Master);
+            break;
+        }
+        case BlockId::Slave: {
+            const SlaveSettings before = m_state.Slave;
+            Overlay(profile, m_state.Slave);
+            changes = Compare(before, m_state.Slave, IsOdometerLayout());
+            break;
+        }
+        }
+        for (const FieldDifference &change : changes) {
+            AddLogLine(ChangeLine(change));
+        }
+        changed = changed || !changes.isEmpty();
+    }
+    if (!inFile.at(0) && !inFile.at(1) && !inFile.at(2)) {
+        AddLogLine(QStringLiteral("Plik nie zawiera danych żadnego bloku"));
+    } else if (applied && !changed) {
+        AddLogLine(QStringLiteral("Bez zmian: plik zgadza się z odczytanymi danymi"));
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

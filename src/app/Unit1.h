@@ -4,11 +4,14 @@
 // open the settings dialogs, and the log. The commands themselves run in the device session;
 // this window turns their log lines and outcomes into what the technician sees.
 
+#include "profile/Profile.h"
 #include "session/DeviceSession.h"
 #include "session/ProgramState.h"
 
 #include <QDialog>
+#include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -65,6 +68,19 @@ public:
     bool IsOdometerLayout() const { return m_session.IsOdometerLayout(); }
     void ApplySlaveVersionRule();
 
+    // Configurations kept in files: the blocks read so far go to a profile file, and a profile
+    // file is laid over the blocks read so far.
+    void ButtonSaveProfileClick(); // "Zapisz do pliku…"
+    void ButtonLoadProfileClick(); // "Wczytaj z pliku…"
+
+    // Which file a save or a load uses, starting in `folder`; empty when the technician
+    // cancels. A standard file dialog unless replaced (tests, scripted runs).
+    enum class FileAction { Save, Load };
+    using FileChooser = std::function<QString(FileAction action, const QString &folder)>;
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // The folder the next file dialog opens in: that of the last file saved or loaded.
+    const QString &LastProfileFolder() const { return m_lastFolder; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -82,12 +98,23 @@ private:
     void WriteCommand(BlockId block);
     AccessCodes Codes(BlockId block) const;
     QList<QPushButton *> EnabledByRead(BlockId block) const;
+    bool WasRead(BlockId block) const { return m_read.at(static_cast<size_t>(block) - 1); }
+    QString ChooseFile(FileAction action);
+    // The blocks read so far, as a profile file holds them.
+    Profile ReadBlocksProfile() const;
+    // Lays the file's blocks over those read so far; logs what changed and what was skipped.
+    void LoadProfile(const QString &shownPath, const Profile &profile);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     ProgramState &m_state;
     DeviceSession m_session;
     Dialogs m_dialogs;
     bool m_commandRunning = false;
+    // The blocks a read has decoded into the state: only they are saved, and only they take
+    // a loaded file's values (a record never read holds no device's settings to keep).
+    std::array<bool, 3> m_read{};
+    FileChooser m_chooseFile;
+    QString m_lastFolder;
     // The window was closed while a command ran; it closes once the command has ended.
     bool m_closeRequested = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/FieldCaptions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -30,4 +31,15 @@ void ShowMessage(QWidget *parent, const QString &text) {
                     parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.exec();
+}
+
+bool AskYesNo(QWidget *parent, const QString &text, const QString &objectName) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Programator"), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(objectName);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }

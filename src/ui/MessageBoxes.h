@@ -16,3 +16,5 @@ void ShowErrorBox(QWidget *parent, const ConversionError &error);
 void ShowPortBusyBox(QWidget *parent, const QString &reason);
 // A plain box with one OK button.
 void ShowMessage(QWidget *parent, const QString &text);
+// A question with "Tak" and "Nie", "Nie" the default: true only when "Tak" is chosen.
+bool AskYesNo(QWidget *parent, const QString &text, const QString &objectName);
