@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QSaveFile>
 
 namespace {
 
@@ -74,16 +73,6 @@ QString ChangeLine(const FieldDifference &change) {
         return value.isEmpty() ? QStringLiteral("\"\"") : value;
     };
     return QStringLiteral("%1: %2 → %3").arg(change.Key, shown(change.Old), shown(change.New));
-}
-
-// The whole file or nothing: a failed save never leaves half a profile behind.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString &error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -340,7 +329,7 @@ void TForm1::ButtonSaveProfileClick() {
         return;
     }
     QString error;
-    if (!WriteWholeFile(path, bytes, error)) {
+    if (!SaveProfileFile(path, bytes, secrets, &error)) {
         ShowErrorBox(this, QStringLiteral("Nie zapisano pliku %1:\n%2")
                                .arg(QDir::toNativeSeparators(path), error));
         return;

@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSerialPortInfo>
 #include <QThread>
 
@@ -93,26 +92,6 @@ QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile)
             QStringLiteral("%1: the profile holds no block.").arg(options.Files.value(0))};
     }
     return blocks;
-}
-
-// Writes the file whole or not at all: a failed run never leaves half a profile behind.
-bool SaveFile(const QString &path, const QByteArray &bytes, bool secrets, QString *error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    // A profile with the password and PIN is for its owner's eyes only, from its first byte.
-    if (secrets && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 int Worst(int a, int b) {
@@ -290,7 +269,7 @@ int RunDevices(const CliOptions &options) {
             continue;
         }
         QString error;
-        if (!SaveFile(path, profileBytes, options.IncludeSecrets, &error)) {
+        if (!SaveProfileFile(path, profileBytes, options.IncludeSecrets, &error)) {
             PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(path, error));
             exit = Worst(exit, kExitUsage);
         }

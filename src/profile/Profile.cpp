@@ -1,5 +1,7 @@
 #include "Profile.h"
 
+#include <QSaveFile>
+
 #include "encoder/EncoderCodec.h"
 #include "link/TextHelpers.h"
 #include "master/MasterCodec.h"
@@ -729,4 +731,22 @@ QList<FieldDifference> Compare(const MasterSettings &before, const MasterSetting
 QList<FieldDifference> Compare(const SlaveSettings &before, const SlaveSettings &after,
                                bool odometerLayout) {
     return CompareBlocks(before, after, odometerLayout);
+}
+
+bool SaveProfileFile(const QString &path, const QByteArray &bytes, bool secrets, QString *error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (secrets && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }

@@ -122,3 +122,8 @@ QList<FieldDifference> Compare(const MasterSettings &before, const MasterSetting
 // its own.
 QList<FieldDifference> Compare(const SlaveSettings &before, const SlaveSettings &after,
                                bool odometerLayout);
+
+// Writes a profile file whole or not at all: a failed save never leaves half a file behind.
+// A file holding the password and PIN (`secrets`) is readable by its owner alone from its first
+// byte. False with `error` set when it could not be written.
+bool SaveProfileFile(const QString &path, const QByteArray &bytes, bool secrets, QString *error);
