@@ -204,6 +204,10 @@ VarsTable ParseVars(const QByteArray &bytes) {
                  QStringLiteral(": not a profile key (block.Field or block.Field[i]), code or "
                                 "new_code"));
         }
+        if (column.Index >= kTableSize) {
+            Fail(Where(1, name) +
+                 QStringLiteral(": a table has the entries [0] to [%1]").arg(kTableSize - 1));
+        }
         columns.append(column);
     }
 

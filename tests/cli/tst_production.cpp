@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,7 +106,7 @@ QString Phone(int device) {
 class TestProduction : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void eightDevicesEachHoldTheirOwnRow();
     void badVarsSendNothing_data();

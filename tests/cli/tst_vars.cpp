@@ -7,13 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 class TestVars : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void csvCells_data();
     void csvCells();
     void unterminatedQuoteIsRefused();
