@@ -253,7 +253,10 @@ void TestProduction::badVarsSendNothing() {
     QVERIFY(StartDevices(2, {QStringLiteral("--no-pace")}));
     const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
     const QString varsFile =
-        WriteFile(QStringLiteral("vars.csv"), vars.arg(Ports().at(0), Ports().at(1)).toUtf8());
+        WriteFile(QStringLiteral("vars.csv"), QString(vars)
+                                                  .replace(QStringLiteral("%1"), Ports().at(0))
+                                                  .replace(QStringLiteral("%2"), Ports().at(1))
+                                                  .toUtf8());
     const Run run =
         RunCli({QStringLiteral("write"), profile, QStringLiteral("--vars"), varsFile,
                 QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
@@ -266,11 +269,10 @@ void TestProduction::badVarsSendNothing() {
 
 void TestProduction::faultFailsOnlyItsDevice_data() {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("silent") << QStringLiteral("silent") << QString();
-    QTest::newRow("corrupt reply") << QStringLiteral("bad-check") << QString();
-    QTest::newRow("garbage") << QStringLiteral("garbage") << QString();
-    QTest::newRow("hang-up mid-exchange") << QStringLiteral("hangup") << QString();
+    QTest::newRow("silent") << QStringLiteral("silent");
+    QTest::newRow("corrupt reply") << QStringLiteral("bad-check");
+    QTest::newRow("short reply") << QStringLiteral("short");
+    QTest::newRow("hang-up mid-exchange") << QStringLiteral("hangup");
 }
 
 void TestProduction::faultFailsOnlyItsDevice() {
