@@ -442,6 +442,8 @@ int RunDevices(const CliOptions &options) {
                             }
                         }
                     });
+                    // Saved at once: a watch may run for hours.
+                    saveReadProfile(result);
                     if (!batch) {
                         redraw();
                     }
@@ -521,7 +523,6 @@ int RunDevices(const CliOptions &options) {
     }
     for (const DeviceResult &result : std::as_const(results)) {
         exit = Worst(exit, result.Exit);
-        saveReadProfile(result);
     }
     if (batch) {
         for (const QString &line : SummaryLines(results)) {

@@ -134,7 +134,8 @@ int Worse(int a, int b) {
 } // namespace
 
 QString TraceFileFor(const CliOptions &options, const QString &port) {
-    if (options.TraceFile.isEmpty() || options.Ports.size() < 2) {
+    if (options.TraceFile.isEmpty() ||
+        (options.Ports.size() < 2 && options.WatchPattern.isEmpty())) {
         return options.TraceFile;
     }
     return options.TraceFile + QLatin1Char('.') + QFileInfo(port).fileName();

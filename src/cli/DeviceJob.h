@@ -59,8 +59,8 @@ struct DeviceTask {
     AccessCodes Codes;
 };
 
-// The trace file of one device: the one named, or with several devices one file each, the
-// port's name appended ("trace.log.ttyUSB0").
+// The trace file of one device: the one named, or with several devices (or a watch) one file
+// each, the port's name appended ("trace.log.ttyUSB0").
 QString TraceFileFor(const CliOptions &options, const QString &port);
 
 // Runs the command of `options` on one port, on the calling thread. `profile` is the checked
