@@ -116,6 +116,7 @@ private Q_SLOTS:
     void deviceKilledMidSlaveWriteFailsAlone();
     void watchPicksUpDeviceStartedLater();
     void interruptFinishesSlaveWritesAndExits130();
+    void stopStartsNoNewStep();
 
 private:
     // Starts `count` simulators; false when one does not start.
@@ -453,6 +454,44 @@ void TestProduction::interruptFinishesSlaveWritesAndExits130() {
                                                  QRegularExpression::escape(port) +
                                                  QStringLiteral(" +- +(ok|stopped) "))),
                  qPrintable(err));
+    }
+}
+
+void TestProduction::stopStartsNoNewStep() {
+    // Paced, so the master write under way when the stop comes is still on the line.
+    QVERIFY(StartDevices(2, {}));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString report = m_dir->filePath(QStringLiteral("report.csv"));
+    QProcess cli;
+    cli.setProcessEnvironment(CliEnvironment());
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
+              {QStringLiteral("write"), profile, QStringLiteral("--report"), report,
+               QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
+    QVERIFY(cli.waitForStarted());
+    QByteArray err;
+    QVERIFY(WaitFor(
+        [&] {
+            err += cli.readAllStandardError();
+            return err.contains("master read: done");
+        },
+        30000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 130);
+    for (const auto &device : m_devices) {
+        const QStringList received = device->Received();
+        // The write under way was finished; nothing after it was begun.
+        QCOMPARE(CountOf(received, "slave-read"), 0);
+        QCOMPARE(CountOf(received, "slave-write-1"), 0);
+    }
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QStringList rows =
+        QString::fromUtf8(reportFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(rows.at(i + 1).startsWith(Ports().at(i) + QStringLiteral(",,stopped,")),
+                 qPrintable(rows.at(i + 1)));
     }
 }
 
