@@ -6,7 +6,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -22,6 +25,12 @@ const char kDescription[] =
     "  verify --port DEV PROFILE   compare the device with a profile\n"
     "  diff A.json B.json          compare two profiles\n"
     "\n"
+    "Many devices at once: give --port several times or --ports-from FILE, or --watch a\n"
+    "pattern such as '/dev/ttyUSB*' to handle each device as it is plugged in. --vars FILE.csv\n"
+    "gives each device its own values: a header row, first column port (a path) or serial (the\n"
+    "USB adapter's serial number), then profile keys such as slave.PhoneNumber or\n"
+    "master.RoutePort[3], and code / new_code for the device's access codes.\n"
+    "\n"
     "Access codes come from the environment, never from the command line (other users can\n"
     "read a process's arguments): PROGRAMATOR_CODE is the device's current code (default: the\n"
     "factory code, PROGRAMATOR_FACTORY_CODE or 52617384), PROGRAMATOR_NEW_CODE the code the\n"
@@ -29,7 +38,8 @@ const char kDescription[] =
     "\n"
     "Exit status: 0 done and everything matches; 1 the device or file differs, or a read-back\n"
     "after a write differs; 2 bad usage or a bad profile, nothing was sent; 3 the port could\n"
-    "not be opened, or the device did not answer or answered corrupt.";
+    "not be opened, or the device did not answer or answered corrupt; 130 stopped by Ctrl-C or\n"
+    "SIGTERM. Over many devices the status is the worst of theirs.";
 
 void Usage(const QString &message) {
     throw UsageError{message};
@@ -46,6 +56,30 @@ QString CodeFromEnvironment(const char *variable, const QString &fallback) {
                   .arg(QLatin1String(variable)));
     }
     return value;
+}
+
+// One path per line; blank lines and lines starting with # are left out.
+QStringList PortsFromFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Usage(QStringLiteral("%1: cannot be read (%2).").arg(path, file.errorString()));
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(file.readAll());
+    if (decoder.hasError()) {
+        Usage(QStringLiteral("%1: not UTF-8 text.").arg(path));
+    }
+    QStringList ports;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('#'))) {
+            ports.append(trimmed);
+        }
+    }
+    if (ports.isEmpty()) {
+        Usage(QStringLiteral("%1: lists no port.").arg(path));
+    }
+    return ports;
 }
 
 } // namespace
@@ -97,7 +131,24 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         QStringLiteral("trace"),
         QStringLiteral("Write every byte on the line, decoded, to FILE (secrets masked)."),
         QStringLiteral("FILE"));
-    parser.addOptions({port, block, output, secrets, dryRun, noVerify, force, json, trace});
+    const QCommandLineOption portsFrom(
+        QStringLiteral("ports-from"),
+        QStringLiteral("Also the serial ports listed in FILE, one path per line."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption vars(
+        QStringLiteral("vars"),
+        QStringLiteral("write, verify: per-device values from a CSV file (see above)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption watch(
+        QStringLiteral("watch"),
+        QStringLiteral("Keep running; handle every new port matching GLOB. Ctrl-C ends."),
+        QStringLiteral("GLOB"));
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QStringLiteral("Write one row per device to FILE (.csv or .json)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({port, block, output, secrets, dryRun, noVerify, force, json, trace,
+                       portsFrom, vars, watch, report});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("ports, read, write, verify or diff."));
     parser.addPositionalArgument(QStringLiteral("files"),
@@ -135,6 +186,16 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     }
 
     options.Ports = parser.values(port);
+    if (parser.isSet(portsFrom)) {
+        options.Ports += PortsFromFile(parser.value(portsFrom));
+    }
+    for (QString &path : options.Ports) {
+        path = QDir::cleanPath(path);
+    }
+    options.Ports.removeDuplicates();
+    options.VarsFile = parser.value(vars);
+    options.WatchPattern = parser.value(watch);
+    options.ReportFile = parser.value(report);
     for (const QString &name : parser.values(block)) {
         bool ok = false;
         const BlockId id = BlockFromName(name, &ok);
@@ -167,6 +228,20 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         refuse(port, "read, write and verify");
         refuse(block, "read, write and verify");
         refuse(trace, "read, write and verify");
+        refuse(portsFrom, "read, write and verify");
+        refuse(watch, "read, write and verify");
+        refuse(report, "read, write and verify");
+    }
+    if (options.Command != CliCommand::Write && options.Command != CliCommand::Verify) {
+        refuse(vars, "write and verify");
+    }
+    if (!options.ReportFile.isEmpty() &&
+        !options.ReportFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+        !options.ReportFile.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+        Usage(QStringLiteral("--report needs a file ending in .csv or .json."));
+    }
+    if (!options.WatchPattern.isEmpty() && !options.Ports.isEmpty()) {
+        Usage(QStringLiteral("--watch finds its ports itself; give no --port or --ports-from."));
     }
     if (options.Command != CliCommand::Read) {
         refuse(output, "read");
@@ -177,7 +252,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         refuse(noVerify, "write");
         refuse(force, "write");
     }
-    if (talksToDevices && options.Ports.isEmpty()) {
+    if (talksToDevices && options.Ports.isEmpty() && options.WatchPattern.isEmpty()) {
         Usage(QStringLiteral("%1 needs --port DEV.").arg(command));
     }
     // With several ports each gets a file of its own, named after the port, in the directory
@@ -215,6 +290,11 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     if (talksToDevices) {
         options.Codes.Current = CodeFromEnvironment("PROGRAMATOR_CODE", FactoryAccessCode());
         options.Codes.New = CodeFromEnvironment("PROGRAMATOR_NEW_CODE", options.Codes.Current);
+        options.NewCodeGiven = QProcessEnvironment::systemEnvironment().contains(
+                                   QStringLiteral("PROGRAMATOR_NEW_CODE")) &&
+                               !QProcessEnvironment::systemEnvironment()
+                                    .value(QStringLiteral("PROGRAMATOR_NEW_CODE"))
+                                    .isEmpty();
     }
     return options;
 }

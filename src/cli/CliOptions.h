@@ -37,6 +37,18 @@ struct CliOptions {
     bool Json = false;
     QString TraceFile;
     AccessCodes Codes;
+    // PROGRAMATOR_NEW_CODE was set; otherwise a device's new code is its current one.
+    bool NewCodeGiven = false;
+    // Per-device values (CSV), a pattern of ports to watch for, and the report of a batch.
+    QString VarsFile;
+    QString WatchPattern;
+    QString ReportFile;
+
+    // Several devices, or devices yet to come: the run ends with a summary of them.
+    bool IsBatch() const {
+        return Ports.size() > 1 || !WatchPattern.isEmpty() || !VarsFile.isEmpty() ||
+               !ReportFile.isEmpty();
+    }
 };
 
 // Thrown for bad usage: the message goes to standard error and the exit status is 2.

@@ -2,9 +2,14 @@
 
 #include "DeviceJob.h"
 #include "Output.h"
+#include "Stopping.h"
+#include "Summary.h"
+#include "Vars.h"
+#include "Watch.h"
 #include "link/PortNaming.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +20,7 @@
 #include <QMutex>
 #include <QSerialPortInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -70,14 +76,15 @@ bool ProfileHolds(const Profile &profile, BlockId block) {
 
 // The blocks a command works on: those asked for (all by default), and for a profile only
 // those it holds. Asking for a block the profile does not hold is a mistake worth stopping for.
-QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile) {
+QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile,
+                              const QList<BlockId> &varsBlocks) {
     QList<BlockId> blocks;
     for (const BlockId block : kAllBlocks) {
         const bool asked = options.Blocks.isEmpty() || options.Blocks.contains(block);
         if (!asked) {
             continue;
         }
-        if (profile != nullptr && !ProfileHolds(*profile, block)) {
+        if (profile != nullptr && !ProfileHolds(*profile, block) && !varsBlocks.contains(block)) {
             if (!options.Blocks.isEmpty()) {
                 throw FileFailure{kExitUsage, QStringLiteral("%1: the profile holds no %2 block.")
                                                   .arg(options.Files.value(0), BlockName(block))};
@@ -149,14 +156,116 @@ int RunPorts(const CliOptions &options) {
     return kExitOk;
 }
 
+namespace {
+
+VarsTable LoadVars(const QString &path) {
+    const QByteArray bytes = ReadWholeFile(path);
+    try {
+        return ParseVars(bytes);
+    } catch (const VarsError &error) {
+        throw FileFailure{kExitUsage, path + QStringLiteral(": ") + error.Message};
+    }
+}
+
+// Every row names a device of this run and every device has a row, so no device goes out with
+// the shared values alone or with another's.
+QMap<QString, DeviceVars> MatchVars(const CliOptions &options, const VarsTable &table,
+                                    const QList<DetectedPort> &detected) {
+    QMap<QString, DeviceVars> byPort;
+    try {
+        byPort = VarsByPort(table, detected);
+    } catch (const VarsError &error) {
+        throw FileFailure{kExitUsage, options.VarsFile + QStringLiteral(": ") + error.Message};
+    }
+    for (auto row = byPort.cbegin(); row != byPort.cend(); ++row) {
+        if (!options.Ports.contains(row.key())) {
+            throw FileFailure{kExitUsage,
+                              QStringLiteral("%1: row %2 names %3, not a port of this run.")
+                                  .arg(options.VarsFile)
+                                  .arg(row.value().Row)
+                                  .arg(row.key())};
+        }
+    }
+    for (const QString &port : options.Ports) {
+        if (!byPort.contains(port)) {
+            throw FileFailure{kExitUsage,
+                              QStringLiteral("%1: no row for %2.").arg(options.VarsFile, port)};
+        }
+    }
+    return byPort;
+}
+
+QString SerialOf(const QList<DetectedPort> &detected, const QString &port) {
+    for (const DetectedPort &entry : detected) {
+        if (QDir::cleanPath(entry.path) == port) {
+            return entry.serialNumber;
+        }
+    }
+    return {};
+}
+
+// A device's codes: its row's, else those of the environment. A row's current code alone also
+// stays the device's code, unless PROGRAMATOR_NEW_CODE asks for another.
+AccessCodes CodesFor(const CliOptions &options, const DeviceVars *vars) {
+    AccessCodes codes = options.Codes;
+    if (vars == nullptr) {
+        return codes;
+    }
+    if (vars->Code) {
+        codes.Current = *vars->Code;
+        if (!options.NewCodeGiven) {
+            codes.New = codes.Current;
+        }
+    }
+    if (vars->NewCode) {
+        codes.New = *vars->NewCode;
+    }
+    return codes;
+}
+
+QString ProgressText(const QString &port, BlockId block, const QString &step, int done, int total) {
+    QString text = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') + step;
+    if (total > 0) {
+        const int width = 10;
+        const int filled = done * width / total;
+        text += QStringLiteral(" [%1%2]").arg(QString(filled, QLatin1Char('#')),
+                                              QString(width - filled, QLatin1Char('.')));
+    }
+    return text;
+}
+
+} // namespace
+
 int RunDevices(const CliOptions &options) {
+    const bool watching = !options.WatchPattern.isEmpty();
+    const bool batch = options.IsBatch();
     std::unique_ptr<Profile> profile;
     QList<BlockId> blocks;
+    VarsTable varsTable;
+    QMap<QString, DeviceVars> varsByPort;
+    QList<DetectedPort> detected;
     try {
         if (options.Command != CliCommand::Read) {
             profile = std::make_unique<Profile>(LoadProfile(options.Files.constFirst()));
         }
-        blocks = BlocksToHandle(options, profile.get());
+        if (batch) {
+            detected = DetectSerialPorts();
+        }
+        QList<BlockId> varsBlocks;
+        if (!options.VarsFile.isEmpty()) {
+            varsTable = LoadVars(options.VarsFile);
+            if (!watching) {
+                varsByPort = MatchVars(options, varsTable, detected);
+            }
+            for (const DeviceVars &row : std::as_const(varsTable.Rows)) {
+                for (const BlockId block : kAllBlocks) {
+                    if (row.Holds(block) && !varsBlocks.contains(block)) {
+                        varsBlocks.append(block);
+                    }
+                }
+            }
+        }
+        blocks = BlocksToHandle(options, profile.get(), varsBlocks);
         // A trace that cannot be written is found out before any port is opened.
         for (const QString &port : options.Ports) {
             QFile trace(TraceFileFor(options, port));
@@ -169,14 +278,17 @@ int RunDevices(const CliOptions &options) {
         PrintErr(failure.Message);
         return failure.Exit;
     }
-    if (options.Command == CliCommand::Read && options.Ports.size() > 1 &&
-        !options.OutputFile.isEmpty() && !QFileInfo(options.OutputFile).isDir()) {
+    const bool manyProfiles = options.Ports.size() > 1 || watching;
+    if (options.Command == CliCommand::Read && manyProfiles && !options.OutputFile.isEmpty() &&
+        !QFileInfo(options.OutputFile).isDir()) {
         PrintErr(QStringLiteral("Reading several ports needs -o DIR (one profile per port)."));
         return kExitUsage;
     }
 
-    // One thread per device, each with its own event loop for its session's waits.
+    // A single device keeps its one progress line; a batch shows a line per device on a
+    // terminal, and elsewhere a line per ended step.
     ProgressLine progressLine;
+    LiveLines liveLines;
     QHash<QString, QString> progressTexts;
     const auto redraw = [&] {
         QStringList parts;
@@ -187,40 +299,129 @@ int RunDevices(const CliOptions &options) {
         }
         progressLine.Show(parts.join(QStringLiteral(" | ")));
     };
+    QObject context;
     const ProgressFunction progress = [&](const QString &port, BlockId block, const QString &step,
                                           int done, int total) {
-        QString text = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') + step;
-        if (total > 0) {
-            const int width = 10;
-            const int filled = done * width / total;
-            text += QStringLiteral(" [%1%2]").arg(QString(filled, QLatin1Char('#')),
-                                                  QString(width - filled, QLatin1Char('.')));
-        }
+        const QString text = ProgressText(port, block, step, done, total);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            &context,
             [&, port, text] {
+                if (batch) {
+                    liveLines.Set(port, text);
+                    return;
+                }
                 progressTexts.insert(port, text);
                 redraw();
             },
             Qt::QueuedConnection);
     };
+    StepFunction stepEnded;
+    if (batch && !liveLines.Enabled()) {
+        stepEnded = [&](const QString &port, BlockId block, const QString &step,
+                        const QString &status) {
+            // Printed whole by the main thread, so two devices never share a line.
+            const QString line = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') +
+                                 step + QStringLiteral(": ") + status;
+            QMetaObject::invokeMethod(
+                &context, [line] { PrintErr(line); }, Qt::QueuedConnection);
+        };
+    }
+    // Output that stays: the live lines step aside for it.
+    const auto printKept = [&](const std::function<void()> &print) {
+        liveLines.Hide();
+        progressLine.Clear();
+        print();
+        liveLines.Draw();
+    };
 
+    int exit = kExitOk;
+    const auto saveReadProfile = [&](const DeviceResult &result) {
+        if (options.Command != CliCommand::Read || result.Exit != kExitOk || options.Json) {
+            return;
+        }
+        const QByteArray profileBytes = ProfileToJson(result.ReadProfile, options.IncludeSecrets);
+        QString path = options.OutputFile;
+        if (manyProfiles) {
+            path = path + QLatin1Char('/') + QFileInfo(result.Port).fileName() +
+                   QStringLiteral(".json");
+        }
+        if (path.isEmpty() || path == QLatin1String("-")) {
+            std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()),
+                        stdout);
+            std::fflush(stdout);
+            return;
+        }
+        QString error;
+        if (!SaveProfileFile(path, profileBytes, options.IncludeSecrets, &error)) {
+            PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(path, error));
+            exit = Worst(exit, kExitUsage);
+        }
+    };
+
+    // One thread per device, each with its own event loop for its session's waits.
     QList<DeviceResult> results;
+    QList<std::shared_ptr<DeviceVars>> watchedVars;
     QEventLoop loop;
     int running = 0;
-    for (const QString &port : options.Ports) {
-        QThread *thread = QThread::create([&, port] {
-            DeviceResult result = RunDeviceJob(options, profile.get(), blocks, port, progress);
+    ArrivalTracker arrivals;
+    QTimer poll;
+    const auto finishIfDone = [&] {
+        if (running == 0 && (!watching || StopRequested())) {
+            loop.quit();
+        }
+    };
+    const auto startJob = [&](const QString &port) {
+        DeviceTask task;
+        task.Port = port;
+        task.Serial = SerialOf(detected, port);
+        if (!options.VarsFile.isEmpty()) {
+            const auto row = varsByPort.constFind(port);
+            if (row != varsByPort.cend()) {
+                task.Vars = &row.value();
+            } else if (watching) {
+                // A device plugged in while watching: its row by path or by adapter serial.
+                const QString key = varsTable.BySerial ? task.Serial : port;
+                if (!key.isEmpty() && varsTable.Rows.contains(key)) {
+                    watchedVars.append(std::make_shared<DeviceVars>(varsTable.Rows.value(key)));
+                    task.Vars = watchedVars.constLast().get();
+                }
+            }
+            if (task.Vars == nullptr) {
+                // No row: this device is not touched rather than written with shared values.
+                DeviceResult refused;
+                refused.Port = port;
+                refused.Serial = task.Serial;
+                refused.Exit = kExitUsage;
+                BlockOutcome outcome;
+                outcome.Block = blocks.constFirst();
+                outcome.Status = QStringLiteral("refused");
+                outcome.Error =
+                    QStringLiteral("%1 has no row for this device").arg(options.VarsFile);
+                refused.Blocks.append(outcome);
+                results.append(refused);
+                printKept([&] {
+                    PrintErr(port + QStringLiteral(": ") + outcome.Error + QLatin1Char('.'));
+                });
+                arrivals.Finished(port);
+                return;
+            }
+        }
+        task.Codes = CodesFor(options, task.Vars);
+        QThread *thread = QThread::create([&, task] {
+            DeviceResult result =
+                RunDeviceJob(options, profile.get(), blocks, task, progress, stepEnded);
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+                &context,
                 [&, result] {
                     progressTexts.remove(result.Port);
-                    progressLine.Clear();
+                    liveLines.Remove(result.Port);
                     results.append(result);
-                    if (options.Json) {
-                        PrintOut(QString::fromUtf8(
-                            JsonResult(result, options.Command, options.IncludeSecrets)));
-                    } else {
+                    printKept([&] {
+                        if (options.Json) {
+                            PrintOut(QString::fromUtf8(
+                                JsonResult(result, options.Command, options.IncludeSecrets)));
+                            return;
+                        }
                         const QStringList lines = HumanLines(result, options.Command);
                         for (const QString &line : lines) {
                             if (options.Command == CliCommand::Read) {
@@ -229,52 +430,104 @@ int RunDevices(const CliOptions &options) {
                                 PrintOut(line);
                             }
                         }
+                    });
+                    // Saved at once: a watch may run for hours.
+                    saveReadProfile(result);
+                    if (!batch) {
+                        redraw();
                     }
-                    redraw();
                 },
                 Qt::QueuedConnection);
         });
-        QObject::connect(thread, &QThread::finished, &loop, [&, thread] {
+        QObject::connect(thread, &QThread::finished, &context, [&, thread, port] {
             thread->deleteLater();
-            if (--running == 0) {
-                loop.quit();
-            }
+            arrivals.Finished(port);
+            --running;
+            finishIfDone();
         });
         ++running;
         thread->start();
+    };
+
+    InstallStopHandlers(&context, [&](int count) {
+        if (count == 1) {
+            printKept([] {
+                PrintErr(QStringLiteral(
+                    "Stopping: no new step starts; the steps under way finish first."));
+            });
+            poll.stop();
+            finishIfDone();
+            return;
+        }
+        printKept([] {
+            PrintErr(SlaveWritesInFlight() > 0
+                         ? QStringLiteral("A slave write cannot be stopped between its two "
+                                          "frames; it ends in a moment.")
+                         : QStringLiteral("Still finishing the steps under way."));
+        });
+    });
+
+    for (const QString &port : options.Ports) {
+        startJob(port);
     }
-    if (running > 0) {
+    if (watching) {
+        printKept([&] {
+            PrintErr(
+                QStringLiteral("Watching %1 for devices; Ctrl-C ends.").arg(options.WatchPattern));
+        });
+        // Polling, not a file-system watch: /dev entries of USB adapters come and go through
+        // the kernel, and a few stat calls every 200 ms cost next to nothing.
+        poll.setInterval(200);
+        const auto pollOnce = [&] {
+            if (StopRequested()) {
+                return;
+            }
+            const QStringList present = MatchingPaths(options.WatchPattern);
+            const QStringList fresh = arrivals.Arrivals(present);
+            if (!fresh.isEmpty()) {
+                detected = DetectSerialPorts();
+            }
+            for (const QString &port : fresh) {
+                startJob(port);
+            }
+        };
+        QObject::connect(&poll, &QTimer::timeout, &context, pollOnce);
+        poll.start();
+        QTimer::singleShot(0, &context, pollOnce);
+    }
+    if (running > 0 || watching) {
         loop.exec();
     }
     // The last results were queued before their threads finished; deliver them.
     QCoreApplication::processEvents();
+    liveLines.Hide();
     progressLine.Clear();
 
-    int exit = kExitOk;
-    for (const DeviceResult &result : results) {
+    // The summary follows the order the ports were given in (or came in, when watching).
+    if (!watching) {
+        std::stable_sort(results.begin(), results.end(),
+                         [&](const DeviceResult &a, const DeviceResult &b) {
+                             return options.Ports.indexOf(a.Port) < options.Ports.indexOf(b.Port);
+                         });
+    }
+    for (const DeviceResult &result : std::as_const(results)) {
         exit = Worst(exit, result.Exit);
-        if (options.Command != CliCommand::Read || result.Exit != kExitOk || options.Json) {
-            continue;
+    }
+    if (batch) {
+        for (const QString &line : SummaryLines(results)) {
+            PrintErr(line);
         }
-        const QByteArray profileBytes = ProfileToJson(result.ReadProfile, options.IncludeSecrets);
-        QString path = options.OutputFile;
-        if (options.Ports.size() > 1) {
-            path = path + QLatin1Char('/') + QFileInfo(result.Port).fileName() +
-                   QStringLiteral(".json");
-        }
-        if (path.isEmpty() || path == QLatin1String("-")) {
-            std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()),
-                        stdout);
-            std::fflush(stdout);
-            continue;
-        }
+    }
+    if (!options.ReportFile.isEmpty()) {
+        QByteArray bytes;
         QString error;
-        if (!SaveProfileFile(path, profileBytes, options.IncludeSecrets, &error)) {
-            PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(path, error));
+        ReportFor(options.ReportFile, results, &bytes);
+        if (!SaveProfileFile(options.ReportFile, bytes, false, &error)) {
+            PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(options.ReportFile, error));
             exit = Worst(exit, kExitUsage);
         }
     }
-    return exit;
+    return StopRequested() ? kExitInterrupted : exit;
 }
 
 namespace {

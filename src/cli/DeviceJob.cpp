@@ -1,5 +1,6 @@
 #include "DeviceJob.h"
 
+#include "Stopping.h"
 #include "link/QtSerialLink.h"
 #include "session/DeviceSession.h"
 #include "session/WireTrace.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -132,7 +134,8 @@ int Worse(int a, int b) {
 } // namespace
 
 QString TraceFileFor(const CliOptions &options, const QString &port) {
-    if (options.TraceFile.isEmpty() || options.Ports.size() < 2) {
+    if (options.TraceFile.isEmpty() ||
+        (options.Ports.size() < 2 && options.WatchPattern.isEmpty())) {
         return options.TraceFile;
     }
     return options.TraceFile + QLatin1Char('.') + QFileInfo(port).fileName();
@@ -141,10 +144,33 @@ QString TraceFileFor(const CliOptions &options, const QString &port) {
 DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
                           const QList<BlockId> &blocks, const QString &port,
                           const ProgressFunction &progress) {
+    DeviceTask task;
+    task.Port = port;
+    task.Codes = options.Codes;
+    return RunDeviceJob(options, profile, blocks, task, progress, {});
+}
+
+DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
+                          const QList<BlockId> &blocks, const DeviceTask &task,
+                          const ProgressFunction &progress, const StepFunction &stepEnded) {
     QElapsedTimer total;
     total.start();
+    const QString &port = task.Port;
     DeviceResult result;
     result.Port = port;
+    result.Serial = task.Serial;
+    const auto ended = [&](BlockId block, const char *step, const QString &status) {
+        if (stepEnded) {
+            stepEnded(port, block, QLatin1String(step), status);
+        }
+    };
+    // A stop lets the step under way finish and starts no other.
+    const auto stopping = [&] {
+        if (StopRequested()) {
+            result.Stopped = true;
+        }
+        return result.Stopped;
+    };
 
     // The trace file was checked before any port was opened; several devices each append
     // their own lines.
@@ -154,9 +180,10 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     JobReporter reporter(port, progress);
     DeviceSession session(*link, reporter, state);
     session.Engine().DevicePath = port;
-    // A master write gives the GPRS module the new code, and the slave write is checked
-    // against that module's code: once the master has taken it, the slave needs it too.
-    AccessCodes codes = options.Codes;
+    // The device's codes come from its vars row or the environment. A master write gives the
+    // GPRS module the new code, and the slave write is checked against that module's code:
+    // once the master has taken it, the slave needs it too.
+    AccessCodes codes = task.Codes;
 
     for (const BlockId block : blocks) {
         QElapsedTimer elapsed;
@@ -170,13 +197,18 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             result.Blocks.append(outcome);
         };
 
+        if (stopping()) {
+            break;
+        }
         reporter.SetStep(block, QStringLiteral("read"));
         const CommandResult read = session.Read(block);
         if (!read.Ok()) {
             outcome.Error = ErrorText(read);
+            ended(block, "read", QStringLiteral("failed: ") + outcome.Error);
             finish(QStringLiteral("failed"), kExitDevice);
             break;
         }
+        ended(block, "read", QStringLiteral("done"));
         if (options.Command == CliCommand::Read) {
             AddToProfile(block, session, state, result.ReadProfile);
             finish(QStringLiteral("read"), kExitOk);
@@ -187,6 +219,15 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         const ProgramState device = state;
         ProgramState target = state;
         OverlayBlock(block, *profile, target);
+        if (task.Vars != nullptr) {
+            try {
+                ApplyVars(block, *task.Vars, target);
+            } catch (const ProfileError &error) {
+                outcome.Error = QStringLiteral("row %1: ").arg(task.Vars->Row) + error.Message();
+                finish(QStringLiteral("refused"), kExitUsage);
+                break;
+            }
+        }
         const bool odometer = session.IsOdometerLayout();
         const QList<FieldDifference> changes = CompareBlock(block, device, target, odometer);
 
@@ -206,17 +247,33 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             finish(QStringLiteral("would-write"), kExitOk);
             continue;
         }
+        if (stopping()) {
+            break;
+        }
         CopyBlock(block, target, state);
         reporter.SetStep(block, QStringLiteral("write"));
-        const CommandResult written = session.Write(block, codes);
+        CommandResult written;
+        {
+            // A second Ctrl-C is refused while a slave write is between its frames.
+            std::optional<SlaveWriteInFlight> inFlight;
+            if (block == BlockId::Slave) {
+                inFlight.emplace();
+            }
+            written = session.Write(block, codes);
+        }
         if (!written.Ok()) {
             outcome.Error = ErrorText(written);
             const int exit = ExitFor(written);
+            ended(block, "write", QStringLiteral("failed: ") + outcome.Error);
             finish(exit == kExitUsage ? QStringLiteral("refused") : QStringLiteral("failed"), exit);
             break;
         }
         const bool takesNewCode = block == BlockId::Master;
-        if (!options.Verify) {
+        ended(block, "write",
+              QStringLiteral("done, %1 field%2 changed")
+                  .arg(changes.size())
+                  .arg(changes.size() == 1 ? QString() : QStringLiteral("s")));
+        if (!options.Verify || stopping()) {
             if (takesNewCode) {
                 codes.Current = codes.New;
             }
@@ -229,6 +286,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         const CommandResult readBack = session.Read(block);
         if (!readBack.Ok()) {
             outcome.Error = ErrorText(readBack);
+            ended(block, "verify", QStringLiteral("failed: ") + outcome.Error);
             finish(QStringLiteral("failed"), kExitDevice);
             break;
         }
@@ -237,6 +295,9 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         if (takesNewCode && outcome.Differences.isEmpty()) {
             codes.Current = codes.New;
         }
+        ended(block, "verify",
+              outcome.Differences.isEmpty() ? QStringLiteral("verified")
+                                            : QStringLiteral("differs"));
         finish(outcome.Differences.isEmpty() ? QStringLiteral("verified")
                                              : QStringLiteral("differs"),
                outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);
@@ -249,7 +310,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         if (!handled) {
             BlockOutcome skipped;
             skipped.Block = block;
-            skipped.Status = QStringLiteral("skipped");
+            skipped.Status = result.Stopped ? QStringLiteral("stopped") : QStringLiteral("skipped");
             result.Blocks.append(skipped);
         }
     }

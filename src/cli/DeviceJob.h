@@ -5,6 +5,7 @@
 // slow, silent or unplugged device holds up nobody else.
 
 #include "CliOptions.h"
+#include "Vars.h"
 #include "profile/Profile.h"
 
 #include <QList>
@@ -14,7 +15,8 @@
 
 struct BlockOutcome {
     BlockId Block = BlockId::Encoder;
-    // read, unchanged, would-write, written, verified, matches, differs, refused, failed
+    // read, unchanged, would-write, written, verified, matches, differs, refused, failed;
+    // skipped after a failure, stopped when the run was stopped before it
     QString Status;
     // write: the fields the profile changes (before -> after); verify: where the device
     // differs from the profile (device -> profile); a read-back that differs: (written ->
@@ -27,7 +29,11 @@ struct BlockOutcome {
 
 struct DeviceResult {
     QString Port;
+    // The USB adapter's serial number, when the port has one.
+    QString Serial;
     int Exit = kExitOk;
+    // The run was stopped before every block was done.
+    bool Stopped = false;
     QList<BlockOutcome> Blocks;
     // read: what was read, as a profile.
     Profile ReadProfile;
@@ -39,8 +45,22 @@ struct DeviceResult {
 using ProgressFunction = std::function<void(const QString &port, BlockId block, const QString &step,
                                             int done, int total)>;
 
-// The trace file of one device: the one named, or with several devices one file each, the
-// port's name appended ("trace.log.ttyUSB0").
+// Called from the job's thread when a step has ended: "read", "write" or "verify" of a block,
+// and its outcome.
+using StepFunction = std::function<void(const QString &port, BlockId block, const QString &step,
+                                        const QString &status)>;
+
+// One device of a run and what it alone gets.
+struct DeviceTask {
+    QString Port;
+    QString Serial;
+    // Its row of the vars file, laid over the shared profile; nullptr without one.
+    const DeviceVars *Vars = nullptr;
+    AccessCodes Codes;
+};
+
+// The trace file of one device: the one named, or with several devices (or a watch) one file
+// each, the port's name appended ("trace.log.ttyUSB0").
 QString TraceFileFor(const CliOptions &options, const QString &port);
 
 // Runs the command of `options` on one port, on the calling thread. `profile` is the checked
@@ -48,3 +68,8 @@ QString TraceFileFor(const CliOptions &options, const QString &port);
 DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
                           const QList<BlockId> &blocks, const QString &port,
                           const ProgressFunction &progress);
+// The same for one device of a batch: its own values and codes, a report of each ended step,
+// and no new step once StopRequested().
+DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
+                          const QList<BlockId> &blocks, const DeviceTask &task,
+                          const ProgressFunction &progress, const StepFunction &stepEnded);

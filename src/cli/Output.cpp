@@ -106,6 +106,12 @@ QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool inclu
                        {QStringLiteral("exit"), result.Exit},
                        {QStringLiteral("duration_ms"), result.DurationMs},
                        {QStringLiteral("blocks"), blocks}};
+    if (!result.Serial.isEmpty()) {
+        object.insert(QStringLiteral("serial"), result.Serial);
+    }
+    if (result.Stopped) {
+        object.insert(QStringLiteral("stopped"), true);
+    }
     if (command == CliCommand::Read && result.Exit == kExitOk) {
         object.insert(
             QStringLiteral("profile"),
@@ -136,4 +142,59 @@ void ProgressLine::Clear() {
         std::fflush(stderr);
         m_shown = false;
     }
+}
+
+LiveLines::LiveLines() {
+#ifdef Q_OS_UNIX
+    m_enabled = ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+void LiveLines::Set(const QString &port, const QString &text) {
+    const qsizetype at = m_ports.indexOf(port);
+    if (at < 0) {
+        m_ports.append(port);
+        m_texts.append(text);
+    } else {
+        m_texts[at] = text;
+    }
+    Draw();
+}
+
+void LiveLines::Remove(const QString &port) {
+    const qsizetype at = m_ports.indexOf(port);
+    if (at >= 0) {
+        Hide();
+        m_ports.removeAt(at);
+        m_texts.removeAt(at);
+        Draw();
+    }
+}
+
+void LiveLines::Hide() {
+    if (!m_enabled || m_drawn == 0) {
+        return;
+    }
+    // Up to the first live line, then clear to the end of the screen.
+    const QByteArray bytes = "\r\033[" + QByteArray::number(m_drawn) + "A\033[J";
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    m_drawn = 0;
+}
+
+void LiveLines::Draw() {
+    if (!m_enabled) {
+        return;
+    }
+    QByteArray bytes;
+    if (m_drawn > 0) {
+        bytes = "\r\033[" + QByteArray::number(m_drawn) + "A";
+    }
+    for (const QString &text : m_texts) {
+        bytes += "\r\033[K" + text.toUtf8() + '\n';
+    }
+    bytes += "\033[J";
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    m_drawn = static_cast<int>(m_texts.size());
 }

@@ -33,3 +33,22 @@ private:
     bool m_enabled = false;
     bool m_shown = false;
 };
+
+// One live line per device on a terminal, redrawn in place with cursor movements; other output
+// first takes the lines away and then draws them again below itself.
+class LiveLines {
+public:
+    LiveLines();
+    bool Enabled() const { return m_enabled; }
+    void Set(const QString &port, const QString &text);
+    void Remove(const QString &port);
+    // Takes the lines off the screen, for output that is to stay.
+    void Hide();
+    void Draw();
+
+private:
+    bool m_enabled = false;
+    int m_drawn = 0;
+    QStringList m_ports;
+    QStringList m_texts;
+};

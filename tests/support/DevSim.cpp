@@ -34,6 +34,11 @@ DevSim::~DevSim() {
     }
 }
 
+void DevSim::Kill() {
+    m_process.kill();
+    m_process.waitForFinished(kQuitTimeoutMs);
+}
+
 bool DevSim::Start() {
     if (!m_dir.isValid()) {
         qWarning("DevSim: no temporary directory for the port link");

@@ -28,6 +28,13 @@ public:
     QString PortPath() const { return m_linkPath; }
     // The pseudo-terminal the link points at now; it changes with every simulated hang-up.
     QString DevicePath() const { return m_devicePath; }
+    // The directory the port's link is made in; known before Start().
+    QString LinkDirectory() const { return m_dir.path(); }
+    // Ends the simulator at once, as a tracker pulled from its adapter: no goodbye, the
+    // pseudo-terminal goes away.
+    void Kill();
+    // The simulator's process id, for measuring what it costs; 0 when it is not running.
+    qint64 ProcessId() const { return m_process.processId(); }
 
     // Sends one control command and returns the text after "OK " of its answer (empty but not
     // null for a bare "OK"); a null QString (isNull) when it failed or timed out.

@@ -1,0 +1,334 @@
+#include "Vars.h"
+
+#include "link/TextHelpers.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPortColumn = QStringLiteral("port");
+const QString kSerialColumn = QStringLiteral("serial");
+const QString kCodeColumn = QStringLiteral("code");
+const QString kNewCodeColumn = QStringLiteral("new_code");
+constexpr int kTableSize = 8;
+
+struct Column {
+    QString Name;
+    BlockId Block = BlockId::Encoder;
+    QString Field;
+    int Index = -1;
+};
+
+[[noreturn]] void Fail(const QString &message) {
+    throw VarsError{message};
+}
+
+QString Where(int row, const QString &column) {
+    return QStringLiteral("row %1, column %2").arg(row).arg(column);
+}
+
+// "slave.PhoneNumber" or "master.RoutePort[3]"; false when the name is not shaped like a key.
+bool SplitKey(const QString &name, Column &column) {
+    static const QRegularExpression shape(
+        QStringLiteral("^(encoder|master|slave)\\.([A-Za-z][A-Za-z0-9]*)(?:\\[([0-9])\\])?$"));
+    const QRegularExpressionMatch match = shape.match(name);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    column.Name = name;
+    const QString block = match.captured(1);
+    column.Block = block == QLatin1String("encoder")  ? BlockId::Encoder
+                   : block == QLatin1String("master") ? BlockId::Master
+                                                      : BlockId::Slave;
+    column.Field = match.captured(2);
+    column.Index = match.hasCaptured(3) ? match.captured(3).toInt() : -1;
+    return true;
+}
+
+// A one-field profile holding `value` at the column's key (a table entry fills the whole table
+// with it, so the entry is checked exactly as a profile checks each element).
+QByteArray OneFieldProfile(const Column &column, const QJsonValue &value) {
+    QJsonValue held = value;
+    if (column.Index >= 0) {
+        QJsonArray table;
+        for (int i = 0; i < kTableSize; ++i) {
+            table.append(value);
+        }
+        held = table;
+    }
+    const QJsonObject root{{QStringLiteral("programator-profile"), kProfileVersion},
+                           {BlockKey(column.Block), QJsonObject{{column.Field, held}}}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool IsWrongType(const ProfileError &error) {
+    // The profile module says which JSON type it expected; a cell is text, so its type is
+    // only our guess and such a refusal means "try the next reading".
+    return error.Reason().startsWith(QLatin1String("oczekiwano "));
+}
+
+// The cell as the JSON value the profile accepts for the column: a text, an integer or a
+// check box. The refusal of the reading whose type fits is the one reported.
+QJsonValue CheckedValue(const Column &column, const QString &text, int row) {
+    QList<QJsonValue> readings{QJsonValue(text)};
+    bool isNumber = false;
+    const qlonglong number = text.trimmed().toLongLong(&isNumber);
+    if (isNumber) {
+        readings.append(QJsonValue(number));
+    }
+    if (text == QLatin1String("true") || text == QLatin1String("false")) {
+        readings.append(QJsonValue(text == QLatin1String("true")));
+    }
+    std::optional<ProfileError> fitting;
+    std::optional<ProfileError> first;
+    for (const QJsonValue &reading : readings) {
+        try {
+            ProfileFromJson(OneFieldProfile(column, reading));
+            return reading;
+        } catch (const ProfileError &error) {
+            if (!first) {
+                first = error;
+            }
+            if (!IsWrongType(error) && !fitting) {
+                fitting = error;
+            }
+        }
+    }
+    const ProfileError &reported = fitting ? *fitting : *first;
+    // The profile's key would name the whole table; the column names the entry.
+    Fail(Where(row, column.Name) + QStringLiteral(": ") + reported.Reason());
+}
+
+} // namespace
+
+bool DeviceVars::Holds(BlockId block) const {
+    return std::any_of(Cells.cbegin(), Cells.cend(),
+                       [block](const VarsCell &cell) { return cell.Block == block; });
+}
+
+QList<QStringList> ParseCsv(const QString &text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    bool cellStarted = false;
+    const auto endCell = [&] {
+        row.append(cell);
+        cell.clear();
+        cellStarted = false;
+    };
+    const auto endRow = [&] {
+        endCell();
+        rows.append(row);
+        row.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    cell += QLatin1Char('"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && !cellStarted) {
+            quoted = true;
+            cellStarted = true;
+        } else if (c == QLatin1Char(',')) {
+            endCell();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == '\n') {
+            continue;
+        } else if (c == QLatin1Char('\n')) {
+            endRow();
+        } else {
+            cell += c;
+            cellStarted = true;
+        }
+    }
+    if (quoted) {
+        Fail(QStringLiteral("row %1: a quoted cell is never closed").arg(rows.size() + 1));
+    }
+    if (!cell.isEmpty() || !row.isEmpty() || cellStarted) {
+        endRow();
+    }
+    return rows;
+}
+
+VarsTable ParseVars(const QByteArray &bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        Fail(QStringLiteral("the file is not UTF-8 text"));
+    }
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    const QList<QStringList> rows = ParseCsv(text);
+    if (rows.isEmpty()) {
+        Fail(QStringLiteral("the file has no header row"));
+    }
+
+    const QStringList header = rows.constFirst();
+    VarsTable table;
+    const QString first = header.constFirst().trimmed();
+    if (first == kSerialColumn) {
+        table.BySerial = true;
+    } else if (first != kPortColumn) {
+        Fail(QStringLiteral("row 1: the first column must be \"port\" or \"serial\""));
+    }
+    QList<Column> columns;
+    QStringList seen;
+    for (qsizetype c = 1; c < header.size(); ++c) {
+        const QString name = header.at(c).trimmed();
+        if (seen.contains(name)) {
+            Fail(Where(1, name) + QStringLiteral(": the column is given twice"));
+        }
+        seen.append(name);
+        Column column;
+        column.Name = name;
+        if (name != kCodeColumn && name != kNewCodeColumn && !SplitKey(name, column)) {
+            Fail(Where(1, name.isEmpty() ? QStringLiteral("%1").arg(c + 1) : name) +
+                 QStringLiteral(": not a profile key (block.Field or block.Field[i]), code or "
+                                "new_code"));
+        }
+        if (column.Index >= kTableSize) {
+            Fail(Where(1, name) +
+                 QStringLiteral(": a table has the entries [0] to [%1]").arg(kTableSize - 1));
+        }
+        columns.append(column);
+    }
+
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QStringList &cells = rows.at(r);
+        const int row = static_cast<int>(r + 1);
+        // A blank line (an editor's last newline, say) is no device.
+        if (cells.size() == 1 && cells.constFirst().trimmed().isEmpty()) {
+            continue;
+        }
+        if (cells.size() != header.size()) {
+            Fail(QStringLiteral("row %1: %2 cells, the header has %3")
+                     .arg(row)
+                     .arg(cells.size())
+                     .arg(header.size()));
+        }
+        QString device = cells.constFirst().trimmed();
+        if (device.isEmpty()) {
+            Fail(Where(row, first) + QStringLiteral(": empty"));
+        }
+        if (!table.BySerial) {
+            device = QDir::cleanPath(device);
+        }
+        if (table.Rows.contains(device)) {
+            Fail(Where(row, first) + QStringLiteral(": the device is named by row %1 as well")
+                                         .arg(table.Rows.value(device).Row));
+        }
+        DeviceVars vars;
+        vars.Row = row;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const Column &column = columns.at(c);
+            const QString cell = cells.at(c + 1);
+            if (cell.isEmpty()) {
+                continue;
+            }
+            if (column.Name == kCodeColumn || column.Name == kNewCodeColumn) {
+                // The code itself is never repeated.
+                if (!IsHexText(cell, 8)) {
+                    Fail(Where(row, column.Name) +
+                         QStringLiteral(": must be exactly 8 hexadecimal digits"));
+                }
+                (column.Name == kCodeColumn ? vars.Code : vars.NewCode) = cell.toUpper();
+                continue;
+            }
+            vars.Cells.append(
+                {column.Block, column.Field, column.Index, CheckedValue(column, cell, row)});
+        }
+        table.Rows.insert(device, vars);
+    }
+    return table;
+}
+
+QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<DetectedPort> &detected) {
+    if (!table.BySerial) {
+        return table.Rows;
+    }
+    QMap<QString, DeviceVars> byPort;
+    for (auto row = table.Rows.cbegin(); row != table.Rows.cend(); ++row) {
+        const auto port =
+            std::find_if(detected.cbegin(), detected.cend(), [&](const DetectedPort &p) {
+                return !p.serialNumber.isEmpty() && p.serialNumber == row.key();
+            });
+        if (port == detected.cend()) {
+            Fail(Where(row.value().Row, kSerialColumn) +
+                 QStringLiteral(": no connected adapter has the serial number %1").arg(row.key()));
+        }
+        byPort.insert(QDir::cleanPath(port->path), row.value());
+    }
+    return byPort;
+}
+
+namespace {
+
+template <typename Settings>
+void ApplyCells(BlockId block, const DeviceVars &vars, const ProfileBlock<Settings> &current,
+                std::optional<ProfileBlock<Settings>> Profile::*member, Settings &settings) {
+    QJsonObject fields;
+    for (const VarsCell &cell : vars.Cells) {
+        if (cell.Block != block) {
+            continue;
+        }
+        if (cell.Index < 0) {
+            fields.insert(cell.Field, cell.Value);
+            continue;
+        }
+        // A table entry: the table as it stands now (the device's, with the shared profile
+        // laid over it), with only this entry replaced.
+        if (!fields.contains(cell.Field)) {
+            Profile table;
+            table.*member = ProfileBlock<Settings>{current.Values, {cell.Field}};
+            const QJsonObject root = QJsonDocument::fromJson(ProfileToJson(table, true)).object();
+            fields.insert(cell.Field, root.value(BlockKey(block)).toObject().value(cell.Field));
+        }
+        QJsonArray entries = fields.value(cell.Field).toArray();
+        entries.replace(cell.Index, cell.Value);
+        fields.insert(cell.Field, entries);
+    }
+    if (fields.isEmpty()) {
+        return;
+    }
+    const QJsonObject root{{QStringLiteral("programator-profile"), kProfileVersion},
+                           {BlockKey(block), fields}};
+    const Profile overlay = ProfileFromJson(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    Overlay(overlay, settings);
+}
+
+} // namespace
+
+void ApplyVars(BlockId block, const DeviceVars &vars, ProgramState &state) {
+    switch (block) {
+    case BlockId::Encoder:
+        ApplyCells(block, vars, ProfileBlock<EncoderSettings>{state.Encoder, {}}, &Profile::Encoder,
+                   state.Encoder);
+        return;
+    case BlockId::Master:
+        ApplyCells(block, vars, ProfileBlock<MasterSettings>{state.Master, {}}, &Profile::Master,
+                   state.Master);
+        return;
+    case BlockId::Slave:
+        ApplyCells(block, vars, ProfileBlock<SlaveSettings>{state.Slave, {}}, &Profile::Slave,
+                   state.Slave);
+        return;
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// Per-device values for a production batch: a CSV file whose first column names the device
+// (its port path, or the serial number of its USB adapter) and whose other columns are profile
+// keys ("slave.PhoneNumber", "master.RoutePort[3]") or its access codes ("code", "new_code").
+// Every cell is checked the way a profile value is, before any port is opened.
+
+#include "link/PortNaming.h"
+#include "profile/Profile.h"
+#include "session/DeviceSession.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A vars file that cannot be used; the message names the row and column, never a secret value.
+struct VarsError {
+    QString Message;
+};
+
+// One checked profile cell of a row.
+struct VarsCell {
+    BlockId Block = BlockId::Encoder;
+    QString Field;    // "PhoneNumber", "RoutePort"
+    int Index = -1;   // a table entry's index, -1 for a plain field
+    QJsonValue Value; // typed as the profile holds it
+};
+
+// What one device gets on top of the shared profile.
+struct DeviceVars {
+    int Row = 0; // the row's line in the file (the header is row 1)
+    QList<VarsCell> Cells;
+    std::optional<QString> Code;
+    std::optional<QString> NewCode;
+
+    bool Holds(BlockId block) const;
+};
+
+// The rows of a checked vars file by their first column's value.
+struct VarsTable {
+    bool BySerial = false; // first column "serial" rather than "port"
+    QMap<QString, DeviceVars> Rows;
+};
+
+// The cells of a CSV text: comma separated, double quotes around a cell that holds a comma, a
+// quote ("") or a line break. Throws VarsError on an unterminated quote.
+QList<QStringList> ParseCsv(const QString &text);
+
+// Reads and checks a whole vars file. Throws VarsError for: text that is not UTF-8; a missing
+// or unknown first column; a column that is not a profile key; a column given twice; a row of
+// the wrong width; a device named twice; and any cell a profile would refuse ("row 4, column
+// slave.SimPin: ..."). An empty cell leaves that field as the shared profile has it.
+VarsTable ParseVars(const QByteArray &bytes);
+
+// The rows by port path. With serial numbers, each is looked up among `detected`. Throws
+// VarsError for a row that names no known device.
+QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<DetectedPort> &detected);
+
+// Lays a device's cells of one block over `state` (after the shared profile); a table entry
+// changes only its own element. Throws ProfileError when the result cannot be used.
+void ApplyVars(BlockId block, const DeviceVars &vars, ProgramState &state);

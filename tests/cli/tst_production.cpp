@@ -1,0 +1,499 @@
+// A production batch: programator-cli writing many simulated devices at once, each on its own
+// pseudo-terminal, judged by what every device holds afterwards, by the report and by the exit
+// status. Faults of one device must stay with that device.
+
+#include "DevSim.h"
+#include "link/FieldError.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Shared by every device of the batch.
+const QByteArray kSharedProfile = R"({
+    "programator-profile": 1,
+    "master": {"NetTestInterval": 15, "NetTestAddress": "10.20.30.40"},
+    "slave": {"GprsApn": "fleet.example", "GprsUser": "fleet"}
+})";
+
+constexpr int kRunTimeoutMs = 120000;
+
+struct Run {
+    int Exit = -1;
+    QString Out;
+    QString Err;
+};
+
+QProcessEnvironment CliEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PROGRAMATOR_CODE"));
+    env.remove(QStringLiteral("PROGRAMATOR_NEW_CODE"));
+    return env;
+}
+
+Run RunCli(const QStringList &arguments, const QProcessEnvironment &env = CliEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(kRunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// What a device holds, read with the tool itself: "slave.PhoneNumber" -> value.
+QJsonObject ReadBack(const QString &port, BlockId block) {
+    const Run run =
+        RunCli({QStringLiteral("read"), QStringLiteral("--port"), port,
+                QStringLiteral("--include-secrets"), QStringLiteral("-b"), BlockKey(block)});
+    if (run.Exit != 0) {
+        qWarning("read-back of %s: %s", qPrintable(port), qPrintable(run.Err));
+        return {};
+    }
+    return QJsonDocument::fromJson(run.Out.toUtf8()).object().value(BlockKey(block)).toObject();
+}
+
+int CountOf(const QStringList &received, const QString &kind) {
+    int count = 0;
+    for (const QString &line : received) {
+        if (line.section(QLatin1Char(' '), 1, 1) == kind) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QString Code(int device) {
+    return QStringLiteral("1A2B3C%1").arg(device, 2, 10, QLatin1Char('0'));
+}
+QString Phone(int device) {
+    return QStringLiteral("4860010%1").arg(device, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestProduction : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void eightDevicesEachHoldTheirOwnRow();
+    void badVarsSendNothing_data();
+    void badVarsSendNothing();
+    void faultFailsOnlyItsDevice_data();
+    void faultFailsOnlyItsDevice();
+    void deviceKilledMidSlaveWriteFailsAlone();
+    void watchPicksUpDeviceStartedLater();
+    void interruptFinishesSlaveWritesAndExits130();
+    void stopStartsNoNewStep();
+
+private:
+    // Starts `count` simulators; false when one does not start.
+    bool StartDevices(int count, const QStringList &arguments);
+    QString WriteFile(const QString &name, const QByteArray &bytes);
+    QStringList Ports() const;
+    // A vars file giving device i its phone number, PIN, route port 3 and access code.
+    QByteArray VarsFor(int count) const;
+
+    std::vector<std::unique_ptr<DevSim>> m_devices;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestProduction::init() {
+    m_devices.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+bool TestProduction::StartDevices(int count, const QStringList &arguments) {
+    m_devices.clear();
+    for (int i = 0; i < count; ++i) {
+        m_devices.push_back(std::make_unique<DevSim>(arguments));
+        if (!m_devices.back()->Start()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TestProduction::WriteFile(const QString &name, const QByteArray &bytes) {
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qWarning("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+QStringList TestProduction::Ports() const {
+    QStringList ports;
+    for (const auto &device : m_devices) {
+        ports.append(device->PortPath());
+    }
+    return ports;
+}
+
+QByteArray TestProduction::VarsFor(int count) const {
+    QByteArray vars = "port,slave.PhoneNumber,slave.SimPin,master.RoutePort[3],code\n";
+    // Rows in the reverse order of the ports: a row goes by its port, not its place.
+    for (int i = count - 1; i >= 0; --i) {
+        vars += QStringLiteral("%1,%2,%3,%4,%5\n")
+                    .arg(m_devices.at(static_cast<size_t>(i))->PortPath(), Phone(i))
+                    .arg(1000 + i)
+                    .arg(4000 + i)
+                    .arg(Code(i))
+                    .toUtf8();
+    }
+    return vars;
+}
+
+void TestProduction::eightDevicesEachHoldTheirOwnRow() {
+    const int count = 8;
+    QVERIFY(StartDevices(count, {QStringLiteral("--no-pace")}));
+    for (int i = 0; i < count; ++i) {
+        // A device written with another's row would refuse its code.
+        QVERIFY(m_devices.at(static_cast<size_t>(i))->SetCode(QStringLiteral("gprs"), Code(i)));
+        QVERIFY(m_devices.at(static_cast<size_t>(i))->SetCode(QStringLiteral("encoder"), Code(i)));
+    }
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString vars = WriteFile(QStringLiteral("vars.csv"), VarsFor(count));
+    const QString report = m_dir->filePath(QStringLiteral("report.json"));
+    QStringList arguments{QStringLiteral("write"),    profile, QStringLiteral("--vars"), vars,
+                          QStringLiteral("--report"), report};
+    for (const QString &port : Ports()) {
+        arguments << QStringLiteral("--port") << port;
+    }
+    const Run run = RunCli(arguments);
+    QVERIFY2(run.Exit == 0, qPrintable(run.Err + run.Out));
+    // A code never reaches the output.
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(!run.Out.contains(Code(i)) && !run.Err.contains(Code(i)));
+    }
+
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QJsonArray devices =
+        QJsonDocument::fromJson(reportFile.readAll()).object().value("devices").toArray();
+    QCOMPARE(devices.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const QString port = m_devices.at(static_cast<size_t>(i))->PortPath();
+        QCOMPARE(devices.at(i).toObject().value("port").toString(), port);
+        QCOMPARE(devices.at(i).toObject().value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(devices.at(i).toObject().value("blocks_written").toInt(), 2);
+
+        const QJsonObject slave = ReadBack(port, BlockId::Slave);
+        QCOMPARE(slave.value("PhoneNumber").toString(), Phone(i));
+        QCOMPARE(slave.value("SimPin").toString(), QString::number(1000 + i));
+        QCOMPARE(slave.value("GprsApn").toString(), QStringLiteral("fleet.example"));
+        QCOMPARE(slave.value("GprsUser").toString(), QStringLiteral("fleet"));
+        const QJsonObject master = ReadBack(port, BlockId::Master);
+        QCOMPARE(master.value("NetTestAddress").toString(), QStringLiteral("10.20.30.40"));
+        QCOMPARE(master.value("RoutePort").toArray().at(3).toInt(), 4000 + i);
+    }
+    // The summary: a header and one row per device.
+    for (const QString &port : Ports()) {
+        QVERIFY2(run.Err.contains(QRegularExpression(QRegularExpression::escape(port) +
+                                                     QStringLiteral(" +- +ok +2 "))),
+                 qPrintable(run.Err));
+    }
+}
+
+void TestProduction::badVarsSendNothing_data() {
+    QTest::addColumn<QString>("vars");
+    QTest::addColumn<QString>("message");
+    // %1 and %2 are the two devices' ports.
+    QTest::newRow("bad cell") << QStringLiteral(
+                                     "port,slave.PhoneNumber\n%1,123\n%2,12345678901234567\n")
+                              << QStringLiteral("row 3, column slave.PhoneNumber");
+    QTest::newRow("bad code") << QStringLiteral("port,code\n%1,12345678\n%2,1234\n")
+                              << QStringLiteral("row 3, column code");
+    QTest::newRow("row for no device")
+        << QStringLiteral("port,slave.PhoneNumber\n%1,1\n%2,2\n/dev/nothing-here,3\n")
+        << QStringLiteral("row 4 names /dev/nothing-here");
+    QTest::newRow("device without a row")
+        << QStringLiteral("port,slave.PhoneNumber\n%1,1\n") << QStringLiteral("no row for");
+    QTest::newRow("serial of no adapter")
+        << QStringLiteral("serial,slave.PhoneNumber\nNO-SUCH-SERIAL,1\n")
+        << QStringLiteral("row 2, column serial");
+}
+
+void TestProduction::badVarsSendNothing() {
+    QFETCH(QString, vars);
+    QFETCH(QString, message);
+    QVERIFY(StartDevices(2, {QStringLiteral("--no-pace")}));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString varsFile =
+        WriteFile(QStringLiteral("vars.csv"), QString(vars)
+                                                  .replace(QStringLiteral("%1"), Ports().at(0))
+                                                  .replace(QStringLiteral("%2"), Ports().at(1))
+                                                  .toUtf8());
+    const Run run =
+        RunCli({QStringLiteral("write"), profile, QStringLiteral("--vars"), varsFile,
+                QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
+    QCOMPARE(run.Exit, 2);
+    QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
+    for (const auto &device : m_devices) {
+        QCOMPARE(device->Received(), QStringList{});
+    }
+}
+
+void TestProduction::faultFailsOnlyItsDevice_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("silent") << QStringLiteral("silent");
+    QTest::newRow("corrupt reply") << QStringLiteral("bad-check");
+    QTest::newRow("short reply") << QStringLiteral("short");
+    QTest::newRow("hang-up mid-exchange") << QStringLiteral("hangup");
+}
+
+void TestProduction::faultFailsOnlyItsDevice() {
+    QFETCH(QString, fault);
+    const int count = 4;
+    const int faulty = 2;
+    QVERIFY(StartDevices(count, {QStringLiteral("--no-pace")}));
+    QVERIFY(m_devices.at(faulty)->SetFault(fault));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString report = m_dir->filePath(QStringLiteral("report.csv"));
+    QStringList arguments{QStringLiteral("write"), profile, QStringLiteral("--report"), report};
+    for (const QString &port : Ports()) {
+        arguments << QStringLiteral("--port") << port;
+    }
+    const Run run = RunCli(arguments);
+    QCOMPARE(run.Exit, 3);
+
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QStringList rows =
+        QString::fromUtf8(reportFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), count + 1);
+    for (int i = 0; i < count; ++i) {
+        const QStringList cells = rows.at(i + 1).split(QLatin1Char(','));
+        QCOMPARE(cells.at(0), Ports().at(i));
+        if (i == faulty) {
+            QCOMPARE(cells.at(2), QStringLiteral("failed"));
+            QCOMPARE(cells.at(3), QStringLiteral("3"));
+            QVERIFY2(!cells.at(7).isEmpty(), qPrintable(rows.at(i + 1)));
+            continue;
+        }
+        QCOMPARE(cells.at(2), QStringLiteral("ok"));
+        QCOMPARE(ReadBack(Ports().at(i), BlockId::Slave).value("GprsApn").toString(),
+                 QStringLiteral("fleet.example"));
+    }
+}
+
+void TestProduction::deviceKilledMidSlaveWriteFailsAlone() {
+    const int count = 8;
+    const int victim = 5;
+    QVERIFY(StartDevices(count, {QStringLiteral("--no-pace")}));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString report = m_dir->filePath(QStringLiteral("report.json"));
+    QStringList arguments{QStringLiteral("write"), profile, QStringLiteral("--report"), report};
+    for (const QString &port : Ports()) {
+        arguments << QStringLiteral("--port") << port;
+    }
+    QProcess cli;
+    cli.setProcessEnvironment(CliEnvironment());
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
+    QVERIFY(cli.waitForStarted());
+    // The slave write pauses a second between its frames: the simulator dies in that pause.
+    DevSim &killed = *m_devices.at(victim);
+    QVERIFY(WaitFor([&] { return CountOf(killed.Received(), "slave-write-1") > 0; }, 30000));
+    QCOMPARE(CountOf(killed.Received(), "slave-write-2"), 0);
+    killed.Kill();
+    QVERIFY(cli.waitForFinished(kRunTimeoutMs));
+    QCOMPARE(cli.exitCode(), 3);
+
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QJsonArray devices =
+        QJsonDocument::fromJson(reportFile.readAll()).object().value("devices").toArray();
+    QCOMPARE(devices.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject device = devices.at(i).toObject();
+        QCOMPARE(device.value("port").toString(), Ports().at(i));
+        if (i == victim) {
+            QCOMPARE(device.value("result").toString(), QStringLiteral("failed"));
+            QVERIFY(device.value("reason").toString().startsWith(QLatin1String("slave: ")));
+            continue;
+        }
+        QCOMPARE(device.value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(device.value("blocks").toObject().value("slave").toString(),
+                 QStringLiteral("verified"));
+        QCOMPARE(CountOf(m_devices.at(static_cast<size_t>(i))->Received(), "slave-write-2"), 1);
+    }
+}
+
+void TestProduction::watchPicksUpDeviceStartedLater() {
+    DevSim late({QStringLiteral("--no-pace")});
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString report = m_dir->filePath(QStringLiteral("report.csv"));
+    QProcess cli;
+    cli.setProcessEnvironment(CliEnvironment());
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
+              {QStringLiteral("write"), profile, QStringLiteral("--watch"),
+               late.LinkDirectory() + QStringLiteral("/tty*"), QStringLiteral("--report"), report});
+    QVERIFY(cli.waitForStarted());
+    QByteArray err;
+    QVERIFY(WaitFor(
+        [&] {
+            err += cli.readAllStandardError();
+            return err.contains("Watching");
+        },
+        10000));
+    // Nothing there yet: the tool waits.
+    QTest::qWait(300);
+    QCOMPARE(cli.state(), QProcess::Running);
+
+    QVERIFY(late.Start());
+    QVERIFY(WaitFor(
+        [&] {
+            err += cli.readAllStandardError();
+            return err.contains("slave verify: verified");
+        },
+        30000));
+    // Still there: it is not written a second time.
+    QTest::qWait(600);
+    QCOMPARE(CountOf(late.Received(), "slave-write-1"), 1);
+    QCOMPARE(cli.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 130);
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QStringList rows =
+        QString::fromUtf8(reportFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows.at(1).startsWith(late.PortPath() + QStringLiteral(",,ok,0,")),
+             qPrintable(rows.at(1)));
+    QCOMPARE(ReadBack(late.PortPath(), BlockId::Slave).value("GprsApn").toString(),
+             QStringLiteral("fleet.example"));
+}
+
+void TestProduction::interruptFinishesSlaveWritesAndExits130() {
+    // Paced at 9600 baud, so the batch is still under way when it is stopped.
+    const int count = 4;
+    QVERIFY(StartDevices(count, {}));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString report = m_dir->filePath(QStringLiteral("report.json"));
+    QStringList arguments{QStringLiteral("write"), profile, QStringLiteral("--report"), report};
+    for (const QString &port : Ports()) {
+        arguments << QStringLiteral("--port") << port;
+    }
+    QProcess cli;
+    cli.setProcessEnvironment(CliEnvironment());
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
+    QVERIFY(cli.waitForStarted());
+    DevSim &first = *m_devices.front();
+    QVERIFY(WaitFor([&] { return CountOf(first.Received(), "slave-write-1") > 0; }, 60000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    QTest::qWait(50);
+    // A second Ctrl-C while a slave write is between its frames is refused, not obeyed.
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(err.contains(QLatin1String("cannot be stopped between its two frames")),
+             qPrintable(err));
+
+    for (const auto &device : m_devices) {
+        const QStringList received = device->Received();
+        QCOMPARE(CountOf(received, "slave-write-1"), CountOf(received, "slave-write-2"));
+    }
+    QCOMPARE(CountOf(first.Received(), "slave-write-2"), 1);
+
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QJsonArray devices =
+        QJsonDocument::fromJson(reportFile.readAll()).object().value("devices").toArray();
+    QCOMPARE(devices.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject device = devices.at(i).toObject();
+        QCOMPARE(device.value("port").toString(), Ports().at(i));
+        const bool slaveWritten =
+            CountOf(m_devices.at(static_cast<size_t>(i))->Received(), "slave-write-2") == 1;
+        // A device whose slave block was never written is marked unfinished.
+        if (!slaveWritten) {
+            QCOMPARE(device.value("result").toString(), QStringLiteral("stopped"));
+        }
+    }
+    // The summary still lists every device.
+    for (const QString &port : Ports()) {
+        QVERIFY2(err.contains(QRegularExpression(QStringLiteral("(^|\\n)") +
+                                                 QRegularExpression::escape(port) +
+                                                 QStringLiteral(" +- +(ok|stopped) "))),
+                 qPrintable(err));
+    }
+}
+
+void TestProduction::stopStartsNoNewStep() {
+    // Paced, so the master write under way when the stop comes is still on the line.
+    QVERIFY(StartDevices(2, {}));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString report = m_dir->filePath(QStringLiteral("report.csv"));
+    QProcess cli;
+    cli.setProcessEnvironment(CliEnvironment());
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
+              {QStringLiteral("write"), profile, QStringLiteral("--report"), report,
+               QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
+    QVERIFY(cli.waitForStarted());
+    QByteArray err;
+    QVERIFY(WaitFor(
+        [&] {
+            err += cli.readAllStandardError();
+            return err.contains("master read: done");
+        },
+        30000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 130);
+    for (const auto &device : m_devices) {
+        const QStringList received = device->Received();
+        // The write under way was finished; nothing after it was begun.
+        QCOMPARE(CountOf(received, "slave-read"), 0);
+        QCOMPARE(CountOf(received, "slave-write-1"), 0);
+    }
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QStringList rows =
+        QString::fromUtf8(reportFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(rows.at(i + 1).startsWith(Ports().at(i) + QStringLiteral(",,stopped,")),
+                 qPrintable(rows.at(i + 1)));
+    }
+}
+
+QTEST_MAIN(TestProduction)
+#include "tst_production.moc"
