@@ -6,6 +6,7 @@
 #include "encoder/Unit3.h"
 #include "encoder/Unit4.h"
 #include "encoder/Unit5.h"
+#include "link/PortNaming.h"
 #include "link/QtSerialLink.h"
 #include "master/Unit6.h"
 #include "master/Unit8.h"
@@ -96,9 +97,30 @@ Programator::Programator(std::unique_ptr<SerialLink> link)
     m_form9->SetProgrammingWindow([this] { return &Form1(); });
     // Building the other nine windows takes longer than the port window itself; none of them
     // can be seen before "Akceptuj", so they are built right after the port window is on the
-    // screen instead of before it.
-    m_firstPaintWatcher =
-        std::make_unique<FirstPaintWatcher>(*m_form9, [this] { CreateHiddenWindows(); });
+    // screen instead of before it. The same holds for asking the system what is behind each
+    // port (a walk through its device tree): it only shows in a tooltip, which nobody can hover
+    // before the window is there.
+    m_firstPaintWatcher = std::make_unique<FirstPaintWatcher>(*m_form9, [this] {
+        DetectPorts();
+        CreateHiddenWindows();
+    });
+}
+
+TForm9 &Programator::Form9() {
+    DetectPorts();
+    return *m_form9;
+}
+
+void Programator::ShowPortWindow() {
+    m_form9->show();
+}
+
+void Programator::DetectPorts() {
+    if (m_portsDetected) {
+        return;
+    }
+    m_portsDetected = true;
+    m_form9->ShowPortChoices(DetectPortChoices());
 }
 
 void Programator::CreateHiddenWindows() {

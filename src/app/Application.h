@@ -2,12 +2,13 @@
 
 // The program as a whole: its state, its serial link and every window, created once in the
 // start-up order and living until the end. main() and the end-to-end tests both build it.
-// The port window comes first; the programming window and the dialogs, all hidden, follow in
-// their order as soon as the port window has been drawn (or earlier, the moment anything asks
-// for one of them), so the technician sees the first window without waiting for the others.
+// The port window comes first; the look-up of the ports behind its tooltips, then the
+// programming window and the dialogs, all hidden, follow in their order as soon as the port
+// window has been drawn (or earlier, the moment anything asks for one of them), so the
+// technician sees the first window without waiting for the others.
 
-#include "session/ProgramState.h"
 #include "link/SerialLink.h"
+#include "session/ProgramState.h"
 
 #include <memory>
 
@@ -35,7 +36,11 @@ public:
 
     ProgramState &State() { return m_state; }
     SerialLink &Link() { return *m_link; }
-    TForm9 &Form9() { return *m_form9; }
+    // The port window with its tooltips filled in.
+    TForm9 &Form9();
+    // Shows the port window at start; what stands behind each port is looked up right after
+    // it has been drawn, with the hidden windows.
+    void ShowPortWindow();
     // Each of these builds the hidden windows first if they are not there yet.
     TForm1 &Form1();
     TForm2 &Form2();
@@ -50,6 +55,8 @@ public:
 private:
     // The programming window, then the dialogs in their order; once only.
     void CreateHiddenWindows();
+    // Which device stands behind each port choice on this machine, into the tooltips; once.
+    void DetectPorts();
 
     ProgramState m_state;
     std::unique_ptr<SerialLink> m_link;
@@ -63,6 +70,7 @@ private:
     std::unique_ptr<TForm7> m_form7;
     std::unique_ptr<TForm8> m_form8;
     std::unique_ptr<TForm10> m_form10;
+    bool m_portsDetected = false;
     // Waits for the port window's first paint; gone once the hidden windows exist.
     std::unique_ptr<QObject> m_firstPaintWatcher;
 };

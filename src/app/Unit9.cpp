@@ -25,8 +25,6 @@ TForm9::TForm9(QWidget *parent)
     for (int i = 0; i < 8; ++i) {
         m_group->addButton(items[i], i);
     }
-    // Which device stands behind each choice on this machine.
-    ShowPortChoices(DetectPortChoices());
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
     // The close box ends the program as "Anuluj" does.

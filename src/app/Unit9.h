@@ -30,7 +30,7 @@ public:
     void Button2Click();
     // The index of the chosen item, 0 for COM1.
     int SelectedIndex() const;
-    // Shows in each item's tooltip which device it opens and what is behind it. The window
+    // Shows in each item's tooltip which device it opens and what is behind it. The program
     // calls it once with what it detects at start.
     void ShowPortChoices(const QList<PortChoice> &choices);
     // Ends the program; tests replace it.

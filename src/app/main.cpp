@@ -58,6 +58,6 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Programator"));
     ApplyLookAndFeel(app);
     Programator programator;
-    programator.Form9().show();
+    programator.ShowPortWindow();
     return QApplication::exec();
 }

@@ -5,9 +5,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStringDecoder>
 
@@ -31,15 +31,23 @@ const char kDescription[] =
     "USB adapter's serial number), then profile keys such as slave.PhoneNumber or\n"
     "master.RoutePort[3], and code / new_code for the device's access codes.\n"
     "\n"
-    "Access codes come from the environment, never from the command line (other users can\n"
-    "read a process's arguments): PROGRAMATOR_CODE is the device's current code (default: the\n"
-    "factory code, PROGRAMATOR_FACTORY_CODE or 52617384), PROGRAMATOR_NEW_CODE the code the\n"
-    "encoder and master writes give it (default: the current one).\n"
+    "Exit status:\n"
+    "  0    done, and everything matches\n"
+    "  1    the device or file differs, or a read-back after a write differs\n"
+    "  2    bad usage or a bad profile; nothing was sent\n"
+    "  3    the port could not be opened, or the device did not answer or answered corrupt\n"
+    "  130  stopped by Ctrl-C or SIGTERM\n"
+    "Over many devices the status is the worst of theirs.\n"
     "\n"
-    "Exit status: 0 done and everything matches; 1 the device or file differs, or a read-back\n"
-    "after a write differs; 2 bad usage or a bad profile, nothing was sent; 3 the port could\n"
-    "not be opened, or the device did not answer or answered corrupt; 130 stopped by Ctrl-C or\n"
-    "SIGTERM. Over many devices the status is the worst of theirs.";
+    // A heading of its own: the manual page made from this text files it under ENVIRONMENT.
+    "Environment:\n"
+    "  PROGRAMATOR_CODE          the device's current access code (default: the factory code)\n"
+    "  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device\n"
+    "                            (default: the current one)\n"
+    "  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)\n"
+    "\n"
+    "Access codes are taken from the environment only, never from the command line: other\n"
+    "users can read a process's arguments.";
 
 void Usage(const QString &message) {
     throw UsageError{message};

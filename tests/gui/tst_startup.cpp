@@ -42,6 +42,7 @@ class StartupTest : public QObject {
 private Q_SLOTS:
     void hiddenWindowsFollowThePortWindowInOrder();
     void acceptingBeforeTheHiddenWindowsAreBuiltStillHandsOver();
+    void portWindowShownAtStartNamesEachDeviceOnceDrawn();
 };
 
 void StartupTest::hiddenWindowsFollowThePortWindowInOrder() {
@@ -103,6 +104,26 @@ void StartupTest::acceptingBeforeTheHiddenWindowsAreBuiltStillHandsOver() {
     QVERIFY(shown);
     QCOMPARE(app.Form1().Link().SelectedPort, 2);
     QVERIFY(quit);
+}
+
+// The start the program itself makes: the port window is shown before the system is asked
+// what stands behind each port; the tooltips must still be filled once it has been drawn.
+void StartupTest::portWindowShownAtStartNamesEachDeviceOnceDrawn() {
+    Programator app(std::make_unique<FakeSerialLink>());
+    app.ShowPortWindow();
+    TForm9 *form9 = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<TForm9 *>(window)) {
+            form9 = form;
+        }
+    }
+    QVERIFY(form9 != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(form9));
+    for (int i = 0; i < 8; ++i) {
+        auto *item = form9->findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(i + 1));
+        QTRY_VERIFY2(item->toolTip().startsWith(PortDeviceName(i) + QStringLiteral(" — ")),
+                     qPrintable(item->toolTip()));
+    }
 }
 
 QTEST_MAIN(StartupTest)
