@@ -16,7 +16,9 @@ inline QByteArray Line(const QString &header, const QString &block) {
 }
 
 // 14 payload bytes of a plausible encoder/GPS block.
-inline QString EncoderBlock() { return QStringLiteral("14030101280201020F3C3C2D7E02"); }
+inline QString EncoderBlock() {
+    return QStringLiteral("14030101280201020F3C3C2D7E02");
+}
 
 // Reply bytes 3-58: one spare byte, test every 15 min to 192.168.1.100, routes 10.0.0.1..8,
 // ports 2001..2008 low byte first, two spare bytes.

@@ -20,13 +20,20 @@ private Q_SLOTS:
 void FramesTest::appendLrc_data() {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("lrc");
-    QTest::newRow("0102") << "0102" << "FD";
-    QTest::newRow("sum to 256") << "FF01" << "00";
-    QTest::newRow("single byte") << "0A" << "F6";
-    QTest::newRow("trailing digit ignored") << "123" << "EE";
-    QTest::newRow("header only") << "09FF33" << "C5";
-    QTest::newRow("lowercase counts by value") << "0a" << "F6";
-    QTest::newRow("empty") << "" << "00";
+    QTest::newRow("0102") << "0102"
+                          << "FD";
+    QTest::newRow("sum to 256") << "FF01"
+                                << "00";
+    QTest::newRow("single byte") << "0A"
+                                 << "F6";
+    QTest::newRow("trailing digit ignored") << "123"
+                                            << "EE";
+    QTest::newRow("header only") << "09FF33"
+                                 << "C5";
+    QTest::newRow("lowercase counts by value") << "0a"
+                                               << "F6";
+    QTest::newRow("empty") << ""
+                           << "00";
 }
 
 void FramesTest::appendLrc() {
@@ -67,19 +74,19 @@ void FramesTest::replyIntegrity_data() {
     QTest::addColumn<bool>("intact");
     const QString encoderBody = QStringLiteral("09FF33") + QString(28, QLatin1Char('0'));
     QTest::newRow("encoder intact") << Reply(encoderBody) << 1 << true;
-    QTest::newRow("encoder lowercase") << Reply(QStringLiteral("09ff33") + QString(28, u'a')) << 1
-                                       << true;
+    QTest::newRow("encoder lowercase")
+        << Reply(QStringLiteral("09ff33") + QString(28, u'a')) << 1 << true;
     QTest::newRow("encoder one byte short") << Reply(encoderBody.left(32)) << 1 << false;
     QTest::newRow("wrong check") << encoderBody + QStringLiteral("00\r") << 1 << false;
     QTest::newRow("empty reply") << QStringLiteral("\r") << 1 << false;
-    QTest::newRow("odd digit count") << Reply(encoderBody) .insert(4, u'0') << 1 << false;
+    QTest::newRow("odd digit count") << Reply(encoderBody).insert(4, u'0') << 1 << false;
     QString nonHex = Reply(encoderBody);
     nonHex[10] = u'G';
     QTest::newRow("non-hex digit") << nonHex << 1 << false;
     const QString masterBody = QStringLiteral("08FF33") + QString(114, u'1');
     QTest::newRow("master intact") << Reply(masterBody) << 2 << true;
-    QTest::newRow("master 60 characters") << Reply(QStringLiteral("08FF33") + QString(52, u'0'))
-                                          << 2 << false;
+    QTest::newRow("master 60 characters")
+        << Reply(QStringLiteral("08FF33") + QString(52, u'0')) << 2 << false;
     const QString slaveBody = QStringLiteral("08FF35") + QString(256, u'2');
     QTest::newRow("slave intact") << Reply(slaveBody) << 3 << true;
     QTest::newRow("slave short") << Reply(slaveBody.left(260)) << 3 << false;

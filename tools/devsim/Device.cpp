@@ -202,7 +202,7 @@ QList<Output> Device::Read(const QByteArray &line, const QByteArray &bytes, cons
     case Fault::BadCheck: {
         const char check = static_cast<char>(Lrc(header + block) ^ 0x01);
         return {Echo(echo), Paced(WithCr(reply.left(reply.size() - 2) +
-                                          QByteArray(1, check).toHex().toUpper()))};
+                                         QByteArray(1, check).toHex().toUpper()))};
     }
     case Fault::Garbage: {
         QByteArray noise;
