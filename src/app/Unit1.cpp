@@ -4,6 +4,7 @@
 
 #include "link/Frames.h"
 
+#include "ui/FieldCaptions.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SettingsDialog.h"
 
@@ -50,18 +51,6 @@ QString BlockWords(BlockId block) {
         break;
     }
     return QStringLiteral("Slave");
-}
-
-QString ReadButtonCaption(BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        return QStringLiteral("Odczyt");
-    case BlockId::Master:
-        return QStringLiteral("Odczyt master");
-    case BlockId::Slave:
-        break;
-    }
-    return QStringLiteral("Odczyt slave");
 }
 
 // "master.RoutePort[3]: 2003 → 4000"; a password or PIN only as "***".
@@ -388,7 +377,7 @@ void TForm1::LoadProfile(const QString &shownPath, const Profile &profile) {
         if (!WasRead(block)) {
             AddLogLine(QStringLiteral("Pominięto dane %1 z pliku: najpierw odczytaj je przyciskiem "
                                       "„%2”")
-                           .arg(BlockWords(block), ReadButtonCaption(block)));
+                           .arg(BlockWords(block), ::ReadCommand(block)));
             continue;
         }
         applied = true;

@@ -113,10 +113,6 @@ CommandResult DeviceSession::Failed(const QString &reason) const {
 }
 
 CommandResult DeviceSession::Read(BlockId block) {
-    return ReadAndDecode(block);
-}
-
-CommandResult DeviceSession::ReadAndDecode(BlockId block) {
     const BlockCommands &commands = Commands(block);
     const int kind = static_cast<int>(block);
     if (!m_exchange.ReadExchange(kind, Text(commands.ReadStart), Text(commands.ReadSuccess))) {

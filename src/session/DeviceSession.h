@@ -82,7 +82,6 @@ public:
     bool IsOdometerLayout() const;
 
 private:
-    CommandResult ReadAndDecode(BlockId block);
     CommandResult WriteFrame(BlockId block, const AccessCodes &codes);
     CommandResult WriteSlave(const AccessCodes &codes);
     bool VerifySlaveVersion();

@@ -95,19 +95,6 @@ QString IndexedCaption(const FieldId &field) {
     return QString();
 }
 
-// The read command whose reply was damaged.
-QString ReadCommand(BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        return QStringLiteral("Odczyt");
-    case BlockId::Master:
-        return QStringLiteral("Odczyt master");
-    case BlockId::Slave:
-        return QStringLiteral("Odczyt slave");
-    }
-    return QString();
-}
-
 } // namespace
 
 QString FieldCaption(const FieldId &field) {
@@ -134,4 +121,16 @@ QString ErrorBoxText(const ConversionError &error) {
             .arg(ReadCommand(field.Block), FieldCaption(field), error.Reason());
     }
     return FieldCaption(field) + QStringLiteral(": ") + error.Reason();
+}
+
+QString ReadCommand(BlockId block) {
+    switch (block) {
+    case BlockId::Encoder:
+        return QStringLiteral("Odczyt");
+    case BlockId::Master:
+        return QStringLiteral("Odczyt master");
+    case BlockId::Slave:
+        return QStringLiteral("Odczyt slave");
+    }
+    return QString();
 }

@@ -16,3 +16,6 @@ QString FieldCaption(const FieldId &field);
 // field, or "Odczyt slave: odpowiedź urządzenia jest uszkodzona w polu <caption> (<reason>)."
 // for a reply that cannot be read.
 QString ErrorBoxText(const ConversionError &error);
+
+// The caption of the button that reads the block: "Odczyt", "Odczyt master", "Odczyt slave".
+QString ReadCommand(BlockId block);
