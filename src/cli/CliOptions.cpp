@@ -34,16 +34,19 @@ const char kDescription[] =
     "Exit status:\n"
     "  0    done, and everything matches\n"
     "  1    the device or file differs, or a read-back after a write differs\n"
-    "  2    bad usage or a bad profile; nothing was sent\n"
+    "  2    bad usage, a bad profile, or a file the run is to write that cannot be written;\n"
+    "       nothing was sent\n"
     "  3    the port could not be opened, or the device did not answer or answered corrupt\n"
-    "  130  stopped by Ctrl-C or SIGTERM\n"
+    "  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before\n"
+    "       it was done, such as a block written and not yet read back\n"
     "Over many devices the status is the worst of theirs.\n"
     "\n"
     // A heading of its own: the manual page made from this text files it under ENVIRONMENT.
     "Environment:\n"
     "  PROGRAMATOR_CODE          the device's current access code (default: the factory code)\n"
     "  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device\n"
-    "                            (default: the current one)\n"
+    "                            (default: the current one); when it differs, both are\n"
+    "                            written, and a code cannot be read back: sent, not verified\n"
     "  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)\n"
     "\n"
     "Access codes are taken from the environment only, never from the command line: other\n"
@@ -120,9 +123,11 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         {QStringLiteral("b"), QStringLiteral("block")},
         QStringLiteral("Only this block: encoder, master or slave (may be repeated)."),
         QStringLiteral("B"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("read: write the profile to FILE."),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("read: write the profile to FILE; into a directory, one new file per "
+                       "device, named after its port and the UTC time of the read."),
+        QStringLiteral("FILE"));
     const QCommandLineOption secrets(
         QStringLiteral("include-secrets"),
         QStringLiteral("read: also write the GPRS password and SIM PIN to the profile."));
@@ -263,14 +268,15 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     if (talksToDevices && options.Ports.isEmpty() && options.WatchPattern.isEmpty()) {
         Usage(QStringLiteral("%1 needs --port DEV.").arg(command));
     }
-    // With several ports each gets a file of its own, named after the port, in the directory
-    // -o names (and a trace file of its own): without -o the profiles would land in the root
-    // directory, and two ports of the same name would overwrite each other's file.
-    const bool filePerPort = options.Ports.size() > 1 &&
+    // With several ports, or a watch, each device gets a file of its own, named after its
+    // port, in the directory -o names (and a trace file of its own): without -o the profiles
+    // would have no place, and two ports of the same name could not be told apart.
+    const bool filePerPort = (options.Ports.size() > 1 || !options.WatchPattern.isEmpty()) &&
                              (options.Command == CliCommand::Read || !options.TraceFile.isEmpty());
     if (filePerPort && options.Command == CliCommand::Read &&
         (options.OutputFile.isEmpty() || options.OutputFile == QLatin1String("-"))) {
-        Usage(QStringLiteral("read from several ports writes one profile per port: give -o DIR."));
+        Usage(QStringLiteral("read from several ports, or with --watch, writes one profile per "
+                             "device: give -o DIR."));
     }
     if (filePerPort) {
         QStringList names;

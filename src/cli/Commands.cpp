@@ -2,6 +2,7 @@
 
 #include "DeviceJob.h"
 #include "Output.h"
+#include "OutputFiles.h"
 #include "Stopping.h"
 #include "Summary.h"
 #include "Vars.h"
@@ -9,6 +10,7 @@
 #include "link/PortNaming.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -103,10 +105,11 @@ QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile,
 
 int Worst(int a, int b) {
     const auto rank = [](int status) {
-        return status == kExitDevice    ? 3
-               : status == kExitUsage   ? 2
-               : status == kExitDiffers ? 1
-                                        : 0;
+        return status == kExitDevice        ? 4
+               : status == kExitUsage       ? 3
+               : status == kExitInterrupted ? 2
+               : status == kExitDiffers     ? 1
+                                            : 0;
     };
     return rank(a) >= rank(b) ? a : b;
 }
@@ -223,6 +226,66 @@ AccessCodes CodesFor(const CliOptions &options, const DeviceVars *vars) {
     return codes;
 }
 
+// Whether any device of the run is to take an access code other than its current one.
+bool AnyNewCode(const CliOptions &options, const VarsTable &table) {
+    const auto isNew = [](const AccessCodes &codes) {
+        return codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0;
+    };
+    if (options.VarsFile.isEmpty()) {
+        return isNew(options.Codes);
+    }
+    // With a vars file every device goes by its row, or is not touched.
+    return std::any_of(table.Rows.cbegin(), table.Rows.cend(),
+                       [&](const DeviceVars &row) { return isNew(CodesFor(options, &row)); });
+}
+
+bool ProfilesToStandardOutput(const CliOptions &options) {
+    return options.OutputFile.isEmpty() || options.OutputFile == QLatin1String("-");
+}
+
+// Every file the run is to write is tried before the first byte goes to a device: a run that
+// could not keep its profiles, its report or its trace sends nothing.
+void CheckOutputPaths(const CliOptions &options) {
+    const auto refuse = [](const QString &path, const QString &error) {
+        throw FileFailure{kExitUsage,
+                          QStringLiteral("%1: cannot be written (%2).").arg(path, error)};
+    };
+    QString error;
+    if (options.Command == CliCommand::Read && !ProfilesToStandardOutput(options)) {
+        if (QFileInfo(options.OutputFile).isDir()) {
+            if (!CanCreateFilesIn(options.OutputFile, &error)) {
+                refuse(options.OutputFile, error);
+            }
+        } else if (options.Ports.size() > 1 || !options.WatchPattern.isEmpty()) {
+            throw FileFailure{kExitUsage,
+                              QStringLiteral("Reading several ports, or watching for them, needs "
+                                             "-o DIR, an existing directory: one profile per "
+                                             "device.")};
+        } else if (!CanSaveFile(options.OutputFile, &error)) {
+            refuse(options.OutputFile, error);
+        }
+    }
+    if (!options.ReportFile.isEmpty() && !CanSaveFile(options.ReportFile, &error)) {
+        refuse(options.ReportFile, error);
+    }
+    if (options.TraceFile.isEmpty()) {
+        return;
+    }
+    if (!options.WatchPattern.isEmpty()) {
+        // Each device found gets its own file when it comes; the directory is known now.
+        const QString directory = QFileInfo(options.TraceFile).absolutePath();
+        if (!CanCreateFilesIn(directory, &error)) {
+            refuse(options.TraceFile, directory + QStringLiteral(": ") + error);
+        }
+    }
+    for (const QString &port : options.Ports) {
+        const QString path = TraceFileFor(options, port);
+        if (!CanAppendTo(path, &error)) {
+            refuse(path, error);
+        }
+    }
+}
+
 QString ProgressText(const QString &port, BlockId block, const QString &step, int done, int total) {
     QString text = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') + step;
     if (total > 0) {
@@ -265,25 +328,31 @@ int RunDevices(const CliOptions &options) {
                 }
             }
         }
-        blocks = BlocksToHandle(options, profile.get(), varsBlocks);
-        // A trace that cannot be written is found out before any port is opened.
-        for (const QString &port : options.Ports) {
-            QFile trace(TraceFileFor(options, port));
-            if (!trace.fileName().isEmpty() && !trace.open(QIODevice::Append)) {
-                throw FileFailure{kExitUsage, QStringLiteral("%1: cannot be written (%2).")
-                                                  .arg(trace.fileName(), trace.errorString())};
+        // A unit takes a new access code only from its own block's write: the encoder's, or
+        // the master's for the GPRS module. So both are written whenever a device is to get
+        // a new code, whatever the profile holds, unless --block leaves them out.
+        const bool newCode = options.Command == CliCommand::Write && AnyNewCode(options, varsTable);
+        if (newCode) {
+            for (const BlockId block : {BlockId::Encoder, BlockId::Master}) {
+                if (!varsBlocks.contains(block)) {
+                    varsBlocks.append(block);
+                }
             }
         }
+        blocks = BlocksToHandle(options, profile.get(), varsBlocks);
+        if (newCode && !blocks.contains(BlockId::Encoder) && !blocks.contains(BlockId::Master)) {
+            throw FileFailure{kExitUsage,
+                              QStringLiteral("A new access code travels only in the encoder and "
+                                             "master writes, and this run writes neither.")};
+        }
+        CheckOutputPaths(options);
     } catch (const FileFailure &failure) {
         PrintErr(failure.Message);
         return failure.Exit;
     }
-    const bool manyProfiles = options.Ports.size() > 1 || watching;
-    if (options.Command == CliCommand::Read && manyProfiles && !options.OutputFile.isEmpty() &&
-        !QFileInfo(options.OutputFile).isDir()) {
-        PrintErr(QStringLiteral("Reading several ports needs -o DIR (one profile per port)."));
-        return kExitUsage;
-    }
+    const bool profilesIntoDirectory = options.Command == CliCommand::Read &&
+                                       !ProfilesToStandardOutput(options) &&
+                                       QFileInfo(options.OutputFile).isDir();
 
     // A single device keeps its one progress line; a batch shows a line per device on a
     // terminal, and elsewhere a line per ended step.
@@ -335,27 +404,42 @@ int RunDevices(const CliOptions &options) {
     };
 
     int exit = kExitOk;
-    const auto saveReadProfile = [&](const DeviceResult &result) {
-        if (options.Command != CliCommand::Read || result.Exit != kExitOk || options.Json) {
+    // Only a whole read is kept: a device that failed or was stopped part-way leaves no file.
+    const auto saveReadProfile = [&](DeviceResult &result) {
+        if (options.Command != CliCommand::Read || result.Exit != kExitOk || result.Stopped) {
             return;
         }
         const QByteArray profileBytes = ProfileToJson(result.ReadProfile, options.IncludeSecrets);
-        QString path = options.OutputFile;
-        if (manyProfiles) {
-            path = path + QLatin1Char('/') + QFileInfo(result.Port).fileName() +
-                   QStringLiteral(".json");
-        }
-        if (path.isEmpty() || path == QLatin1String("-")) {
-            std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()),
-                        stdout);
-            std::fflush(stdout);
+        const QString &path = options.OutputFile;
+        if (ProfilesToStandardOutput(options)) {
+            // With --json the profile is part of the device's object.
+            if (!options.Json) {
+                std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()),
+                            stdout);
+                std::fflush(stdout);
+            }
             return;
         }
         QString error;
+        if (profilesIntoDirectory) {
+            // Named after the port and the time, and never over another file: the next tracker
+            // on the same adapter keeps its own.
+            const QString name = ProfileFileName(result.Port, QDateTime::currentDateTimeUtc());
+            result.SavedFile =
+                SaveNewFile(path, name, profileBytes, options.IncludeSecrets, &error);
+            if (result.SavedFile.isEmpty()) {
+                PrintErr(QStringLiteral("%1: cannot be written (%2).")
+                             .arg(QDir(path).filePath(name), error));
+                exit = Worst(exit, kExitUsage);
+            }
+            return;
+        }
         if (!SaveProfileFile(path, profileBytes, options.IncludeSecrets, &error)) {
             PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(path, error));
             exit = Worst(exit, kExitUsage);
+            return;
         }
+        result.SavedFile = path;
     };
 
     // One thread per device, each with its own event loop for its session's waits.
@@ -412,11 +496,13 @@ int RunDevices(const CliOptions &options) {
                 RunDeviceJob(options, profile.get(), blocks, task, progress, stepEnded);
             QMetaObject::invokeMethod(
                 &context,
-                [&, result] {
+                [&, result]() mutable {
                     progressTexts.remove(result.Port);
                     liveLines.Remove(result.Port);
-                    results.append(result);
                     printKept([&] {
+                        // Saved at once, before the result that names its file is shown: a
+                        // watch may run for hours.
+                        saveReadProfile(result);
                         if (options.Json) {
                             PrintOut(QString::fromUtf8(
                                 JsonResult(result, options.Command, options.IncludeSecrets)));
@@ -431,8 +517,7 @@ int RunDevices(const CliOptions &options) {
                             }
                         }
                     });
-                    // Saved at once: a watch may run for hours.
-                    saveReadProfile(result);
+                    results.append(result);
                     if (!batch) {
                         redraw();
                     }

@@ -114,13 +114,16 @@ QString ErrorText(const CommandResult &result) {
     return result.Reason;
 }
 
-// The worst of two statuses: a device fault over a difference over success.
+// The worst of two statuses: a device fault over a refusal over a stop before the device was
+// done over a difference over success.
 int Worse(int a, int b) {
     const auto rank = [](int status) {
         switch (status) {
         case kExitDevice:
-            return 3;
+            return 4;
         case kExitUsage:
+            return 3;
+        case kExitInterrupted:
             return 2;
         case kExitDiffers:
             return 1;
@@ -173,9 +176,19 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     };
 
     // The trace file was checked before any port was opened; several devices each append
-    // their own lines.
-    std::unique_ptr<SerialLink> link =
-        TraceIfRequested(std::make_unique<QtSerialLink>(), TraceFileFor(options, port));
+    // their own lines. A device found while watching has a file of its own, which is opened
+    // only now: a device whose trace cannot be kept is not touched rather than run untraced.
+    QString traceError;
+    std::unique_ptr<SerialLink> link = TraceIfRequested(std::make_unique<QtSerialLink>(),
+                                                        TraceFileFor(options, port), &traceError);
+    if (!traceError.isEmpty()) {
+        BlockOutcome refused;
+        refused.Block = blocks.constFirst();
+        refused.Status = QStringLiteral("refused");
+        refused.Error = traceError;
+        result.Blocks.append(refused);
+        result.Exit = kExitUsage;
+    }
     ProgramState state;
     JobReporter reporter(port, progress);
     DeviceSession session(*link, reporter, state);
@@ -185,7 +198,8 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     // once the master has taken it, the slave needs it too.
     AccessCodes codes = task.Codes;
 
-    for (const BlockId block : blocks) {
+    const QList<BlockId> toRun = traceError.isEmpty() ? blocks : QList<BlockId>();
+    for (const BlockId block : toRun) {
         QElapsedTimer elapsed;
         elapsed.start();
         BlockOutcome outcome;
@@ -239,11 +253,18 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         }
 
         outcome.Changes = changes;
-        if (changes.isEmpty() && !options.Force) {
+        // The encoder and master writes carry the unit's code and the code it is to take. A
+        // new one is sent even when no field changes: nothing else would give it to the unit.
+        const bool carriesNewCode = (block == BlockId::Encoder || block == BlockId::Master) &&
+                                    codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0;
+        if (changes.isEmpty() && !options.Force && !carriesNewCode) {
             finish(QStringLiteral("unchanged"), kExitOk);
             continue;
         }
         if (options.DryRun) {
+            if (carriesNewCode) {
+                outcome.Code = BlockOutcome::NewCode::WouldSend;
+            }
             finish(QStringLiteral("would-write"), kExitOk);
             continue;
         }
@@ -269,16 +290,27 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             break;
         }
         const bool takesNewCode = block == BlockId::Master;
+        if (carriesNewCode) {
+            outcome.Code = BlockOutcome::NewCode::Sent;
+        }
         ended(block, "write",
-              QStringLiteral("done, %1 field%2 changed")
+              QStringLiteral("done, %1 field%2 changed%3")
                   .arg(changes.size())
-                  .arg(changes.size() == 1 ? QString() : QStringLiteral("s")));
-        if (!options.Verify || stopping()) {
+                  .arg(changes.size() == 1 ? QString() : QStringLiteral("s"))
+                  .arg(carriesNewCode ? QStringLiteral(", new access code sent") : QString()));
+        if (!options.Verify) {
             if (takesNewCode) {
                 codes.Current = codes.New;
             }
             finish(QStringLiteral("written"), kExitOk);
             continue;
+        }
+        // The stop came while the block was being written: it went out, but nothing has
+        // shown that the device took it.
+        if (stopping()) {
+            ended(block, "verify", QStringLiteral("not run, the run was stopped"));
+            finish(QStringLiteral("unverified"), kExitInterrupted);
+            break;
         }
         // A device that ignored the write (a wrong access code, say) still answers the read:
         // only reading back shows whether it took the new settings.
@@ -301,6 +333,10 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         finish(outcome.Differences.isEmpty() ? QStringLiteral("verified")
                                              : QStringLiteral("differs"),
                outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);
+    }
+    // A device the stop cut short is not done, whatever its blocks so far say.
+    if (result.Stopped) {
+        result.Exit = Worse(result.Exit, kExitInterrupted);
     }
     // Blocks after a failure are not attempted: the device is not to be trusted for them.
     for (const BlockId block : blocks) {

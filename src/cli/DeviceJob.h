@@ -16,8 +16,14 @@
 struct BlockOutcome {
     BlockId Block = BlockId::Encoder;
     // read, unchanged, would-write, written, verified, matches, differs, refused, failed;
-    // skipped after a failure, stopped when the run was stopped before it
+    // skipped after a failure, stopped when the run was stopped before it; unverified when it
+    // was written and the stop came before its read-back
     QString Status;
+    // A new access code this block carries (encoder and master only): none, one a dry run
+    // would send, or one sent. A code cannot be read back, so a sent one stays unverified
+    // whatever the read-back says of the fields.
+    enum class NewCode { None, WouldSend, Sent };
+    NewCode Code = NewCode::None;
     // write: the fields the profile changes (before -> after); verify: where the device
     // differs from the profile (device -> profile); a read-back that differs: (written ->
     // read back).
@@ -35,8 +41,9 @@ struct DeviceResult {
     // The run was stopped before every block was done.
     bool Stopped = false;
     QList<BlockOutcome> Blocks;
-    // read: what was read, as a profile.
+    // read: what was read, as a profile, and the file it was saved in (empty when none).
     Profile ReadProfile;
+    QString SavedFile;
     qint64 DurationMs = 0;
 };
 

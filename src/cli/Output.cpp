@@ -48,9 +48,19 @@ QStringList HumanLines(const DeviceResult &result, CliCommand command) {
             status = command == CliCommand::Write
                          ? QStringLiteral("written, but the device reads back differently")
                          : QStringLiteral("differs from the profile");
+        } else if (block.Status == QLatin1String("unverified")) {
+            status = QStringLiteral("written, not verified: the run was stopped before the "
+                                    "read-back");
         }
         lines.append(prefix + status +
                      (block.Error.isEmpty() ? QString() : QStringLiteral(": ") + block.Error));
+        // A code cannot be read back: whatever the fields say, the code stays unverified.
+        if (block.Code == BlockOutcome::NewCode::Sent) {
+            lines.append(prefix + QStringLiteral("new access code sent, not verified (a code "
+                                                 "cannot be read back)"));
+        } else if (block.Code == BlockOutcome::NewCode::WouldSend) {
+            lines.append(prefix + QStringLiteral("a new access code would be sent"));
+        }
         for (const FieldDifference &d : block.Differences) {
             const auto shown = [&](const QString &value) {
                 return d.Secret ? QStringLiteral("***")
@@ -63,6 +73,9 @@ QStringList HumanLines(const DeviceResult &result, CliCommand command) {
                                      : QStringLiteral("  %1: device %2, profile %3");
             lines.append(prefix + text.arg(d.Key, shown(d.Old), shown(d.New)));
         }
+    }
+    if (!result.SavedFile.isEmpty()) {
+        lines.append(result.Port + QStringLiteral(": profile saved in ") + result.SavedFile);
     }
     return lines;
 }
@@ -93,6 +106,7 @@ QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool inclu
                           {QStringLiteral("duration_ms"), block.DurationMs}};
         if (command == CliCommand::Write) {
             entry.insert(QStringLiteral("changed"), DifferencesJson(block.Changes));
+            entry.insert(QStringLiteral("code_sent"), block.Code == BlockOutcome::NewCode::Sent);
         }
         if (command != CliCommand::Read) {
             entry.insert(QStringLiteral("differs"), DifferencesJson(block.Differences));
@@ -112,10 +126,14 @@ QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool inclu
     if (result.Stopped) {
         object.insert(QStringLiteral("stopped"), true);
     }
-    if (command == CliCommand::Read && result.Exit == kExitOk) {
+    // Only a whole read is a profile.
+    if (command == CliCommand::Read && result.Exit == kExitOk && !result.Stopped) {
         object.insert(
             QStringLiteral("profile"),
             QJsonDocument::fromJson(ProfileToJson(result.ReadProfile, includeSecrets)).object());
+    }
+    if (!result.SavedFile.isEmpty()) {
+        object.insert(QStringLiteral("file"), result.SavedFile);
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -35,7 +35,7 @@ QString ResultText(const DeviceResult &result) {
     if (result.Exit == kExitUsage) {
         return QStringLiteral("refused");
     }
-    if (result.Stopped) {
+    if (result.Stopped || result.Exit == kExitInterrupted) {
         return QStringLiteral("stopped");
     }
     return result.Exit == kExitDiffers ? QStringLiteral("differs") : QStringLiteral("ok");
@@ -62,6 +62,16 @@ QString FirstError(const DeviceResult &result) {
         }
     }
     return {};
+}
+
+QStringList CodeSentBlocks(const DeviceResult &result) {
+    QStringList blocks;
+    for (const BlockOutcome &block : result.Blocks) {
+        if (block.Code == BlockOutcome::NewCode::Sent) {
+            blocks.append(BlockKey(block.Block));
+        }
+    }
+    return blocks;
 }
 
 QStringList SummaryLines(const QList<DeviceResult> &results) {
@@ -94,7 +104,7 @@ QStringList SummaryLines(const QList<DeviceResult> &results) {
 
 QByteArray ReportCsv(const QList<DeviceResult> &results) {
     QString text = QStringLiteral(
-        "port,serial,result,exit,blocks_written,fields_changed,duration_ms,reason\n");
+        "port,serial,result,exit,blocks_written,fields_changed,duration_ms,reason,code_sent\n");
     for (const DeviceResult &result : results) {
         text += QStringList{CsvCell(result.Port),
                             CsvCell(result.Serial),
@@ -103,7 +113,8 @@ QByteArray ReportCsv(const QList<DeviceResult> &results) {
                             QString::number(BlocksWritten(result)),
                             QString::number(FieldsChanged(result)),
                             QString::number(result.DurationMs),
-                            CsvCell(FirstError(result))}
+                            CsvCell(FirstError(result)),
+                            CodeSentBlocks(result).join(QLatin1Char(' '))}
                     .join(QLatin1Char(',')) +
                 QLatin1Char('\n');
     }
@@ -117,15 +128,17 @@ QByteArray ReportJson(const QList<DeviceResult> &results) {
         for (const BlockOutcome &block : result.Blocks) {
             blocks.insert(BlockKey(block.Block), block.Status);
         }
-        devices.append(QJsonObject{{QStringLiteral("port"), result.Port},
-                                   {QStringLiteral("serial"), result.Serial},
-                                   {QStringLiteral("result"), ResultText(result)},
-                                   {QStringLiteral("exit"), result.Exit},
-                                   {QStringLiteral("blocks_written"), BlocksWritten(result)},
-                                   {QStringLiteral("fields_changed"), FieldsChanged(result)},
-                                   {QStringLiteral("duration_ms"), result.DurationMs},
-                                   {QStringLiteral("reason"), FirstError(result)},
-                                   {QStringLiteral("blocks"), blocks}});
+        devices.append(QJsonObject{
+            {QStringLiteral("port"), result.Port},
+            {QStringLiteral("serial"), result.Serial},
+            {QStringLiteral("result"), ResultText(result)},
+            {QStringLiteral("exit"), result.Exit},
+            {QStringLiteral("blocks_written"), BlocksWritten(result)},
+            {QStringLiteral("fields_changed"), FieldsChanged(result)},
+            {QStringLiteral("duration_ms"), result.DurationMs},
+            {QStringLiteral("reason"), FirstError(result)},
+            {QStringLiteral("code_sent"), QJsonArray::fromStringList(CodeSentBlocks(result))},
+            {QStringLiteral("blocks"), blocks}});
     }
     return QJsonDocument(QJsonObject{{QStringLiteral("devices"), devices}}).toJson();
 }

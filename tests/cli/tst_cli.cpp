@@ -5,6 +5,7 @@
 #include "DevSim.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,9 +13,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -177,6 +181,63 @@ QByteArray ToBytes(const QJsonObject &object) {
     return QJsonDocument(object).toJson();
 }
 
+// One key per named block, each holding what a factory-fresh simulator already holds, so a
+// write of it changes no field.
+QByteArray SameAsDevice(const QStringList &blocks) {
+    QJsonObject profile{{QStringLiteral("programator-profile"), 1}};
+    if (blocks.contains(QLatin1String("encoder"))) {
+        profile.insert(QStringLiteral("encoder"),
+                       QJsonObject{{QStringLiteral("Base1InputRepeats"), 3}});
+    }
+    if (blocks.contains(QLatin1String("master"))) {
+        profile.insert(QStringLiteral("master"),
+                       QJsonObject{{QStringLiteral("NetTestInterval"), 15}});
+    }
+    if (blocks.contains(QLatin1String("slave"))) {
+        profile.insert(QStringLiteral("slave"),
+                       QJsonObject{{QStringLiteral("GprsApn"), QStringLiteral("internet")}});
+    }
+    return ToBytes(profile);
+}
+
+bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// programator-cli started in the background with a clean environment plus `environment`.
+void StartCli(QProcess &process, const QStringList &arguments,
+              const QMap<QString, QString> &environment = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_FACTORY_CODE",
+                             "PROGRAMATOR_TRACE"}) {
+        env.remove(QLatin1String(name));
+    }
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+        env.insert(it.key(), it.value());
+    }
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
+}
+
+// The blocks of a --json result or a JSON report entry whose "code_sent" says true.
+QStringList CodeSentBlocks(const QJsonObject &blocks) {
+    QStringList sent;
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+        if (it.value().toObject().value(QStringLiteral("code_sent")).toBool()) {
+            sent.append(it.key());
+        }
+    }
+    return sent;
+}
+
 // A profile that changes one field in each block, so a write sends all three.
 QByteArray OneChangePerBlock(const QString &apn = QStringLiteral("zmiana.apn")) {
     return ToBytes(QJsonObject{
@@ -216,6 +277,15 @@ private Q_SLOTS:
     void diffComparesTwoProfiles();
     void severalPortsNeedFilesOfTheirOwn_data();
     void severalPortsNeedFilesOfTheirOwn();
+    void newCodeIsSentEvenWhenNothingElseChanges_data();
+    void newCodeIsSentEvenWhenNothingElseChanges();
+    void stopBeforeReadBackIsNotReportedDone_data();
+    void stopBeforeReadBackIsNotReportedDone();
+    void jsonAndFileTogether();
+    void outputPathsAreCheckedBeforeAnythingIsSent_data();
+    void outputPathsAreCheckedBeforeAnythingIsSent();
+    void stoppedReadLeavesNoFile_data();
+    void stoppedReadLeavesNoFile();
 
 private:
     QTemporaryDir m_dir;
@@ -840,12 +910,316 @@ void CliTest::severalPortsNeedFilesOfTheirOwn() {
             QStringList());
         return;
     }
-    const QJsonObject a = LoadJson(dir.filePath(QStringLiteral("devA.json")));
-    const QJsonObject b = LoadJson(dir.filePath(QStringLiteral("devB.json")));
+    // Each file is named after its port and the time of its read.
+    const auto profileOf = [&](const QString &port) {
+        const QStringList names = QDir(dir.path()).entryList({port + QStringLiteral("-*.json")});
+        if (names.size() != 1 ||
+            !QRegularExpression(QStringLiteral("^%1-\\d{8}T\\d{6}Z\\.json$").arg(port))
+                 .match(names.constFirst())
+                 .hasMatch()) {
+            qWarning("profiles of %s: %s", qPrintable(port), qPrintable(names.join(u' ')));
+            return QJsonObject();
+        }
+        return LoadJson(dir.filePath(names.constFirst()));
+    };
+    const QJsonObject a = profileOf(QStringLiteral("devA"));
+    const QJsonObject b = profileOf(QStringLiteral("devB"));
     QCOMPARE(a.value(QStringLiteral("master")).toObject().value(QStringLiteral("NetTestInterval")),
              QJsonValue(15));
     QCOMPARE(b.value(QStringLiteral("master")).toObject().value(QStringLiteral("NetTestInterval")),
              QJsonValue(33));
+}
+
+void CliTest::newCodeIsSentEvenWhenNothingElseChanges_data() {
+    QTest::addColumn<QStringList>("profileBlocks");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("newCode");
+    QTest::addColumn<int>("exit");
+    // The blocks that carry the new code, and so are written.
+    QTest::addColumn<QStringList>("sent");
+    const QString next = QStringLiteral("9F1D3B57");
+    const QStringList all{QStringLiteral("encoder"), QStringLiteral("master"),
+                          QStringLiteral("slave")};
+    const QStringList bothUnits{QStringLiteral("encoder"), QStringLiteral("master")};
+    QTest::newRow("profile the device already holds")
+        << all << QStringList() << next << 0 << bothUnits;
+    // The code travels only in the encoder and master writes; a profile of the slave alone
+    // still gives both units their new code.
+    QTest::newRow("profile of the slave alone")
+        << QStringList{QStringLiteral("slave")} << QStringList() << next << 0 << bothUnits;
+    QTest::newRow("--block master")
+        << all << QStringList{QStringLiteral("--block"), QStringLiteral("master")} << next << 0
+        << QStringList{QStringLiteral("master")};
+    // No block of the run can carry the code: refused before anything is sent.
+    QTest::newRow("--block slave")
+        << all << QStringList{QStringLiteral("--block"), QStringLiteral("slave")} << next << 2
+        << QStringList();
+    // The current code again is no new code: nothing needs writing.
+    QTest::newRow("new code equal to the current")
+        << all << QStringList() << kFactoryCode << 0 << QStringList();
+}
+
+// A new access code must reach the device even when the profile changes no field, and a code
+// cannot be read back: the output, the report and --json say it was sent, and no more.
+void CliTest::newCodeIsSentEvenWhenNothingElseChanges() {
+    QFETCH(QStringList, profileBlocks);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, newCode);
+    QFETCH(int, exit);
+    QFETCH(QStringList, sent);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("same.json"));
+    QVERIFY(SaveText(profilePath, SameAsDevice(profileBlocks)));
+    const QString report = Path(QStringLiteral("same-report.json"));
+    QFile::remove(report);
+    const QMap<QString, QString> environment{{QStringLiteral("PROGRAMATOR_NEW_CODE"), newCode}};
+    QStringList expectedWrites;
+    for (const QString &block : sent) {
+        expectedWrites.append(block + QStringLiteral("-write applied"));
+    }
+
+    CliRun run =
+        RunCli(QStringList{QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                           profilePath, QStringLiteral("--report"), report} +
+                   extra,
+               environment);
+    QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    QVERIFY2(!run.Out.contains(newCode) && !run.Err.contains(newCode), qPrintable(Describe(run)));
+    if (exit != 0) {
+        QVERIFY2(run.Err.contains(QLatin1String("new access code")), qPrintable(Describe(run)));
+        QCOMPARE(sim.Received(), QStringList());
+        QVERIFY(!QFile::exists(report));
+        return;
+    }
+    QCOMPARE(Writes(sim), expectedWrites);
+    QCOMPARE(sim.Code(QStringLiteral("encoder")),
+             sent.contains(QLatin1String("encoder")) ? newCode : kFactoryCode);
+    QCOMPARE(sim.Code(QStringLiteral("gprs")),
+             sent.contains(QLatin1String("master")) ? newCode : kFactoryCode);
+    for (const QString &block : sent) {
+        const QString prefix = sim.PortPath() + QLatin1Char(' ') + block + QStringLiteral(": ");
+        QVERIFY2(run.Out.contains(prefix + QStringLiteral("verified\n")),
+                 qPrintable(Describe(run)));
+        QVERIFY2(run.Out.contains(prefix + QStringLiteral("new access code sent, not verified")),
+                 qPrintable(Describe(run)));
+    }
+    QCOMPARE(run.Out.count(QLatin1String("new access code")), sent.size());
+    const QJsonObject device =
+        LoadJson(report).value(QStringLiteral("devices")).toArray().at(0).toObject();
+    QCOMPARE(device.value(QStringLiteral("code_sent")).toArray(), QJsonArray::fromStringList(sent));
+    QCOMPARE(device.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+
+    // The same for a script, on the device given back its factory codes.
+    QVERIFY(sim.SetCode(QStringLiteral("encoder"), kFactoryCode));
+    QVERIFY(sim.SetCode(QStringLiteral("gprs"), kFactoryCode));
+    QVERIFY(sim.ClearReceived());
+    run = RunCli(QStringList{QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                             profilePath, QStringLiteral("--json")} +
+                     extra,
+                 environment);
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    const QJsonObject result = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    QCOMPARE(CodeSentBlocks(result.value(QStringLiteral("blocks")).toObject()), sent);
+    QCOMPARE(Writes(sim), expectedWrites);
+}
+
+void CliTest::stopBeforeReadBackIsNotReportedDone_data() {
+    QTest::addColumn<bool>("json");
+    QTest::newRow("lines") << false;
+    QTest::newRow("--json") << true;
+}
+
+// A stop during the slave write lets its two frames go out and runs no read-back. Here the
+// device ignores the frames (its code is another), so only a read-back could have told; the
+// block must come out written but not verified, and the device's status must not be 0.
+void CliTest::stopBeforeReadBackIsNotReportedDone() {
+    QFETCH(bool, json);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString before = sim.Block(QStringLiteral("slave"));
+    const QString profilePath = Path(QStringLiteral("stop.json"));
+    QVERIFY(
+        SaveText(profilePath, ToBytes(QJsonObject{{QStringLiteral("programator-profile"), 1},
+                                                  {QStringLiteral("slave"),
+                                                   QJsonObject{{QStringLiteral("GprsApn"),
+                                                                QStringLiteral("zmiana.apn")}}}})));
+    QStringList arguments{QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                          profilePath};
+    if (json) {
+        arguments.append(QStringLiteral("--json"));
+    }
+    QProcess cli;
+    StartCli(cli, arguments, {{QStringLiteral("PROGRAMATOR_CODE"), QStringLiteral("0BADC0DE")}});
+    QVERIFY(cli.waitForStarted());
+    QVERIFY(WaitFor([&] { return Heard(sim).contains(QStringLiteral("slave-write-1 rejected")); },
+                    30000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    const QString both = out + QStringLiteral("\n--- stderr:\n") + err;
+    // Both frames went out, and nothing read the block back after them.
+    QCOMPARE(Heard(sim), (QStringList{QStringLiteral("slave-read answered"),
+                                      QStringLiteral("slave-read answered"),
+                                      QStringLiteral("slave-write-1 rejected"),
+                                      QStringLiteral("slave-write-2 rejected")}));
+    QCOMPARE(sim.Block(QStringLiteral("slave")), before);
+    if (json) {
+        const QJsonObject result = QJsonDocument::fromJson(out.toUtf8()).object();
+        QCOMPARE(result.value(QStringLiteral("exit")).toInt(-1), 130);
+        QCOMPARE(result.value(QStringLiteral("stopped")).toBool(), true);
+        QCOMPARE(result.value(QStringLiteral("blocks"))
+                     .toObject()
+                     .value(QStringLiteral("slave"))
+                     .toObject()
+                     .value(QStringLiteral("status"))
+                     .toString(),
+                 QStringLiteral("unverified"));
+    } else {
+        QVERIFY2(out.contains(sim.PortPath() + QStringLiteral(" slave: written, not verified")),
+                 qPrintable(both));
+        QVERIFY2(!out.contains(sim.PortPath() + QStringLiteral(" slave: written\n")),
+                 qPrintable(both));
+    }
+}
+
+// A read saved to a file can also be followed by a script: --json and -o together.
+void CliTest::jsonAndFileTogether() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString output = Path(QStringLiteral("json-and-file.json"));
+    QFile::remove(output);
+    const CliRun run = RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                               QStringLiteral("-o"), output, QStringLiteral("--json")});
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    const QJsonObject result = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    const QJsonObject saved = LoadJson(output);
+    QCOMPARE(saved.value(QStringLiteral("master"))
+                 .toObject()
+                 .value(QStringLiteral("NetTestInterval"))
+                 .toInt(),
+             15);
+    QCOMPARE(saved, result.value(QStringLiteral("profile")).toObject());
+    QCOMPARE(result.value(QStringLiteral("file")).toString(), output);
+}
+
+void CliTest::outputPathsAreCheckedBeforeAnythingIsSent_data() {
+    // %s: the device's port; %w: a pattern that matches it; %p: a profile that changes every
+    // block; %m: a directory that does not exist.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read -o in a missing directory")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("%s"),
+                       QStringLiteral("-o"), QStringLiteral("%m/profile.json")}
+        << QStringLiteral("%m/profile.json");
+    QTest::newRow("report in a missing directory")
+        << QStringList{QStringLiteral("write"),    QStringLiteral("--port"),
+                       QStringLiteral("%s"),       QStringLiteral("%p"),
+                       QStringLiteral("--report"), QStringLiteral("%m/report.csv")}
+        << QStringLiteral("%m/report.csv");
+    QTest::newRow("report in a missing directory, watching")
+        << QStringList{QStringLiteral("write"),    QStringLiteral("%p"),
+                       QStringLiteral("--watch"),  QStringLiteral("%w"),
+                       QStringLiteral("--report"), QStringLiteral("%m/report.json")}
+        << QStringLiteral("%m/report.json");
+    QTest::newRow("trace in a missing directory, watching")
+        << QStringList{QStringLiteral("write"),   QStringLiteral("%p"),
+                       QStringLiteral("--watch"), QStringLiteral("%w"),
+                       QStringLiteral("--trace"), QStringLiteral("%m/line.trace")}
+        << QStringLiteral("%m");
+    // Each device of a watch gets a profile of its own: without -o DIR they would have no place.
+    QTest::newRow("read watching without -o")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--watch"), QStringLiteral("%w")}
+        << QStringLiteral("give -o DIR");
+}
+
+void CliTest::outputPathsAreCheckedBeforeAnythingIsSent() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profilePath = Path(QStringLiteral("paths.json"));
+    QVERIFY(SaveText(profilePath, OneChangePerBlock()));
+    const QString missing = Path(QStringLiteral("missing"));
+    QVERIFY(!QFileInfo::exists(missing));
+    const auto fill = [&](QString text) {
+        return text.replace(QLatin1String("%s"), sim.PortPath())
+            .replace(QLatin1String("%w"), sim.LinkDirectory() + QStringLiteral("/tty*"))
+            .replace(QLatin1String("%p"), profilePath)
+            .replace(QLatin1String("%m"), missing);
+    };
+    for (QString &argument : arguments) {
+        argument = fill(argument);
+    }
+
+    const CliRun run = RunCli(arguments);
+    QVERIFY2(run.Exit == 2, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(fill(said)), qPrintable(Describe(run)));
+    QCOMPARE(sim.Received(), QStringList());
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void CliTest::stoppedReadLeavesNoFile_data() {
+    // %f: a file in an empty directory; %d: that directory.
+    QTest::addColumn<QStringList>("extra");
+    QTest::newRow("-o FILE") << QStringList{QStringLiteral("-o"), QStringLiteral("%f")};
+    QTest::newRow("-o DIR") << QStringList{QStringLiteral("-o"), QStringLiteral("%d")};
+    QTest::newRow("-o FILE --json")
+        << QStringList{QStringLiteral("-o"), QStringLiteral("%f"), QStringLiteral("--json")};
+}
+
+// A read stopped after its first block has read only part of the device: that part must not
+// be kept as if it were the device's profile.
+void CliTest::stoppedReadLeavesNoFile() {
+    QFETCH(QStringList, extra);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (QString &argument : extra) {
+        argument.replace(QLatin1String("%f"), dir.filePath(QStringLiteral("stopped.json")))
+            .replace(QLatin1String("%d"), dir.path());
+    }
+    const QString trace = Path(QStringLiteral("stopped-read.trace"));
+    QFile::remove(trace);
+    // The device is held still, like a tracker slow to answer, so that the stop surely comes
+    // while the first block's read waits for its reply.
+    QCOMPARE(::kill(static_cast<pid_t>(sim.ProcessId()), SIGSTOP), 0);
+    QProcess cli;
+    StartCli(cli, QStringList{QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                              QStringLiteral("--trace"), trace} +
+                      extra);
+    const bool requested = WaitFor(
+        [&] {
+            QFile file(trace);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(" -> ");
+        },
+        4000);
+    if (requested) {
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QTest::qWait(100);
+    }
+    ::kill(static_cast<pid_t>(sim.ProcessId()), SIGCONT);
+    QVERIFY(requested);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    // The first block's reply came and was read; the stop then let no other block begin.
+    QCOMPARE(Heard(sim), QStringList{QStringLiteral("encoder-read answered")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    if (extra.contains(QLatin1String("--json"))) {
+        const QJsonObject result = QJsonDocument::fromJson(out.toUtf8()).object();
+        QCOMPARE(result.value(QStringLiteral("stopped")).toBool(), true);
+        QVERIFY2(result.value(QStringLiteral("exit")).toInt(0) != 0, qPrintable(out));
+        QVERIFY2(!result.contains(QStringLiteral("profile")), qPrintable(out));
+        QVERIFY2(!result.contains(QStringLiteral("file")), qPrintable(out));
+    } else {
+        QCOMPARE(out, QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -97,6 +98,9 @@ bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
 QString Code(int device) {
     return QStringLiteral("1A2B3C%1").arg(device, 2, 10, QLatin1Char('0'));
 }
+QString NewCode(int device) {
+    return QStringLiteral("5E6F70%1").arg(device, 2, 10, QLatin1Char('0'));
+}
 QString Phone(int device) {
     return QStringLiteral("4860010%1").arg(device, 4, 10, QLatin1Char('0'));
 }
@@ -117,6 +121,9 @@ private Q_SLOTS:
     void watchPicksUpDeviceStartedLater();
     void interruptFinishesSlaveWritesAndExits130();
     void stopStartsNoNewStep();
+    void newCodeColumnReachesEveryDevice();
+    void stopBeforeReadBackIsNotCountedDone();
+    void watchKeepsEveryTrackersProfile();
 
 private:
     // Starts `count` simulators; false when one does not start.
@@ -493,6 +500,178 @@ void TestProduction::stopStartsNoNewStep() {
         QVERIFY2(rows.at(i + 1).startsWith(Ports().at(i) + QStringLiteral(",,stopped,")),
                  qPrintable(rows.at(i + 1)));
     }
+}
+
+// A batch whose shared profile changes nothing the devices hold, with a new_code column: each
+// device still gets its own new code, in both of its units.
+void TestProduction::newCodeColumnReachesEveryDevice() {
+    const int count = 3;
+    QVERIFY(StartDevices(count, {QStringLiteral("--no-pace")}));
+    QByteArray vars = "port,code,new_code\n";
+    for (int i = 0; i < count; ++i) {
+        DevSim &device = *m_devices.at(static_cast<size_t>(i));
+        QVERIFY(device.SetCode(QStringLiteral("encoder"), Code(i)));
+        QVERIFY(device.SetCode(QStringLiteral("gprs"), Code(i)));
+        vars += QStringLiteral("%1,%2,%3\n").arg(device.PortPath(), Code(i), NewCode(i)).toUtf8();
+    }
+    // The slave alone, as the devices already hold it: the code blocks join the run themselves.
+    const QString profile =
+        WriteFile(QStringLiteral("same.json"),
+                  R"({"programator-profile": 1, "slave": {"GprsApn": "internet"}})");
+    const QString varsFile = WriteFile(QStringLiteral("vars.csv"), vars);
+    const QString report = m_dir->filePath(QStringLiteral("report.json"));
+    QStringList arguments{QStringLiteral("write"),    profile, QStringLiteral("--vars"), varsFile,
+                          QStringLiteral("--report"), report};
+    for (const QString &port : Ports()) {
+        arguments << QStringLiteral("--port") << port;
+    }
+    const Run run = RunCli(arguments);
+    QVERIFY2(run.Exit == 0, qPrintable(run.Err + run.Out));
+
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QJsonArray devices =
+        QJsonDocument::fromJson(reportFile.readAll()).object().value("devices").toArray();
+    QCOMPARE(devices.size(), count);
+    for (int i = 0; i < count; ++i) {
+        DevSim &device = *m_devices.at(static_cast<size_t>(i));
+        QCOMPARE(device.Code(QStringLiteral("encoder")), NewCode(i));
+        QCOMPARE(device.Code(QStringLiteral("gprs")), NewCode(i));
+        const QJsonObject entry = devices.at(i).toObject();
+        QCOMPARE(entry.value("port").toString(), device.PortPath());
+        QCOMPARE(entry.value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(entry.value("code_sent").toArray(),
+                 (QJsonArray{QStringLiteral("encoder"), QStringLiteral("master")}));
+        for (const char *block : {"encoder", "master"}) {
+            QVERIFY2(run.Out.contains(QStringLiteral("%1 %2: new access code sent")
+                                          .arg(device.PortPath(), QLatin1String(block))),
+                     qPrintable(run.Out));
+        }
+        QVERIFY(!run.Out.contains(NewCode(i)) && !run.Err.contains(NewCode(i)));
+    }
+}
+
+// A stop during a batch's slave writes: a device whose write went out but was not read back is
+// neither ok nor counted as written, in the report, in --json and in the summary.
+void TestProduction::stopBeforeReadBackIsNotCountedDone() {
+    QVERIFY(StartDevices(2, {QStringLiteral("--no-pace")}));
+    const QString profile =
+        WriteFile(QStringLiteral("slave.json"),
+                  R"({"programator-profile": 1, "slave": {"GprsApn": "fleet.example"}})");
+    // The first device is given a wrong code: it ignores its slave frames.
+    const QString vars = WriteFile(QStringLiteral("vars.csv"),
+                                   QStringLiteral("port,code\n%1,0BADC0DE\n%2,52617384\n")
+                                       .arg(Ports().at(0), Ports().at(1))
+                                       .toUtf8());
+    const QString report = m_dir->filePath(QStringLiteral("report.json"));
+    QProcess cli;
+    cli.setProcessEnvironment(CliEnvironment());
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
+              {QStringLiteral("write"), profile, QStringLiteral("--vars"), vars,
+               QStringLiteral("--report"), report, QStringLiteral("--json"),
+               QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
+    QVERIFY(cli.waitForStarted());
+    DevSim &first = *m_devices.front();
+    QVERIFY(WaitFor([&] { return CountOf(first.Received(), "slave-write-1") > 0; }, 30000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 130);
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+
+    QMap<QString, QJsonObject> printed;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        printed.insert(object.value("port").toString(), object);
+    }
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QJsonArray devices =
+        QJsonDocument::fromJson(reportFile.readAll()).object().value("devices").toArray();
+    QCOMPARE(devices.size(), 2);
+    int unverified = 0;
+    for (int i = 0; i < 2; ++i) {
+        const QString port = Ports().at(i);
+        const QStringList received = m_devices.at(static_cast<size_t>(i))->Received();
+        // The slave's first read and the write's own check read; a third is the read-back.
+        const bool written = CountOf(received, "slave-write-2") == 1;
+        const bool readBack = CountOf(received, "slave-read") == 3;
+        if (i == 0) {
+            QVERIFY2(written && !readBack, qPrintable(received.join(u'\n')));
+        }
+        if (!written || readBack) {
+            continue;
+        }
+        ++unverified;
+        const QJsonObject entry = devices.at(i).toObject();
+        QCOMPARE(entry.value("port").toString(), port);
+        QCOMPARE(entry.value("blocks").toObject().value("slave").toString(),
+                 QStringLiteral("unverified"));
+        QCOMPARE(entry.value("result").toString(), QStringLiteral("stopped"));
+        QCOMPARE(entry.value("exit").toInt(), 130);
+        QCOMPARE(entry.value("blocks_written").toInt(), 0);
+        QCOMPARE(printed.value(port).value("exit").toInt(-1), 130);
+        QVERIFY2(err.contains(QRegularExpression(QStringLiteral("(^|\\n)") +
+                                                 QRegularExpression::escape(port) +
+                                                 QStringLiteral(" +- +stopped +0 +0 "))),
+                 qPrintable(err));
+    }
+    QVERIFY(unverified >= 1);
+}
+
+// A watch reads every tracker plugged into an adapter, one after the other: each keeps its own
+// profile, named after the port and the time of its read, and none overwrites another.
+void TestProduction::watchKeepsEveryTrackersProfile() {
+    QVERIFY(StartDevices(2, {QStringLiteral("--no-pace")}));
+    // Told apart by the master's network test interval (block byte 1).
+    QString master = m_devices.at(1)->Block(QStringLiteral("master"));
+    QVERIFY(m_devices.at(1)->SetBlock(QStringLiteral("master"),
+                                      master.replace(2, 2, QStringLiteral("21"))));
+    QTemporaryDir ports;
+    QVERIFY(ports.isValid());
+    const QString adapter = ports.filePath(QStringLiteral("w1.tty"));
+    QVERIFY(QFile::link(m_devices.at(0)->PortPath(), adapter));
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const auto profiles = [&] {
+        return QDir(out.path()).entryList({QStringLiteral("*.json")}, QDir::Files);
+    };
+
+    QProcess cli;
+    cli.setProcessEnvironment(CliEnvironment());
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
+              {QStringLiteral("read"), QStringLiteral("--watch"),
+               ports.filePath(QStringLiteral("w1*")), QStringLiteral("-o"), out.path()});
+    QVERIFY(cli.waitForStarted());
+    QVERIFY(WaitFor([&] { return profiles().size() == 1; }, 30000));
+    // The first tracker is unplugged, and the next one plugged into the same adapter once the
+    // watch, which looks every 200 ms, has seen it gone.
+    QVERIFY(QFile::remove(adapter));
+    QTest::qWait(1000);
+    QVERIFY(QFile::link(m_devices.at(1)->PortPath(), adapter));
+    const bool both = WaitFor([&] { return profiles().size() == 2; }, 30000);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    QVERIFY2(both, qPrintable(profiles().join(u' ')));
+    QCOMPARE(cli.exitCode(), 130);
+
+    QList<int> intervals;
+    for (const QString &name : profiles()) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^w1\\.tty-\\d{8}T\\d{6}Z(-\\d+)?\\.json$"))
+                     .match(name)
+                     .hasMatch(),
+                 qPrintable(name));
+        QFile file(out.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        intervals.append(QJsonDocument::fromJson(file.readAll())
+                             .object()
+                             .value("master")
+                             .toObject()
+                             .value("NetTestInterval")
+                             .toInt());
+    }
+    std::sort(intervals.begin(), intervals.end());
+    QCOMPARE(intervals, (QList<int>{15, 33}));
 }
 
 QTEST_MAIN(TestProduction)

@@ -1,12 +1,16 @@
-// Per-device values of a production batch, the watch for new ports and the batch's summary:
-// the pure parts of programator-cli, checked with made-up files and device lists.
+// Per-device values of a production batch, the watch for new ports, the batch's summary and the
+// files a run writes: the parts of programator-cli that need no device, checked with made-up
+// files and device lists.
 
+#include "OutputFiles.h"
 #include "Summary.h"
 #include "Vars.h"
 #include "Watch.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +43,12 @@ private Q_SLOTS:
 
     void summaryCountsWrittenBlocksAndFields();
     void reportFormats();
+
+    void profileFileNames_data();
+    void profileFileNames();
+    void savedFilesNeverReplaceOthers();
+    void outputChecksLeaveNothingBehind_data();
+    void outputChecksLeaveNothingBehind();
 };
 
 void TestVars::csvCells_data() {
@@ -338,6 +348,15 @@ void TestVars::summaryCountsWrittenBlocksAndFields() {
     stopped.Stopped = true;
     QCOMPARE(ResultText(stopped), QStringLiteral("stopped"));
 
+    // Written, and stopped before its read-back: not counted as written, not ok.
+    DeviceResult unverified = Result(QStringLiteral("/dev/d"), kExitInterrupted,
+                                     {Outcome(BlockId::Encoder, QStringLiteral("verified"), 1),
+                                      Outcome(BlockId::Master, QStringLiteral("unverified"), 2)});
+    unverified.Stopped = true;
+    QCOMPARE(BlocksWritten(unverified), 1);
+    QCOMPARE(FieldsChanged(unverified), 1);
+    QCOMPARE(ResultText(unverified), QStringLiteral("stopped"));
+
     const QStringList lines = SummaryLines({verified, failed, stopped});
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines.at(0).startsWith(QLatin1String("PORT")));
@@ -351,21 +370,156 @@ void TestVars::reportFormats() {
                                  {Outcome(BlockId::Slave, QStringLiteral("differs"), 1)});
     result.Serial = QStringLiteral("FT1");
     QByteArray bytes;
-    QVERIFY(ReportFor(QStringLiteral("out.CSV"), {result}, &bytes));
+    // A device whose encoder and master carried a new code, the encoder's with no field changed.
+    BlockOutcome encoder = Outcome(BlockId::Encoder, QStringLiteral("verified"), 0);
+    encoder.Code = BlockOutcome::NewCode::Sent;
+    BlockOutcome master = Outcome(BlockId::Master, QStringLiteral("verified"), 1);
+    master.Code = BlockOutcome::NewCode::Sent;
+    const DeviceResult coded = Result(QStringLiteral("/dev/c"), kExitOk, {encoder, master});
+    QVERIFY(ReportFor(QStringLiteral("out.CSV"), {result, coded}, &bytes));
     QCOMPARE(bytes, QByteArray("port,serial,result,exit,blocks_written,fields_changed,"
-                               "duration_ms,reason\n\"/dev/a,b\",FT1,differs,1,1,1,2500,\n"));
-    QVERIFY(ReportFor(QStringLiteral("out.json"), {result}, &bytes));
-    const QJsonObject device = QJsonDocument::fromJson(bytes)
-                                   .object()
-                                   .value(QStringLiteral("devices"))
-                                   .toArray()
-                                   .at(0)
-                                   .toObject();
+                               "duration_ms,reason,code_sent\n"
+                               "\"/dev/a,b\",FT1,differs,1,1,1,2500,,\n"
+                               "/dev/c,,ok,0,2,1,2500,,encoder master\n"));
+    QVERIFY(ReportFor(QStringLiteral("out.json"), {result, coded}, &bytes));
+    const QJsonArray devices =
+        QJsonDocument::fromJson(bytes).object().value(QStringLiteral("devices")).toArray();
+    const QJsonObject device = devices.at(0).toObject();
     QCOMPARE(device.value(QStringLiteral("port")).toString(), QStringLiteral("/dev/a,b"));
     QCOMPARE(device.value(QStringLiteral("result")).toString(), QStringLiteral("differs"));
     QCOMPARE(device.value(QStringLiteral("blocks")).toObject().value(QStringLiteral("slave")),
              QJsonValue(QStringLiteral("differs")));
+    QCOMPARE(device.value(QStringLiteral("code_sent")).toArray(), QJsonArray());
+    QCOMPARE(devices.at(1).toObject().value(QStringLiteral("code_sent")).toArray(),
+             (QJsonArray{QStringLiteral("encoder"), QStringLiteral("master")}));
     QVERIFY(!ReportFor(QStringLiteral("out.txt"), {result}, &bytes));
+}
+
+void TestVars::profileFileNames_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QDateTime>("readAt");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("kernel name") << QStringLiteral("/dev/ttyUSB0")
+                                 << QDateTime(QDate(2025, 3, 14), QTime(10, 15, 2), Qt::UTC)
+                                 << QStringLiteral("ttyUSB0-20250314T101502Z.json");
+    // A clock two hours east of UTC: the name holds UTC, so it sorts the same on every machine.
+    QTest::newRow("local time") << QStringLiteral("/dev/serial/by-id/usb-FTDI_A50285BI-if00-port0")
+                                << QDateTime(QDate(2025, 3, 14), QTime(12, 15, 2),
+                                             Qt::OffsetFromUTC, 2 * 3600)
+                                << QStringLiteral(
+                                       "usb-FTDI_A50285BI-if00-port0-20250314T101502Z.json");
+}
+
+void TestVars::profileFileNames() {
+    QFETCH(QString, port);
+    QFETCH(QDateTime, readAt);
+    QFETCH(QString, name);
+    QCOMPARE(ProfileFileName(port, readAt), name);
+}
+
+// Two trackers read from one adapter within a second get the same name: the second save must
+// take another, and leave the first file as it was.
+void TestVars::savedFilesNeverReplaceOthers() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("ttyX-20250314T101502Z.json");
+    QFile earlier(dir.filePath(name));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    QCOMPARE(earlier.write("earlier"), 7);
+    earlier.close();
+    QString error;
+    const QString first = SaveNewFile(dir.path(), name, "first", false, &error);
+    QCOMPARE(first, dir.filePath(QStringLiteral("ttyX-20250314T101502Z-2.json")));
+    const QString second = SaveNewFile(dir.path(), name, "second", true, &error);
+    QCOMPARE(second, dir.filePath(QStringLiteral("ttyX-20250314T101502Z-3.json")));
+    const auto content = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(content(dir.filePath(name)), QByteArray("earlier"));
+    QCOMPARE(content(first), QByteArray("first"));
+    QCOMPARE(content(second), QByteArray("second"));
+    // Secrets are the owner's alone; a profile without them is readable like any saved file.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(second).permissions() & others, QFile::Permissions());
+    QVERIFY(QFileInfo(first).permissions().testFlag(QFile::ReadOther));
+    // A link whose target is gone holds its name too.
+    QVERIFY(
+        QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("y.json"))));
+    QCOMPARE(SaveNewFile(dir.path(), QStringLiteral("y.json"), "y", false, &error),
+             dir.filePath(QStringLiteral("y-2.json")));
+    // Nothing half-made or temporary is left beside them.
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.sort();
+    QStringList expected{name, QStringLiteral("ttyX-20250314T101502Z-2.json"),
+                         QStringLiteral("ttyX-20250314T101502Z-3.json"), QStringLiteral("y.json"),
+                         QStringLiteral("y-2.json")};
+    expected.sort();
+    QCOMPARE(left, expected);
+    // A directory that is not there: no file, and the reason.
+    QVERIFY(
+        SaveNewFile(dir.filePath(QStringLiteral("missing")), name, "x", false, &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+}
+
+void TestVars::outputChecksLeaveNothingBehind_data() {
+    // "save": a profile or report saved whole; "create": new files in a directory; "append":
+    // a trace. %d holds "existing.txt" and an empty directory "sub".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("save, new file")
+        << QStringLiteral("save") << QStringLiteral("%d/new.json") << true;
+    QTest::newRow("save over a file")
+        << QStringLiteral("save") << QStringLiteral("%d/existing.txt") << true;
+    QTest::newRow("save, missing directory")
+        << QStringLiteral("save") << QStringLiteral("%d/missing/new.json") << false;
+    QTest::newRow("save onto a directory")
+        << QStringLiteral("save") << QStringLiteral("%d/sub") << false;
+    QTest::newRow("create in a directory")
+        << QStringLiteral("create") << QStringLiteral("%d/sub") << true;
+    QTest::newRow("create, missing directory")
+        << QStringLiteral("create") << QStringLiteral("%d/missing") << false;
+    QTest::newRow("create in a file")
+        << QStringLiteral("create") << QStringLiteral("%d/existing.txt") << false;
+    QTest::newRow("append to a file")
+        << QStringLiteral("append") << QStringLiteral("%d/existing.txt") << true;
+    QTest::newRow("append, new file")
+        << QStringLiteral("append") << QStringLiteral("%d/new.trace") << true;
+    QTest::newRow("append, missing directory")
+        << QStringLiteral("append") << QStringLiteral("%d/missing/new.trace") << false;
+    QTest::newRow("append onto a directory")
+        << QStringLiteral("append") << QStringLiteral("%d/sub") << false;
+}
+
+// A check made before anything is sent must not itself leave files: a refused run leaves the
+// disk as it found it.
+void TestVars::outputChecksLeaveNothingBehind() {
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    QFETCH(bool, ok);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile existing(dir.filePath(QStringLiteral("existing.txt")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    QCOMPARE(existing.write("kept"), 4);
+    existing.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    path.replace(QLatin1String("%d"), dir.path());
+
+    QString error;
+    const bool result = kind == QLatin1String("save")     ? CanSaveFile(path, &error)
+                        : kind == QLatin1String("create") ? CanCreateFilesIn(path, &error)
+                                                          : CanAppendTo(path, &error);
+    QCOMPARE(result, ok);
+    QCOMPARE(error.isEmpty(), ok);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(dir.path()).entryList(all, QDir::Name),
+             (QStringList{QStringLiteral("existing.txt"), QStringLiteral("sub")}));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(all), QStringList());
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept"));
 }
 
 QTEST_APPLESS_MAIN(TestVars)
