@@ -855,8 +855,9 @@ void CliTest::slaveWriteKeepsItsPausesOnTheLine() {
     QVERIFY(sim.Start());
     const QString profile = Path(QStringLiteral("apn.json"));
     QVERIFY(SaveText(profile, R"({"programator-profile": 1, "slave": {"GprsApn": "paused.apn"}})"));
-    const CliRun run =
-        RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(), profile});
+    // Only the two frames matter here, not the read-back.
+    const CliRun run = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                               profile, QStringLiteral("--no-verify")});
     QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
     qint64 first = -1;
     qint64 second = -1;
