@@ -261,6 +261,13 @@ void TestVars::serialOfNoConnectedAdapterIsRefused() {
 
 namespace {
 
+// udev's links in /dev/serial are a Linux matter; elsewhere a port name is taken as it is.
+#ifdef Q_OS_UNIX
+#define SKIP_WITHOUT_SERIAL_LINKS()
+#else
+#define SKIP_WITHOUT_SERIAL_LINKS() QSKIP("no symbolic links to ports here")
+#endif
+
 // A folder standing in for /dev: four kernel names, and udev's links to them in serial/by-id
 // and serial/by-path. ttyUSB0 and ttyUSB1 are adapters of their own (serial numbers A1, B2);
 // ttyUSB2 and ttyUSB3 are the two ports of one adapter, which share the serial number D4.
@@ -365,6 +372,7 @@ void TestVars::rowsMeetTheirPortsByAnyName() {
     QFETCH(QString, vars);
     QFETCH(QStringList, ports);
     QFETCH(QStringList, phones);
+    SKIP_WITHOUT_SERIAL_LINKS();
     FakeDev dev;
     QVERIFY(dev.Ok());
     for (QString &port : ports) {
@@ -412,6 +420,7 @@ void TestVars::rowsThatCannotMeetAreRefused() {
     QFETCH(QString, vars);
     QFETCH(QStringList, ports);
     QFETCH(QStringList, said);
+    SKIP_WITHOUT_SERIAL_LINKS();
     FakeDev dev;
     QVERIFY(dev.Ok());
     for (QString &port : ports) {
@@ -464,6 +473,7 @@ void TestVars::watchedPortFindsItsRow() {
     QFETCH(QString, port);
     QFETCH(QStringList, present);
     QFETCH(QString, phone);
+    SKIP_WITHOUT_SERIAL_LINKS();
     FakeDev dev;
     QVERIFY(dev.Ok());
     for (QString &path : present) {
@@ -482,6 +492,7 @@ void TestVars::watchedPortFindsItsRow() {
 }
 
 void TestVars::portsListTheirStableNames() {
+    SKIP_WITHOUT_SERIAL_LINKS();
     FakeDev dev;
     QVERIFY(dev.Ok());
     QList<DetectedPort> detected = dev.Detected();
@@ -551,6 +562,7 @@ void TestVars::matchingPathsSkipsDeadLinks() {
 }
 
 void TestVars::matchingPathsGiveEachDeviceOnce() {
+    SKIP_WITHOUT_SERIAL_LINKS();
     FakeDev dev;
     QVERIFY(dev.Ok());
     // Both kinds of link match: two names of each of the four devices, handled once each,
