@@ -504,6 +504,13 @@ void TestVars::portsListTheirStableNames() {
     QCOMPARE(detected.at(1).byPath,
              QStringList{dev.Path(QStringLiteral("serial/by-path/") + kSlot1)});
     QCOMPARE(detected.at(4).byId, QStringList{});
+    // A real port is a device file, not a plain one: its links are found all the same.
+    const QString charDevice = dev.Path(QStringLiteral("serial/by-id/usb-Null_Device-if00"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), charDevice));
+    QList<DetectedPort> device{Adapter(QStringLiteral("/dev/null"), QString())};
+    AddStableNames(device, dev.SerialDir());
+    QCOMPARE(device.at(0).byId, QStringList{charDevice});
+    QVERIFY(QFile::remove(charDevice));
 
     QList<PortListing> listing;
     for (const DetectedPort &port : std::as_const(detected)) {
