@@ -1,9 +1,7 @@
 #include "HistoryWriter.h"
 
 #include "HistoryStore.h"
-#include "link/PortNaming.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
@@ -146,13 +144,6 @@ void HistoryWriter::Loop() {
     m_store = std::make_unique<HistoryStore>();
     m_spool = std::make_unique<HistoryStore>();
     OpenStore();
-    // Adapter serial numbers, for records whose front end did not know them: looked up once,
-    // here, away from the devices.
-    for (const DetectedPort &port : DetectSerialPorts()) {
-        if (!port.serialNumber.isEmpty()) {
-            m_serials.insert(QDir::cleanPath(port.path), port.serialNumber);
-        }
-    }
     for (;;) {
         QList<HistoryRecord> batch;
         {
@@ -204,22 +195,7 @@ bool HistoryWriter::OpenStore() {
     return false;
 }
 
-void HistoryWriter::FillAdapterSerials(QList<HistoryRecord> &batch) {
-    for (HistoryRecord &record : batch) {
-        if (!record.AdapterSerial.isEmpty()) {
-            continue;
-        }
-        QString serial = m_serials.value(QDir::cleanPath(record.Port));
-        if (serial.isEmpty()) {
-            // A by-id name or another link: the serial is kept under the device it leads to.
-            serial = m_serials.value(QFileInfo(record.Port).canonicalFilePath());
-        }
-        record.AdapterSerial = serial;
-    }
-}
-
 void HistoryWriter::Deliver(QList<HistoryRecord> &batch) {
-    FillAdapterSerials(batch);
     for (HistoryRecord &record : batch) {
         HashConfigurations(record);
     }
