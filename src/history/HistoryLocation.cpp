@@ -1,0 +1,108 @@
+#include "HistoryLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QString kToolFolder = QStringLiteral("programator");
+const QString kPostgresScheme = QStringLiteral("postgresql");
+
+void Refuse(const QString &message) {
+    throw HistoryLocationError{message};
+}
+
+HistoryLocation ParseServerUrl(const QString &value) {
+    // Looked at before QUrl sees it: "user:password@" must be refused even where the rest
+    // would not parse, and never shown.
+    const qsizetype schemeEnd = value.indexOf(QLatin1String("://"));
+    const QString rest = value.mid(schemeEnd + 3);
+    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0 && rest.left(at).contains(QLatin1Char(':'))) {
+        Refuse(QStringLiteral("PROGRAMATOR_HISTORY: a server's URL must not carry a password; "
+                              "libpq's password file (~/.pgpass) or PGPASSWORD supplies it."));
+    }
+    const QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != kPostgresScheme) {
+        Refuse(QStringLiteral("PROGRAMATOR_HISTORY: a server is named "
+                              "postgresql://user@host[:port]/dbname."));
+    }
+    HistoryLocation location;
+    location.Type = HistoryLocation::Kind::Postgres;
+    location.User = url.userName();
+    location.Host = url.host();
+    location.Port = url.port(5432);
+    location.Database = url.path().mid(1);
+    if (location.Host.isEmpty() || location.Database.isEmpty() ||
+        location.Database.contains(QLatin1Char('/')) || url.hasQuery() || url.hasFragment()) {
+        Refuse(QStringLiteral("PROGRAMATOR_HISTORY: a server is named "
+                              "postgresql://user@host[:port]/dbname."));
+    }
+    return location;
+}
+
+} // namespace
+
+QString HistoryLocation::Describe() const {
+    switch (Type) {
+    case Kind::Off:
+        return QStringLiteral("off");
+    case Kind::Sqlite:
+        return Path;
+    case Kind::Postgres:
+        break;
+    }
+    return QStringLiteral("%1://%2%3:%4/%5")
+        .arg(kPostgresScheme, User.isEmpty() ? QString() : User + QLatin1Char('@'), Host)
+        .arg(Port)
+        .arg(Database);
+}
+
+HistoryLocation ParseHistoryLocation(const QString &value) {
+    HistoryLocation location;
+    if (value.isEmpty()) {
+        location.Path = DefaultHistoryPath();
+        return location;
+    }
+    if (value == QLatin1String("off")) {
+        location.Type = HistoryLocation::Kind::Off;
+        return location;
+    }
+    if (value.contains(QLatin1String("://"))) {
+        return ParseServerUrl(value);
+    }
+    location.Path = QDir::cleanPath(value);
+    return location;
+}
+
+HistoryLocation HistoryLocationFromEnvironment(const QString &commandLineValue) {
+    if (!commandLineValue.isNull()) {
+        return ParseHistoryLocation(commandLineValue);
+    }
+    return ParseHistoryLocation(qEnvironmentVariable("PROGRAMATOR_HISTORY"));
+}
+
+QString HistoryFolder() {
+    // The window ("Programator") and the command line ("programator-cli") are one tool under two
+    // application names; their records belong in one folder, named for the tool.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString own = QCoreApplication::applicationName();
+    if (!own.isEmpty() && folder.endsWith(QLatin1Char('/') + own)) {
+        folder.chop(own.size() + 1);
+    }
+    const QString organisation = QCoreApplication::organizationName();
+    if (!organisation.isEmpty() && folder.endsWith(QLatin1Char('/') + organisation)) {
+        folder.chop(organisation.size() + 1);
+    }
+    return folder + QLatin1Char('/') + kToolFolder;
+}
+
+QString DefaultHistoryPath() {
+    return HistoryFolder() + QStringLiteral("/history.sqlite");
+}
+
+QString DefaultSpoolPath() {
+    return HistoryFolder() + QStringLiteral("/history-spool.sqlite");
+}

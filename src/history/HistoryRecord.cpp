@@ -1,0 +1,171 @@
+#include "HistoryRecord.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+const std::array<std::pair<HistoryAction, const char *>, 4> kActions = {{
+    {HistoryAction::Read, "read"},
+    {HistoryAction::Write, "write"},
+    {HistoryAction::Verify, "verify"},
+    {HistoryAction::Restore, "restore"},
+}};
+
+const std::array<std::pair<HistoryOutcome, const char *>, 8> kOutcomes = {{
+    {HistoryOutcome::Read, "read"},
+    {HistoryOutcome::Verified, "verified"},
+    {HistoryOutcome::Written, "written"},
+    {HistoryOutcome::Unchanged, "unchanged"},
+    {HistoryOutcome::Differs, "differs"},
+    {HistoryOutcome::Failed, "failed"},
+    {HistoryOutcome::Refused, "refused"},
+    {HistoryOutcome::Stopped, "stopped"},
+}};
+
+const QString kSecretShown = QStringLiteral("***");
+
+} // namespace
+
+QString HistoryActionName(HistoryAction action) {
+    for (const auto &[value, name] : kActions) {
+        if (value == action) {
+            return QLatin1String(name);
+        }
+    }
+    return {};
+}
+
+std::optional<HistoryAction> HistoryActionFromName(const QString &name) {
+    for (const auto &[value, text] : kActions) {
+        if (name == QLatin1String(text)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+QString HistoryOutcomeName(HistoryOutcome outcome) {
+    for (const auto &[value, name] : kOutcomes) {
+        if (value == outcome) {
+            return QLatin1String(name);
+        }
+    }
+    return {};
+}
+
+std::optional<HistoryOutcome> HistoryOutcomeFromName(const QString &name) {
+    for (const auto &[value, text] : kOutcomes) {
+        if (name == QLatin1String(text)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<HistoryChange> HistoryChanges(const QList<FieldDifference> &differences) {
+    QList<HistoryChange> changes;
+    for (const FieldDifference &difference : differences) {
+        if (difference.Secret) {
+            changes.append({difference.Key, kSecretShown, kSecretShown});
+        } else {
+            changes.append({difference.Key, difference.Old, difference.New});
+        }
+    }
+    return changes;
+}
+
+QByteArray BlockProfileText(BlockId block, const ProgramState &state, bool odometerLayout) {
+    Profile profile;
+    switch (block) {
+    case BlockId::Encoder:
+        profile.Encoder = EncoderProfileBlock(state.Encoder);
+        break;
+    case BlockId::Master:
+        profile.Master = MasterProfileBlock(state.Master);
+        break;
+    case BlockId::Slave:
+        profile.Slave = SlaveProfileBlock(state.Slave, odometerLayout);
+        break;
+    }
+    try {
+        // Never with secrets: the history keeps no PIN and no password.
+        return ProfileToJson(profile, false);
+    } catch (const ProfileError &) {
+        return {};
+    }
+}
+
+QString HistorySha256(const QByteArray &text) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+}
+
+void HashConfigurations(HistoryRecord &record) {
+    record.BeforeSha256 = HistorySha256(record.Before);
+    record.AfterSha256 = HistorySha256(record.After);
+}
+
+QString HistoryTimeText(const QDateTime &time) {
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+QDateTime HistoryTimeFromText(const QString &text) {
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return time.toUTC();
+}
+
+QByteArray HistoryChangesJson(const QList<HistoryChange> &changes) {
+    QJsonArray array;
+    for (const HistoryChange &change : changes) {
+        array.append(QJsonObject{{QStringLiteral("key"), change.Key},
+                                 {QStringLiteral("old"), change.Old},
+                                 {QStringLiteral("new"), change.New}});
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QList<HistoryChange> HistoryChangesFromJson(const QByteArray &json) {
+    QList<HistoryChange> changes;
+    const QJsonArray array = QJsonDocument::fromJson(json).array();
+    for (const QJsonValue &value : array) {
+        const QJsonObject entry = value.toObject();
+        changes.append({entry.value(QStringLiteral("key")).toString(),
+                        entry.value(QStringLiteral("old")).toString(),
+                        entry.value(QStringLiteral("new")).toString()});
+    }
+    return changes;
+}
+
+QJsonObject HistoryRecordJson(const HistoryRecord &record) {
+    return QJsonObject{
+        {QStringLiteral("id"), record.Id},
+        {QStringLiteral("time"), HistoryTimeText(record.Time)},
+        {QStringLiteral("station"), record.Station},
+        {QStringLiteral("operator"), record.Operator},
+        {QStringLiteral("tool_version"), record.ToolVersion},
+        {QStringLiteral("frontend"), record.Frontend},
+        {QStringLiteral("run"), record.Run},
+        {QStringLiteral("port"), record.Port},
+        {QStringLiteral("port_name"), record.PortName},
+        {QStringLiteral("adapter_serial"), record.AdapterSerial},
+        {QStringLiteral("action"), HistoryActionName(record.Action)},
+        {QStringLiteral("block"), BlockKey(record.Block)},
+        {QStringLiteral("outcome"), HistoryOutcomeName(record.Outcome)},
+        {QStringLiteral("reason"), record.Reason},
+        {QStringLiteral("changed"),
+         QJsonDocument::fromJson(HistoryChangesJson(record.Changed)).array()},
+        {QStringLiteral("phone"), record.Phone},
+        {QStringLiteral("device_code"), record.DeviceCode},
+        {QStringLiteral("version_byte"), record.VersionByte},
+        {QStringLiteral("before_sha256"), record.BeforeSha256},
+        {QStringLiteral("after_sha256"), record.AfterSha256},
+        {QStringLiteral("code_sent"), record.CodeSent},
+    };
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// One record of the programming history: one block and one operation (a read, write, verify or
+// restore) on one device, from the window or the command line. Widget-free and free of any
+// database: the store, the writer and the front ends all pass these around.
+//
+// A record never holds an access code, the SIM PIN or the GPRS password, not even hashed: a
+// four-digit PIN is found from its hash in a moment. The configurations are profile texts made
+// without secrets, and a changed secret is recorded as "***" -> "***".
+
+#include "link/FieldError.h"
+#include "profile/Profile.h"
+#include "session/ProgramState.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+enum class HistoryAction { Read, Write, Verify, Restore };
+
+// How the operation ended, for this block.
+enum class HistoryOutcome {
+    Read,      // a read that succeeded
+    Verified,  // a write read back as written, or a verify that found the device as expected
+    Written,   // a write the device acknowledged, not read back
+    Unchanged, // a write that found the device already holding the configuration
+    Differs,   // a read-back or a verify that found other values
+    Failed,    // the port, the line or the device failed
+    Refused,   // what was to be written cannot go to the device; nothing was sent
+    Stopped,   // the run was stopped before this block was done
+};
+
+// "read", "write", "verify", "restore"; and back (nullopt for another text).
+QString HistoryActionName(HistoryAction action);
+std::optional<HistoryAction> HistoryActionFromName(const QString &name);
+// "read", "verified", "written", "unchanged", "differs", "failed", "refused", "stopped".
+QString HistoryOutcomeName(HistoryOutcome outcome);
+std::optional<HistoryOutcome> HistoryOutcomeFromName(const QString &name);
+
+// One changed field as the history keeps it: a secret's texts are both "***".
+struct HistoryChange {
+    QString Key;
+    QString Old;
+    QString New;
+
+    bool operator==(const HistoryChange &other) const {
+        return Key == other.Key && Old == other.Old && New == other.New;
+    }
+};
+
+struct HistoryRecord {
+    // A UUID made by the writer when the record is handed over; a record sent twice (from the
+    // spool, say) is stored once.
+    QString Id;
+    // When the operation ended, UTC, in milliseconds.
+    QDateTime Time;
+    // The record's place in its run, for records of the same millisecond.
+    int Sequence = 0;
+    QString Station;     // host name
+    QString Operator;    // login name
+    QString ToolVersion; // e.g. "3.4"
+    QString Frontend;    // "window" or "cli"
+    QString Run;         // one per command-line run or window session
+    QString Port;        // the path the port was opened by
+    QString PortName;    // its /dev/serial/by-id or by-path name, when there is one
+    QString AdapterSerial;
+    // The device's identity as far as the run has read it.
+    QString Phone;
+    QString DeviceCode;
+    QString VersionByte;
+    BlockId Block = BlockId::Encoder;
+    HistoryAction Action = HistoryAction::Read;
+    HistoryOutcome Outcome = HistoryOutcome::Read;
+    QString Reason;
+    QList<HistoryChange> Changed;
+    // The block's configuration before and after the operation, each a profile file holding
+    // this block alone, without secrets; empty when it is not known (a read that failed).
+    QByteArray Before;
+    QByteArray After;
+    // SHA-256 of Before and After (lowercase hex), empty for an empty text.
+    QString BeforeSha256;
+    QString AfterSha256;
+    // The write gave the device a new access code (encoder and master writes).
+    bool CodeSent = false;
+};
+
+// The changes as the history keeps them: the texts of a secret field become "***".
+QList<HistoryChange> HistoryChanges(const QList<FieldDifference> &differences);
+
+// One block of the state as a profile file without secrets, for a record's Before or After.
+// Empty when the block cannot be written as a profile (a number field holding a text that is
+// not a number, as a refused write may leave it).
+QByteArray BlockProfileText(BlockId block, const ProgramState &state, bool odometerLayout);
+
+// Lowercase hex SHA-256 of the text; empty for an empty text.
+QString HistorySha256(const QByteArray &text);
+
+// Fills BeforeSha256 and AfterSha256 from Before and After.
+void HashConfigurations(HistoryRecord &record);
+
+// The record's time as stored and shown to scripts: "2024-03-05T10:11:12.345Z".
+QString HistoryTimeText(const QDateTime &time);
+QDateTime HistoryTimeFromText(const QString &text);
+
+// The changes as JSON text, [{"key": ..., "old": ..., "new": ...}], and back.
+QByteArray HistoryChangesJson(const QList<HistoryChange> &changes);
+QList<HistoryChange> HistoryChangesFromJson(const QByteArray &json);
+
+// The record as scripts see it (`history --json`): id, time, station, operator, frontend, run,
+// port, adapter_serial, action, block, outcome, reason, changed, phone, device_code,
+// before_sha256, after_sha256, code_sent, and also tool_version, port_name and version_byte.
+QJsonObject HistoryRecordJson(const HistoryRecord &record);

@@ -1,0 +1,118 @@
+#pragma once
+
+// The one writer of a process: a thread of its own with its own connection to the store, fed
+// through a queue. Handing a record over takes a lock for a moment and never waits for the
+// database, so no device of a batch waits for it.
+//
+// A record the store does not take (the server is down, the file is refused) goes to the local
+// spool, an SQLite file beside the default store, and is sent on at the next chance: after the
+// next record the store takes, or by SyncSpool (`programator-cli history --sync`). Each record
+// carries a UUID made here, so a record sent twice is stored once.
+//
+// Finish() drains the queue before the process exits: a record handed over is stored or
+// spooled, never dropped with the queue.
+
+#include "HistoryLocation.h"
+#include "HistoryRecord.h"
+
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class HistoryStore;
+class QThread;
+
+// What every record of one process shares.
+struct HistoryRun {
+    QString Station;     // host name
+    QString Operator;    // login name
+    QString ToolVersion; // e.g. "3.4"
+    QString Frontend;    // "window" or "cli"
+    QString Run;         // a UUID, one per process
+
+    // This process: the host's name, the user's login name and a new run id.
+    static HistoryRun ForThisProcess(const QString &frontend, const QString &toolVersion);
+};
+
+// How the writing went, for the one line a front end shows.
+struct HistoryWriterSummary {
+    int Stored = 0;  // taken by the store
+    int Spooled = 0; // put in the spool because the store did not take them
+    int Lost = 0;    // neither the store nor the spool took them
+    int Resent = 0;  // spooled earlier, now delivered to the store
+    // Records in the spool when the writer ended, of any process; -1 when it cannot say.
+    qint64 Waiting = 0;
+    // Why the store did not take records, when it did not.
+    QString Problem;
+    QString SpoolPath;
+};
+
+class HistoryWriter {
+public:
+    HistoryWriter(const HistoryLocation &location, const QString &spoolPath, const HistoryRun &run);
+    ~HistoryWriter();
+    HistoryWriter(const HistoryWriter &) = delete;
+    HistoryWriter &operator=(const HistoryWriter &) = delete;
+
+    const HistoryRun &Run() const { return m_run; }
+
+    // Called on the writer's thread the first time the store cannot be opened or does not
+    // take records, with the reason: a window logs it in one line. Set before Start().
+    void SetProblemHandler(std::function<void(const QString &)> handler);
+
+    // Starts the thread, which opens the store at once so that the first record finds it
+    // ready.
+    void Start();
+
+    // Hands a record over, from any thread; returns at once. The record gets its id, its
+    // place in the run and this run's station, operator, version, front end and run id; a
+    // record without a time gets the time now. Records handed over after Finish are lost.
+    void Record(HistoryRecord record);
+
+    // Waits until every record handed over so far is stored or spooled; the thread goes on.
+    void Flush();
+
+    // Waits until every record handed over is stored or spooled, ends the thread, and says
+    // how it went. Later calls return the same.
+    HistoryWriterSummary Finish();
+
+private:
+    void Loop();
+    void Deliver(QList<HistoryRecord> &batch);
+    bool OpenStore();
+    void SendSpool();
+    void Spool(const QList<HistoryRecord> &batch);
+    void NoteProblem(const QString &problem);
+
+    HistoryLocation m_location;
+    QString m_spoolPath;
+    HistoryRun m_run;
+    std::function<void(const QString &)> m_problemHandler;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    QList<HistoryRecord> m_queue;
+    int m_inFlight = 0;
+    int m_sequence = 0;
+    bool m_finishing = false;
+    bool m_finished = false;
+    int m_lateLost = 0;
+
+    // Used on the writer's thread alone.
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<HistoryStore> m_store;
+    std::unique_ptr<HistoryStore> m_spool;
+    bool m_refused = false;
+    bool m_problemShown = false;
+    HistoryWriterSummary m_summary;
+};
+
+// Sends the records waiting in `spool` to `store`, oldest first, each once; a record the store
+// has already is left as it is there and taken out of the spool. Returns how many it moved;
+// `error` is set when it stopped early.
+int SyncSpool(HistoryStore &store, HistoryStore &spool, QString *error);
