@@ -5,6 +5,7 @@
 #include "master/MasterCodec.h"
 #include "slave/SlaveCodec.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace {
@@ -194,7 +195,8 @@ CommandResult DeviceSession::WriteSlave(const AccessCodes &codes) {
     const bool verificationRead = VerifySlaveVersion();
     if (!m_state.SlaveVersionVerified) {
         const QString reason =
-            verificationRead ? QStringLiteral("Błędna wersja kodera") : m_exchange.LastFailure();
+            verificationRead ? QCoreApplication::translate("DeviceSession", "Błędna wersja kodera")
+                             : m_exchange.LastFailure();
         m_reporter.AddLogLine(Text(kAborted));
         return Failed(reason);
     }

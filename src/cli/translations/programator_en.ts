@@ -106,6 +106,39 @@
     </message>
 </context>
 <context>
+    <name>DeviceSession</name>
+    <message>
+        <source>Błędna wersja kodera</source>
+        <translation>Wrong encoder version</translation>
+    </message>
+</context>
+<context>
+    <name>EncoderCodec</name>
+    <message>
+        <source>adres &apos;%1&apos; musi mieć postać 0x i dwie cyfry szesnastkowe (np. 0x05).</source>
+        <translation>the address &apos;%1&apos; must be 0x and two hexadecimal digits (e.g. 0x05).</translation>
+    </message>
+</context>
+<context>
+    <name>Exchange</name>
+    <message>
+        <source>Połączenie z urządzeniem zostało przerwane.</source>
+        <translation>The connection to the device was lost.</translation>
+    </message>
+    <message>
+        <source>Odpowiedź urządzenia jest uszkodzona.</source>
+        <translation>The device&apos;s reply is damaged.</translation>
+    </message>
+    <message>
+        <source>Urządzenie nie odpowiedziało w ciągu %1 ms.</source>
+        <translation>The device did not answer within %1 ms.</translation>
+    </message>
+    <message>
+        <source>Nie udało się wysłać danych do urządzenia.</source>
+        <translation>The data could not be sent to the device.</translation>
+    </message>
+</context>
+<context>
     <name>Output</name>
     <message>
         <source>read</source>
@@ -264,6 +297,101 @@
     </message>
 </context>
 <context>
+    <name>Profile</name>
+    <message>
+        <source>wartość logiczną</source>
+        <translation>a boolean</translation>
+    </message>
+    <message>
+        <source>liczbę</source>
+        <translation>a number</translation>
+    </message>
+    <message>
+        <source>tekst</source>
+        <translation>a text</translation>
+    </message>
+    <message>
+        <source>tablicę</source>
+        <translation>an array</translation>
+    </message>
+    <message>
+        <source>obiekt</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>nic</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>oczekiwano %1, a plik podaje %2.</source>
+        <translation>expected %1, and the file gives %2.</translation>
+    </message>
+    <message>
+        <source>tekstu</source>
+        <translation>a text</translation>
+    </message>
+    <message>
+        <source>oczekiwano liczby całkowitej w zakresie 32 bitów.</source>
+        <translation>expected an integer within 32 bits.</translation>
+    </message>
+    <message>
+        <source>liczby całkowitej</source>
+        <translation>an integer</translation>
+    </message>
+    <message>
+        <source>true albo false</source>
+        <translation>true or false</translation>
+    </message>
+    <message>
+        <source>numeru pozycji (liczby całkowitej)</source>
+        <translation>a position number (an integer)</translation>
+    </message>
+    <message>
+        <source>numer pozycji %1 jest poza zakresem %2..%3.</source>
+        <translation>the position number %1 is outside the range %2..%3.</translation>
+    </message>
+    <message>
+        <source>tekst może mieć najwyżej %1 znaków; dłuższego urządzenie nie przechowa albo nie odda w całości.</source>
+        <translation>the text may have at most %1 characters; the device would not keep a longer one, or not give it back whole.</translation>
+    </message>
+    <message>
+        <source>obiektu z ustawieniami bloku</source>
+        <translation>an object with the block&apos;s settings</translation>
+    </message>
+    <message>
+        <source>nieznany klucz.</source>
+        <translation>unknown key.</translation>
+    </message>
+    <message>
+        <source>należy do urządzenia, z którego go odczytano; profil go nie przenosi.</source>
+        <translation>belongs to the device it was read from; a profile does not carry it.</translation>
+    </message>
+    <message>
+        <source>oczekiwano tablicy %1 wartości.</source>
+        <translation>expected an array of %1 values.</translation>
+    </message>
+    <message>
+        <source>plik nie jest poprawnym JSON (%1, bajt %2).</source>
+        <translation>the file is not valid JSON (%1, byte %2).</translation>
+    </message>
+    <message>
+        <source>profil musi być jednym obiektem JSON.</source>
+        <translation>a profile must be one JSON object.</translation>
+    </message>
+    <message>
+        <source>brak wersji formatu; ten program czyta wersję %1.</source>
+        <translation>no format version; this program reads version %1.</translation>
+    </message>
+    <message>
+        <source>nieobsługiwana wersja formatu; ten program czyta wersję %1.</source>
+        <translation>unsupported format version; this program reads version %1.</translation>
+    </message>
+    <message>
+        <source>nieznany blok; znane są encoder, master i slave.</source>
+        <translation>unknown block; the known ones are encoder, master and slave.</translation>
+    </message>
+</context>
+<context>
     <name>QCommandLineParser</name>
     <message>
         <source>Usage: %1</source>
@@ -374,6 +502,104 @@
     </message>
 </context>
 <context>
+    <name>QtSerialLink</name>
+    <message>
+        <source>Urządzenie %1 nie istnieje (%2).</source>
+        <translation>The device %1 does not exist (%2).</translation>
+    </message>
+    <message>
+        <source>Brak uprawnień do %1 (%2). Użytkownik musi mieć prawo do portów szeregowych, np. należeć do grupy dialout w Debianie.</source>
+        <translation>No permission for %1 (%2). The user needs access to serial ports, for example as a member of the dialout group on Debian.</translation>
+    </message>
+    <message>
+        <source>Port %1 jest używany przez inny program (%2).</source>
+        <translation>The port %1 is in use by another program (%2).</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1 (%2).</source>
+        <translation>Cannot open %1 (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveCodec</name>
+    <message>
+        <source>1 znak</source>
+        <translation>1 character</translation>
+    </message>
+    <message>
+        <source>%1 znaki</source>
+        <translation>%1 characters</translation>
+    </message>
+    <message>
+        <source>%1 znaków</source>
+        <translation>%1 characters</translation>
+    </message>
+    <message>
+        <source>urządzenie</source>
+        <translation>the device</translation>
+    </message>
+    <message>
+        <source>%1 przyjmuje najwyżej %2.</source>
+        <translation>%1 takes at most %2.</translation>
+    </message>
+    <message>
+        <source>tekst jest za długi, </source>
+        <translation>the text is too long, </translation>
+    </message>
+    <message>
+        <source>tekst ma %1, </source>
+        <translation>the text has %1, </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; nie jest liczbą szesnastkową o %2 cyfrach. Odczytaj dane slave ponownie.</source>
+        <translation>&apos;%1&apos; is not a hexadecimal number of %2 digits. Read the slave block again.</translation>
+    </message>
+    <message>
+        <source>znaku na pozycji %1</source>
+        <translation>the character at position %1</translation>
+    </message>
+    <message>
+        <source>znaku &apos;%1&apos; (pozycja %2)</source>
+        <translation>the character &apos;%1&apos; (position %2)</translation>
+    </message>
+    <message>
+        <source>%1 nie da się zapisać w urządzeniu. Dozwolone są znaki strony kodowej 1250: litery łacińskie, w tym polskie, cyfry i zwykłe znaki przestankowe.</source>
+        <translation>%1 cannot be stored in the device. Allowed are the characters of code page 1250: Latin letters, Polish ones included, digits and common punctuation.</translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation>it is not an integer</translation>
+    </message>
+    <message>
+        <source>%1. Dozwolona jest liczba całkowita od 0 do %2.</source>
+        <translation>%1. An integer from 0 to %2 is allowed.</translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation>the value &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation>the value</translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem 0..%2.</source>
+        <translation>%1 is outside the range 0..%2.</translation>
+    </message>
+    <message>
+        <source>urządzenie w wersji FF</source>
+        <translation>a device of version FF</translation>
+    </message>
+    <message>
+        <source>Blok slave ma tylko ramki 1 i 2.</source>
+        <translation>The slave block has only frames 1 and 2.</translation>
+    </message>
+    <message>
+        <source>Blok slave musi mieć 256 cyfr szesnastkowych.</source>
+        <translation>The slave block must have 256 hexadecimal digits.</translation>
+    </message>
+</context>
+<context>
     <name>Summary</name>
     <message>
         <source>PORT</source>
@@ -401,6 +627,40 @@
     </message>
     <message>
         <source>REASON</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextHelpers</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation>it is not an integer</translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation>the value &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation>the value</translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem %2..%3.</source>
+        <translation>%1 is outside the range %2..%3.</translation>
+    </message>
+    <message>
+        <source>kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F).</source>
+        <translation>an access code must be exactly 8 hexadecimal digits (0-9, A-F).</translation>
+    </message>
+</context>
+<context>
+    <name>WireTrace</name>
+    <message>
+        <source>cannot open the trace file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -108,6 +108,39 @@
     </message>
 </context>
 <context>
+    <name>DeviceSession</name>
+    <message>
+        <source>Błędna wersja kodera</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EncoderCodec</name>
+    <message>
+        <source>adres &apos;%1&apos; musi mieć postać 0x i dwie cyfry szesnastkowe (np. 0x05).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Exchange</name>
+    <message>
+        <source>Połączenie z urządzeniem zostało przerwane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Odpowiedź urządzenia jest uszkodzona.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Urządzenie nie odpowiedziało w ciągu %1 ms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nie udało się wysłać danych do urządzenia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Output</name>
     <message>
         <source>read</source>
@@ -266,6 +299,101 @@
     </message>
 </context>
 <context>
+    <name>Profile</name>
+    <message>
+        <source>wartość logiczną</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>liczbę</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tablicę</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>obiekt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>oczekiwano %1, a plik podaje %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekstu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>oczekiwano liczby całkowitej w zakresie 32 bitów.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>liczby całkowitej</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>true albo false</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>numeru pozycji (liczby całkowitej)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>numer pozycji %1 jest poza zakresem %2..%3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst może mieć najwyżej %1 znaków; dłuższego urządzenie nie przechowa albo nie odda w całości.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>obiektu z ustawieniami bloku</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nieznany klucz.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>należy do urządzenia, z którego go odczytano; profil go nie przenosi.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>oczekiwano tablicy %1 wartości.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>plik nie jest poprawnym JSON (%1, bajt %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>profil musi być jednym obiektem JSON.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>brak wersji formatu; ten program czyta wersję %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nieobsługiwana wersja formatu; ten program czyta wersję %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nieznany blok; znane są encoder, master i slave.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QCommandLineParser</name>
     <message>
         <source>Usage: %1</source>
@@ -376,6 +504,104 @@
     </message>
 </context>
 <context>
+    <name>QtSerialLink</name>
+    <message>
+        <source>Urządzenie %1 nie istnieje (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brak uprawnień do %1 (%2). Użytkownik musi mieć prawo do portów szeregowych, np. należeć do grupy dialout w Debianie.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 jest używany przez inny program (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1 (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SlaveCodec</name>
+    <message>
+        <source>1 znak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 znaki</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 znaków</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>urządzenie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 przyjmuje najwyżej %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst jest za długi, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst ma %1, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; nie jest liczbą szesnastkową o %2 cyfrach. Odczytaj dane slave ponownie.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>znaku na pozycji %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>znaku &apos;%1&apos; (pozycja %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 nie da się zapisać w urządzeniu. Dozwolone są znaki strony kodowej 1250: litery łacińskie, w tym polskie, cyfry i zwykłe znaki przestankowe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. Dozwolona jest liczba całkowita od 0 do %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem 0..%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>urządzenie w wersji FF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blok slave ma tylko ramki 1 i 2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blok slave musi mieć 256 cyfr szesnastkowych.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Summary</name>
     <message>
         <source>PORT</source>
@@ -404,6 +630,40 @@
     <message>
         <source>REASON</source>
         <translation>PRZYCZYNA</translation>
+    </message>
+</context>
+<context>
+    <name>TextHelpers</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; nie jest poprawną liczbą całkowitą</translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem %2..%3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WireTrace</name>
+    <message>
+        <source>cannot open the trace file %1: %2</source>
+        <translation>nie można otworzyć pliku zapisu transmisji %1: %2</translation>
     </message>
 </context>
 </TS>
