@@ -5,8 +5,8 @@
 
 namespace {
 
-// Texts of Qt's own that reach the user of the command line: the parser's help and errors, and
-// why a profile is not JSON. Listed here so that the catalogues keep their translations; Qt
+// Texts of Qt's own that reach the user of the command line: the parser's help and errors, why
+// a profile is not JSON, and why a port held by another program cannot be opened. Listed here so that the catalogues keep their translations; Qt
 // looks them up under its own contexts.
 [[maybe_unused]] const char *const kQtTexts[] = {
     QT_TRANSLATE_NOOP("QCommandLineParser", "Usage: %1"),
@@ -35,6 +35,9 @@ namespace {
     QT_TRANSLATE_NOOP("QJsonParseError", "too deeply nested document"),
     QT_TRANSLATE_NOOP("QJsonParseError", "too large document"),
     QT_TRANSLATE_NOOP("QJsonParseError", "garbage at the end of the document"),
+    QT_TRANSLATE_NOOP("QSerialPort", "Failed to create a lock file for opening the device"),
+    QT_TRANSLATE_NOOP("QSerialPort", "Permission error while creating lock file"),
+    QT_TRANSLATE_NOOP("QSerialPort", "Permission error while locking the device"),
 };
 
 } // namespace

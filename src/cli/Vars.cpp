@@ -2,6 +2,7 @@
 
 #include "link/TextHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +32,7 @@ struct Column {
 }
 
 QString Where(int row, const QString &column) {
-    return QStringLiteral("row %1, column %2").arg(row).arg(column);
+    return QCoreApplication::translate("Vars", "row %1, column %2").arg(row).arg(column);
 }
 
 // "slave.PhoneNumber" or "master.RoutePort[3]"; false when the name is not shaped like a key.
@@ -159,7 +160,8 @@ QList<QStringList> ParseCsv(const QString &text) {
         }
     }
     if (quoted) {
-        Fail(QStringLiteral("row %1: a quoted cell is never closed").arg(rows.size() + 1));
+        Fail(QCoreApplication::translate("Vars", "row %1: a quoted cell is never closed")
+                 .arg(rows.size() + 1));
     }
     if (!cell.isEmpty() || !row.isEmpty() || cellStarted) {
         endRow();
@@ -171,14 +173,14 @@ VarsTable ParseVars(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        Fail(QStringLiteral("the file is not UTF-8 text"));
+        Fail(QCoreApplication::translate("Vars", "the file is not UTF-8 text"));
     }
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
     const QList<QStringList> rows = ParseCsv(text);
     if (rows.isEmpty()) {
-        Fail(QStringLiteral("the file has no header row"));
+        Fail(QCoreApplication::translate("Vars", "the file has no header row"));
     }
 
     const QStringList header = rows.constFirst();
@@ -187,26 +189,30 @@ VarsTable ParseVars(const QByteArray &bytes) {
     if (first == kSerialColumn) {
         table.BySerial = true;
     } else if (first != kPortColumn) {
-        Fail(QStringLiteral("row 1: the first column must be \"port\" or \"serial\""));
+        Fail(QCoreApplication::translate("Vars",
+                                         "row 1: the first column must be \"port\" or \"serial\""));
     }
     QList<Column> columns;
     QStringList seen;
     for (qsizetype c = 1; c < header.size(); ++c) {
         const QString name = header.at(c).trimmed();
         if (seen.contains(name)) {
-            Fail(Where(1, name) + QStringLiteral(": the column is given twice"));
+            Fail(Where(1, name) +
+                 QCoreApplication::translate("Vars", ": the column is given twice"));
         }
         seen.append(name);
         Column column;
         column.Name = name;
         if (name != kCodeColumn && name != kNewCodeColumn && !SplitKey(name, column)) {
             Fail(Where(1, name.isEmpty() ? QStringLiteral("%1").arg(c + 1) : name) +
-                 QStringLiteral(": not a profile key (block.Field or block.Field[i]), code or "
-                                "new_code"));
+                 QCoreApplication::translate(
+                     "Vars", ": not a profile key (block.Field or block.Field[i]), code or "
+                             "new_code"));
         }
         if (column.Index >= kTableSize) {
             Fail(Where(1, name) +
-                 QStringLiteral(": a table has the entries [0] to [%1]").arg(kTableSize - 1));
+                 QCoreApplication::translate("Vars", ": a table has the entries [0] to [%1]")
+                     .arg(kTableSize - 1));
         }
         columns.append(column);
     }
@@ -219,21 +225,22 @@ VarsTable ParseVars(const QByteArray &bytes) {
             continue;
         }
         if (cells.size() != header.size()) {
-            Fail(QStringLiteral("row %1: %2 cells, the header has %3")
+            Fail(QCoreApplication::translate("Vars", "row %1: %2 cells, the header has %3")
                      .arg(row)
                      .arg(cells.size())
                      .arg(header.size()));
         }
         QString device = cells.constFirst().trimmed();
         if (device.isEmpty()) {
-            Fail(Where(row, first) + QStringLiteral(": empty"));
+            Fail(Where(row, first) + QCoreApplication::translate("Vars", ": empty"));
         }
         if (!table.BySerial) {
             device = QDir::cleanPath(device);
         }
         if (table.Rows.contains(device)) {
-            Fail(Where(row, first) + QStringLiteral(": the device is named by row %1 as well")
-                                         .arg(table.Rows.value(device).Row));
+            Fail(Where(row, first) +
+                 QCoreApplication::translate("Vars", ": the device is named by row %1 as well")
+                     .arg(table.Rows.value(device).Row));
         }
         DeviceVars vars;
         vars.Row = row;
@@ -247,7 +254,8 @@ VarsTable ParseVars(const QByteArray &bytes) {
                 // The code itself is never repeated.
                 if (!IsHexText(cell, 8)) {
                     Fail(Where(row, column.Name) +
-                         QStringLiteral(": must be exactly 8 hexadecimal digits"));
+                         QCoreApplication::translate("Vars",
+                                                     ": must be exactly 8 hexadecimal digits"));
                 }
                 (column.Name == kCodeColumn ? vars.Code : vars.NewCode) = cell.toUpper();
                 continue;
@@ -272,7 +280,9 @@ QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<Detecte
             });
         if (port == detected.cend()) {
             Fail(Where(row.value().Row, kSerialColumn) +
-                 QStringLiteral(": no connected adapter has the serial number %1").arg(row.key()));
+                 QCoreApplication::translate("Vars",
+                                             ": no connected adapter has the serial number %1")
+                     .arg(row.key()));
         }
         byPort.insert(QDir::cleanPath(port->path), row.value());
     }

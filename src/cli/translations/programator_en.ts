@@ -2,6 +2,189 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>CliOptions</name>
+    <message>
+        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
+
+Commands:
+  ports                       list the serial ports of this machine
+  read --port DEV             read the blocks into a profile (standard output or -o)
+  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
+  verify --port DEV PROFILE   compare the device with a profile
+  diff A.json B.json          compare two profiles
+
+Many devices at once: give --port several times or --ports-from FILE, or --watch a
+pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
+gives each device its own values: a header row, first column port (a path) or serial (the
+USB adapter&apos;s serial number), then profile keys such as slave.PhoneNumber or
+master.RoutePort[3], and code / new_code for the device&apos;s access codes.
+
+Exit status:
+  0    done, and everything matches
+  1    the device or file differs, or a read-back after a write differs
+  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
+       nothing was sent
+  3    the port could not be opened, or the device did not answer or answered corrupt
+  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
+       it was done, such as a block written and not yet read back
+Over many devices the status is the worst of theirs.
+
+Environment:
+  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
+  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
+                            (default: the current one); when it differs, both are
+                            written, and a code cannot be read back: sent, not verified
+  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+
+Access codes are taken from the environment only, never from the command line: other
+users can read a process&apos;s arguments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be exactly 8 hexadecimal digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not UTF-8 text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: lists no port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial port device, e.g. /dev/ttyUSB0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only this block: encoder, master or slave (may be repeated).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read: write the profile to FILE; into a directory, one new file per device, named after its port and the UTC time of the read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read: also write the GPRS password and SIM PIN to the profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write: only read and show the changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write: do not read the written blocks back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write: write every block, also those the device already holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print one JSON result object per device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write every byte on the line, decoded, to FILE (secrets masked).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also the serial ports listed in FILE, one path per line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write, verify: per-device values from a CSV file (see above).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep running; handle every new port matching GLOB. Ctrl-C ends.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write one row per device to FILE (.csv or .json).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ports, read, write, verify or diff.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The profile (write, verify) or two (diff).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[files...]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No command given; see --help.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;; see --help.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown block &apos;%1&apos;: encoder, master or slave.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 is only for %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read, write and verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write and verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--report needs a file ending in .csv or .json.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--watch finds its ports itself; give no --port or --ports-from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs --port DEV.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read from several ports, or with --watch, writes one profile per device: give -o DIR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Two ports named %1 would share one file; give each port once, by paths of different names.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes no file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 takes %n file(s).</source>
+        <translation>
+            <numerusform>%1 takes %n file.</numerusform>
+            <numerusform>%1 takes %n files.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Commands</name>
     <message>
         <source>Cannot read standard input.</source>
@@ -502,6 +685,21 @@
     </message>
 </context>
 <context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Failed to create a lock file for opening the device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permission error while creating lock file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QtSerialLink</name>
     <message>
         <source>Urządzenie %1 nie istnieje (%2).</source>
@@ -655,6 +853,61 @@
     <message>
         <source>kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F).</source>
         <translation>an access code must be exactly 8 hexadecimal digits (0-9, A-F).</translation>
+    </message>
+</context>
+<context>
+    <name>Vars</name>
+    <message>
+        <source>row %1, column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1: a quoted cell is never closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file has no header row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot; or &quot;serial&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: the column is given twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not a profile key (block.Field or block.Field[i]), code or new_code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: a table has the entries [0] to [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1: %2 cells, the header has %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: the device is named by row %1 as well</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: must be exactly 8 hexadecimal digits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: no connected adapter has the serial number %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,225 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl" sourcelanguage="en">
 <context>
+    <name>CliOptions</name>
+    <message>
+        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
+
+Commands:
+  ports                       list the serial ports of this machine
+  read --port DEV             read the blocks into a profile (standard output or -o)
+  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
+  verify --port DEV PROFILE   compare the device with a profile
+  diff A.json B.json          compare two profiles
+
+Many devices at once: give --port several times or --ports-from FILE, or --watch a
+pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
+gives each device its own values: a header row, first column port (a path) or serial (the
+USB adapter&apos;s serial number), then profile keys such as slave.PhoneNumber or
+master.RoutePort[3], and code / new_code for the device&apos;s access codes.
+
+Exit status:
+  0    done, and everything matches
+  1    the device or file differs, or a read-back after a write differs
+  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
+       nothing was sent
+  3    the port could not be opened, or the device did not answer or answered corrupt
+  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
+       it was done, such as a block written and not yet read back
+Over many devices the status is the worst of theirs.
+
+Environment:
+  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
+  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
+                            (default: the current one); when it differs, both are
+                            written, and a code cannot be read back: sent, not verified
+  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+
+Access codes are taken from the environment only, never from the command line: other
+users can read a process&apos;s arguments.</source>
+        <translation>Odczytuje, zapisuje i sprawdza konfigurację urządzeń lokalizujących przez łącze szeregowe.
+
+Polecenia:
+  ports                       wypisuje porty szeregowe tego komputera
+  read --port DEV             odczytuje bloki do profilu (standardowe wyjście albo -o)
+  write --port DEV PROFIL     zapisuje bloki profilu, potem odczytuje je do weryfikacji
+  verify --port DEV PROFIL    porównuje urządzenie z profilem
+  diff A.json B.json          porównuje dwa profile
+
+Wiele urządzeń naraz: podaj kilka razy --port albo --ports-from FILE, albo --watch ze
+wzorcem takim jak &apos;/dev/ttyUSB*&apos;, by obsłużyć każde urządzenie zaraz po podłączeniu.
+--vars FILE.csv daje każdemu urządzeniu jego własne wartości: wiersz nagłówka, pierwsza
+kolumna port (ścieżka) albo serial (numer seryjny adaptera USB), potem klucze profilu,
+takie jak slave.PhoneNumber albo master.RoutePort[3], oraz code / new_code z kodami
+dostępu urządzenia.
+
+Kody wyjścia:
+  0    gotowe i wszystko się zgadza
+  1    urządzenie albo plik się różni, albo odczyt kontrolny po zapisie się różni
+  2    błędne użycie, błędny profil albo plik do zapisania, którego nie da się zapisać;
+       nic nie zostało wysłane
+  3    nie udało się otworzyć portu, urządzenie nie odpowiedziało albo odpowiedziało
+       z błędami
+  130  zatrzymane przez Ctrl-C albo SIGTERM; dla jednego urządzenia (--json, --report):
+       zatrzymane przed końcem, np. blok zapisany i jeszcze nie odczytany
+Przy wielu urządzeniach kod wyjścia jest najgorszym z ich kodów.
+
+Zmienne środowiska:
+  PROGRAMATOR_CODE          bieżący kod dostępu urządzenia (domyślnie kod fabryczny)
+  PROGRAMATOR_NEW_CODE      kod, który zapisy bloków encoder i master nadają urządzeniu
+                            (domyślnie bieżący); gdy jest inny, oba bloki są zapisywane,
+                            a kodu nie da się odczytać: wysłany, niezweryfikowany
+  PROGRAMATOR_FACTORY_CODE  kod fabryczny, 8 cyfr szesnastkowych (domyślnie 52617384)
+
+Kody dostępu są brane wyłącznie ze środowiska, nigdy z wiersza poleceń: inni
+użytkownicy mogą odczytać argumenty procesu.</translation>
+    </message>
+    <message>
+        <source>%1 must be exactly 8 hexadecimal digits.</source>
+        <translation>%1 musi mieć dokładnie 8 cyfr szesnastkowych.</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation>%1: nie można odczytać (%2).</translation>
+    </message>
+    <message>
+        <source>%1: not UTF-8 text.</source>
+        <translation>%1: to nie jest tekst UTF-8.</translation>
+    </message>
+    <message>
+        <source>%1: lists no port.</source>
+        <translation>%1: nie wymienia żadnego portu.</translation>
+    </message>
+    <message>
+        <source>Serial port device, e.g. /dev/ttyUSB0.</source>
+        <translation>Urządzenie portu szeregowego, np. /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>Only this block: encoder, master or slave (may be repeated).</source>
+        <translation>Tylko ten blok: encoder, master albo slave (można powtórzyć).</translation>
+    </message>
+    <message>
+        <source>read: write the profile to FILE; into a directory, one new file per device, named after its port and the UTC time of the read.</source>
+        <translation>read: zapisz profil w pliku FILE; w katalogu jeden nowy plik na urządzenie, nazwany od jego portu i czasu odczytu (UTC).</translation>
+    </message>
+    <message>
+        <source>read: also write the GPRS password and SIM PIN to the profile.</source>
+        <translation>read: zapisz w profilu także hasło GPRS i PIN karty SIM.</translation>
+    </message>
+    <message>
+        <source>write: only read and show the changes.</source>
+        <translation>write: tylko odczytaj i pokaż zmiany.</translation>
+    </message>
+    <message>
+        <source>write: do not read the written blocks back.</source>
+        <translation>write: nie odczytuj zapisanych bloków do weryfikacji.</translation>
+    </message>
+    <message>
+        <source>write: write every block, also those the device already holds.</source>
+        <translation>write: zapisz każdy blok, także te, które urządzenie już ma.</translation>
+    </message>
+    <message>
+        <source>Print one JSON result object per device.</source>
+        <translation>Wypisz jeden obiekt JSON z wynikiem na urządzenie.</translation>
+    </message>
+    <message>
+        <source>Write every byte on the line, decoded, to FILE (secrets masked).</source>
+        <translation>Zapisz każdy bajt na łączu, rozkodowany, w pliku FILE (sekrety zamaskowane).</translation>
+    </message>
+    <message>
+        <source>Also the serial ports listed in FILE, one path per line.</source>
+        <translation>Także porty szeregowe wymienione w pliku FILE, jedna ścieżka w wierszu.</translation>
+    </message>
+    <message>
+        <source>write, verify: per-device values from a CSV file (see above).</source>
+        <translation>write, verify: wartości każdego urządzenia z pliku CSV (zob. wyżej).</translation>
+    </message>
+    <message>
+        <source>Keep running; handle every new port matching GLOB. Ctrl-C ends.</source>
+        <translation>Działaj dalej; obsłuż każdy nowy port pasujący do GLOB. Ctrl-C kończy.</translation>
+    </message>
+    <message>
+        <source>Write one row per device to FILE (.csv or .json).</source>
+        <translation>Zapisz w pliku FILE (.csv albo .json) jeden wiersz na urządzenie.</translation>
+    </message>
+    <message>
+        <source>command</source>
+        <translation>polecenie</translation>
+    </message>
+    <message>
+        <source>ports, read, write, verify or diff.</source>
+        <translation>ports, read, write, verify albo diff.</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>pliki</translation>
+    </message>
+    <message>
+        <source>The profile (write, verify) or two (diff).</source>
+        <translation>Profil (write, verify) albo dwa profile (diff).</translation>
+    </message>
+    <message>
+        <source>[files...]</source>
+        <translation>[pliki...]</translation>
+    </message>
+    <message>
+        <source>No command given; see --help.</source>
+        <translation>Nie podano polecenia; zobacz --help.</translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;; see --help.</source>
+        <translation>Nieznane polecenie &apos;%1&apos;; zobacz --help.</translation>
+    </message>
+    <message>
+        <source>Unknown block &apos;%1&apos;: encoder, master or slave.</source>
+        <translation>Nieznany blok &apos;%1&apos;: encoder, master albo slave.</translation>
+    </message>
+    <message>
+        <source>--%1 is only for %2.</source>
+        <translation>--%1 jest tylko dla %2.</translation>
+    </message>
+    <message>
+        <source>read, write and verify</source>
+        <translation>read, write i verify</translation>
+    </message>
+    <message>
+        <source>write and verify</source>
+        <translation>write i verify</translation>
+    </message>
+    <message>
+        <source>--report needs a file ending in .csv or .json.</source>
+        <translation>--report wymaga pliku z rozszerzeniem .csv albo .json.</translation>
+    </message>
+    <message>
+        <source>--watch finds its ports itself; give no --port or --ports-from.</source>
+        <translation>--watch sam znajduje porty; nie podawaj --port ani --ports-from.</translation>
+    </message>
+    <message>
+        <source>%1 needs --port DEV.</source>
+        <translation>%1 wymaga --port DEV.</translation>
+    </message>
+    <message>
+        <source>read from several ports, or with --watch, writes one profile per device: give -o DIR.</source>
+        <translation>read z kilku portów albo z --watch zapisuje jeden profil na urządzenie: podaj -o DIR.</translation>
+    </message>
+    <message>
+        <source>Two ports named %1 would share one file; give each port once, by paths of different names.</source>
+        <translation>Dwa porty o nazwie %1 miałyby wspólny plik; podaj każdy port raz, ścieżkami o różnych nazwach.</translation>
+    </message>
+    <message>
+        <source>%1 takes no file.</source>
+        <translation>%1 nie przyjmuje pliku.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 takes %n file(s).</source>
+        <translation>
+            <numerusform>%1 przyjmuje %n plik.</numerusform>
+            <numerusform>%1 przyjmuje %n pliki.</numerusform>
+            <numerusform>%1 przyjmuje %n plików.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Commands</name>
     <message>
         <source>Cannot read standard input.</source>
@@ -504,6 +723,21 @@
     </message>
 </context>
 <context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Failed to create a lock file for opening the device</source>
+        <translation>nie udało się utworzyć pliku blokady do otwarcia urządzenia</translation>
+    </message>
+    <message>
+        <source>Permission error while creating lock file</source>
+        <translation>błąd uprawnień przy tworzeniu pliku blokady</translation>
+    </message>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation>błąd uprawnień przy blokowaniu urządzenia</translation>
+    </message>
+</context>
+<context>
     <name>QtSerialLink</name>
     <message>
         <source>Urządzenie %1 nie istnieje (%2).</source>
@@ -657,6 +891,61 @@
     <message>
         <source>kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F).</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Vars</name>
+    <message>
+        <source>row %1, column %2</source>
+        <translation>wiersz %1, kolumna %2</translation>
+    </message>
+    <message>
+        <source>row %1: a quoted cell is never closed</source>
+        <translation>wiersz %1: komórka w cudzysłowie nie jest zamknięta</translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text</source>
+        <translation>plik nie jest tekstem UTF-8</translation>
+    </message>
+    <message>
+        <source>the file has no header row</source>
+        <translation>plik nie ma wiersza nagłówka</translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot; or &quot;serial&quot;</source>
+        <translation>wiersz 1: pierwszą kolumną musi być &quot;port&quot; albo &quot;serial&quot;</translation>
+    </message>
+    <message>
+        <source>: the column is given twice</source>
+        <translation>: kolumna jest podana dwa razy</translation>
+    </message>
+    <message>
+        <source>: not a profile key (block.Field or block.Field[i]), code or new_code</source>
+        <translation>: to nie jest klucz profilu (block.Field albo block.Field[i]), code ani new_code</translation>
+    </message>
+    <message>
+        <source>: a table has the entries [0] to [%1]</source>
+        <translation>: tablica ma pozycje od [0] do [%1]</translation>
+    </message>
+    <message>
+        <source>row %1: %2 cells, the header has %3</source>
+        <translation>wiersz %1: liczba komórek %2, a w nagłówku %3</translation>
+    </message>
+    <message>
+        <source>: empty</source>
+        <translation>: pusta komórka</translation>
+    </message>
+    <message>
+        <source>: the device is named by row %1 as well</source>
+        <translation>: to samo urządzenie wskazuje także wiersz %1</translation>
+    </message>
+    <message>
+        <source>: must be exactly 8 hexadecimal digits</source>
+        <translation>: musi mieć dokładnie 8 cyfr szesnastkowych</translation>
+    </message>
+    <message>
+        <source>: no connected adapter has the serial number %1</source>
+        <translation>: żaden podłączony adapter nie ma numeru seryjnego %1</translation>
     </message>
 </context>
 <context>
