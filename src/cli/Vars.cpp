@@ -115,15 +115,22 @@ bool DeviceVars::Holds(BlockId block) const {
 }
 
 QList<QStringList> ParseCsv(const QString &text) {
+    // Where the reader stands: at the start of a cell, inside a plain cell, inside quotes, or
+    // just after a quote inside quotes (the cell's end, or the first of a doubled quote).
+    enum class At { CellStart, Plain, Quoted, QuoteInQuoted };
     QList<QStringList> rows;
     QStringList row;
     QString cell;
-    bool quoted = false;
-    bool cellStarted = false;
+    At at = At::CellStart;
+    const auto refuse = [&rows](const char *what) {
+        Fail(QCoreApplication::translate("Vars", "row %1: %2")
+                 .arg(rows.size() + 1)
+                 .arg(QCoreApplication::translate("Vars", what)));
+    };
     const auto endCell = [&] {
         row.append(cell);
         cell.clear();
-        cellStarted = false;
+        at = At::CellStart;
     };
     const auto endRow = [&] {
         endCell();
@@ -132,38 +139,48 @@ QList<QStringList> ParseCsv(const QString &text) {
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (quoted) {
+        const bool lineEnd = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        if (at == At::Quoted) {
             if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    cell += QLatin1Char('"');
-                    ++i;
-                } else {
-                    quoted = false;
-                }
+                at = At::QuoteInQuoted;
             } else {
-                cell += c;
+                cell += c; // commas and line breaks inside quotes are the cell's own
             }
             continue;
         }
-        if (c == QLatin1Char('"') && !cellStarted) {
-            quoted = true;
-            cellStarted = true;
-        } else if (c == QLatin1Char(',')) {
-            endCell();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == '\n') {
+        if (at == At::QuoteInQuoted && c == QLatin1Char('"')) {
+            cell += c;
+            at = At::Quoted;
             continue;
-        } else if (c == QLatin1Char('\n')) {
+        }
+        if (c == QLatin1Char(',')) {
+            endCell();
+        } else if (lineEnd) {
+            // CRLF, LF and a lone CR each end a line.
+            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                text.at(i + 1) == QLatin1Char('\n')) {
+                ++i;
+            }
             endRow();
+        } else if (at == At::QuoteInQuoted) {
+            refuse(QT_TRANSLATE_NOOP(
+                "Vars", "text after the closing quote of a cell; quote the whole cell"));
+        } else if (c == QLatin1Char('"')) {
+            if (at != At::CellStart) {
+                refuse(QT_TRANSLATE_NOOP("Vars", "a quote inside a cell that does not begin with "
+                                                 "one; quote the whole cell and double the quote"));
+            }
+            at = At::Quoted;
         } else {
             cell += c;
-            cellStarted = true;
+            at = At::Plain;
         }
     }
-    if (quoted) {
-        Fail(QCoreApplication::translate("Vars", "row %1: a quoted cell is never closed")
-                 .arg(rows.size() + 1));
+    if (at == At::Quoted) {
+        refuse(QT_TRANSLATE_NOOP("Vars", "a quoted cell is never closed"));
     }
-    if (!cell.isEmpty() || !row.isEmpty() || cellStarted) {
+    // A file that ends with its last line's end has nothing more to add.
+    if (at != At::CellStart || !row.isEmpty()) {
         endRow();
     }
     return rows;
@@ -203,7 +220,13 @@ VarsTable ParseVars(const QByteArray &bytes) {
         seen.append(name);
         Column column;
         column.Name = name;
-        if (name != kCodeColumn && name != kNewCodeColumn && !SplitKey(name, column)) {
+        const bool code = name == kCodeColumn || name == kNewCodeColumn;
+        // Every column is checked by its name, whatever its cells hold: a misspelt key whose
+        // cells are all empty would otherwise pass unnoticed.
+        const ProfileKeyShape shape = code || !SplitKey(name, column)
+                                          ? ProfileKeyShape::None
+                                          : ShapeOfProfileKey(BlockKey(column.Block), column.Field);
+        if (!code && shape == ProfileKeyShape::None) {
             Fail(Where(1, name.isEmpty() ? QStringLiteral("%1").arg(c + 1) : name) +
                  QCoreApplication::translate(
                      "Vars", ": not a profile key (block.Field or block.Field[i]), code or "
@@ -213,6 +236,17 @@ VarsTable ParseVars(const QByteArray &bytes) {
             Fail(Where(1, name) +
                  QCoreApplication::translate("Vars", ": a table has the entries [0] to [%1]")
                      .arg(kTableSize - 1));
+        }
+        if (shape == ProfileKeyShape::Table && column.Index < 0) {
+            Fail(Where(1, name) + QCoreApplication::translate(
+                                      "Vars", ": a table; a column names one entry, %1[0] to "
+                                              "%1[%2]")
+                                      .arg(name)
+                                      .arg(kTableSize - 1));
+        }
+        if (shape == ProfileKeyShape::Value && column.Index >= 0) {
+            Fail(Where(1, name) +
+                 QCoreApplication::translate("Vars", ": not a table, so it takes no [i]"));
         }
         columns.append(column);
     }

@@ -47,14 +47,19 @@ struct VarsTable {
     QMap<QString, DeviceVars> Rows;
 };
 
-// The cells of a CSV text: comma separated, double quotes around a cell that holds a comma, a
-// quote ("") or a line break. Throws VarsError on an unterminated quote.
+// The cells of a CSV text as RFC 4180 has them: comma separated; a line ends in CRLF, LF or a
+// lone CR, and the last line's end may be left out; a cell in double quotes may hold commas,
+// line breaks and quotes (doubled: ""); blanks belong to the cell. Throws VarsError, naming the
+// row, for a quote that is never closed, a quote inside a cell that does not begin with one,
+// and text after a cell's closing quote: the cell's value would be a guess.
 QList<QStringList> ParseCsv(const QString &text);
 
-// Reads and checks a whole vars file. Throws VarsError for: text that is not UTF-8; a missing
-// or unknown first column; a column that is not a profile key; a column given twice; a row of
-// the wrong width; a device named twice; and any cell a profile would refuse ("row 4, column
-// slave.SimPin: ..."). An empty cell leaves that field as the shared profile has it.
+// Reads and checks a whole vars file (UTF-8, a BOM allowed). Throws VarsError for: text that is
+// not UTF-8; a missing or unknown first column; a column that is not a key a profile holds
+// (refused by its name, whatever its cells hold), a table named without its entry or a single
+// value with one; a column given twice; a row of the wrong width; a device named twice; and
+// any cell a profile would refuse ("row 4, column slave.SimPin: ..."). An empty cell leaves
+// that field as the shared profile has it.
 VarsTable ParseVars(const QByteArray &bytes);
 
 // The rows by port path. With serial numbers, each is looked up among `detected`. Throws

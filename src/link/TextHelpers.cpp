@@ -134,7 +134,11 @@ QString IntToRadixText(qint64 value, int radix) {
     return result.isEmpty() ? QStringLiteral("0") : result;
 }
 
-qint32 IntegerFromText(const QString &text) {
+namespace {
+
+// The texts IntegerFromText takes. `wide`: a count the device keeps in four unsigned bytes, so
+// decimal numbers go on up to 4294967295 and a '$' number is never negative.
+qint64 ParseInteger(const QString &text, bool wide) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && IsBlank(text.at(i))) {
@@ -156,6 +160,9 @@ qint32 IntegerFromText(const QString &text) {
                 throw NotAnIntegerError(text);
             }
         }
+        if (wide) {
+            return static_cast<qint64>(value);
+        }
         return static_cast<qint32>(static_cast<quint32>(value));
     }
     bool negative = false;
@@ -166,6 +173,7 @@ qint32 IntegerFromText(const QString &text) {
     if (i == n) {
         throw NotAnIntegerError(text);
     }
+    const qint64 largest = wide ? 4294967295LL : 2147483647LL;
     qint64 value = 0;
     for (; i < n; ++i) {
         const char16_t u = text.at(i).unicode();
@@ -173,17 +181,31 @@ qint32 IntegerFromText(const QString &text) {
             throw NotAnIntegerError(text);
         }
         value = value * 10 + (u - u'0');
-        if (value > 2147483648LL) {
+        // Past every magnitude either reading takes; also keeps the arithmetic far from overflow.
+        if (value > largest + 1) {
             throw NotAnIntegerError(text);
         }
     }
     if (negative) {
-        value = -value;
+        if (value > 2147483648LL) {
+            throw NotAnIntegerError(text);
+        }
+        return -value;
     }
-    if (value > 2147483647LL) {
+    if (value > largest) {
         throw NotAnIntegerError(text);
     }
-    return static_cast<qint32>(value);
+    return value;
+}
+
+} // namespace
+
+qint32 IntegerFromText(const QString &text) {
+    return static_cast<qint32>(ParseInteger(text, false));
+}
+
+qint64 WideIntegerFromText(const QString &text) {
+    return ParseInteger(text, true);
 }
 
 qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const FieldId &field) {

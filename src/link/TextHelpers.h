@@ -31,6 +31,12 @@ QString IntToRadixText(qint64 value, int radix);
 // at most eight significant hex digits. Anything else throws NotAnIntegerError(text).
 qint32 IntegerFromText(const QString &text);
 
+// IntegerFromText for a count the device keeps in four unsigned bytes (the odometer): the same
+// texts, but a decimal number may go up to 4294967295 and a '$' number is never negative
+// ("$FFFFFFFF" is 4294967295). Negative decimals stay as IntegerFromText reads them, for the
+// caller to refuse. Anything else throws NotAnIntegerError(text).
+qint64 WideIntegerFromText(const QString &text);
+
 // IntegerFromText, then a range check. Either refusal carries `field`; its reason is the
 // standard "'<text>' is not a valid integer value" or the range the field takes, and quotes
 // the text only when the field is not secret.

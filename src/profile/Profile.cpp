@@ -59,6 +59,9 @@ template <typename S> struct FieldSpec {
     // Slave: kNotCarried, kWhole, or the number of characters a write in that layout keeps.
     int Basic = kWhole;
     int Odometer = kWhole;
+    // Numbers the device keeps in four unsigned bytes: they go on past signed 32 bits up to
+    // 4294967295, so whatever a device holds can be kept and written back.
+    bool Unsigned32 = false;
 };
 
 template <typename S> bool IsTable(const FieldSpec<S> &field) {
@@ -233,9 +236,11 @@ template <> struct Block<SlaveSettings> {
         field.Secret = secret;
         return field;
     }
-    static FieldSpec<S> OdometerNumber(const char *name, QString S::*member) {
+    static FieldSpec<S> OdometerNumber(const char *name, QString S::*member,
+                                       bool unsigned32 = false) {
         FieldSpec<S> field{name, member, ValueKind::Number};
         field.Basic = kNotCarried;
+        field.Unsigned32 = unsigned32;
         return field;
     }
     static FieldSpec<S> DeviceOwn(const char *name, QString S::*member) {
@@ -257,7 +262,7 @@ template <> struct Block<SlaveSettings> {
             OdometerNumber("DriftLength", &S::DriftLength),
             OdometerNumber("DriftWidth", &S::DriftWidth),
             OdometerNumber("AutosaveTime", &S::AutosaveTime),
-            OdometerNumber("Odometer", &S::Odometer),
+            OdometerNumber("Odometer", &S::Odometer, true),
             // Bytes 109-113 are the device's own: the version and device code are its
             // identity, and the two spare bytes have no known meaning, so the odometer write
             // sends them back as the device's own read gave them. A profile never carries
@@ -349,14 +354,16 @@ ProfileError WrongType(const QString &key, const QString &expected, const QJsonV
                             .arg(expected, JsonTypeName(value)));
 }
 
-// A JSON number that is a whole number within 32 bits, as IntegerFromText would take it.
-bool WholeNumber(const QJsonValue &value, qint64 &result) {
+// A JSON number that is a whole number within 32 bits, as IntegerFromText would take it, or
+// up to `highest` (WideIntegerFromText's 4294967295 for a four-byte count).
+bool WholeNumber(const QJsonValue &value, qint64 &result,
+                 qint64 highest = std::numeric_limits<qint32>::max()) {
     if (!value.isDouble()) {
         return false;
     }
     const double number = value.toDouble();
     if (std::trunc(number) != number || number < std::numeric_limits<qint32>::min() ||
-        number > std::numeric_limits<qint32>::max()) {
+        number > static_cast<double>(highest)) {
         return false;
     }
     result = static_cast<qint64>(number);
@@ -375,7 +382,9 @@ void CellFromJson(S &record, const FieldSpec<S> &field, int index, const QJsonVa
         return;
     case ValueKind::Number: {
         qint64 number = 0;
-        if (!WholeNumber(value, number)) {
+        const qint64 highest = field.Unsigned32 ? std::numeric_limits<quint32>::max()
+                                                : std::numeric_limits<qint32>::max();
+        if (!WholeNumber(value, number, highest)) {
             throw value.isDouble()
                 ? ProfileError(key, QCoreApplication::translate(
                                         "Profile", "oczekiwano liczby całkowitej w zakresie 32 "
@@ -533,9 +542,10 @@ template <typename S> QString CellJson(const S &record, const FieldSpec<S> &fiel
     case ValueKind::Text:
         return JsonString(*TextCell(record, field, index));
     case ValueKind::Number: {
-        qint32 number = 0;
+        qint64 number = 0;
         try {
-            number = IntegerFromText(*TextCell(record, field, index));
+            const QString &text = *TextCell(record, field, index);
+            number = field.Unsigned32 ? WideIntegerFromText(text) : IntegerFromText(text);
         } catch (const ConversionError &error) {
             throw ProfileError(FullKey(field, index), error.Reason());
         }
@@ -656,6 +666,31 @@ ProfileBlock<MasterSettings> MasterProfileBlock(const MasterSettings &settings) 
 
 ProfileBlock<SlaveSettings> SlaveProfileBlock(const SlaveSettings &settings, bool odometerLayout) {
     return WholeBlock(settings, std::optional<bool>(odometerLayout));
+}
+
+namespace {
+
+template <typename S> ProfileKeyShape ShapeIn(const QString &member) {
+    const FieldSpec<S> *field = FindField<S>(member);
+    if (field == nullptr || field->DeviceOwn) {
+        return ProfileKeyShape::None;
+    }
+    return IsTable(*field) ? ProfileKeyShape::Table : ProfileKeyShape::Value;
+}
+
+} // namespace
+
+ProfileKeyShape ShapeOfProfileKey(const QString &block, const QString &member) {
+    if (block == kEncoderBlock) {
+        return ShapeIn<EncoderSettings>(member);
+    }
+    if (block == kMasterBlock) {
+        return ShapeIn<MasterSettings>(member);
+    }
+    if (block == kSlaveBlock) {
+        return ShapeIn<SlaveSettings>(member);
+    }
+    return ProfileKeyShape::None;
 }
 
 Profile ProfileFromJson(const QByteArray &utf8) {

@@ -256,7 +256,7 @@ QString AutosaveTimeText(qint32 quarterSeconds) {
     return QLatin1Char('[') + QString::number(RoundToInteger(minutes)) + QStringLiteral(" min]");
 }
 
-QString OdometerText(qint32 eighthMetres) {
+QString OdometerText(qint64 eighthMetres) {
     const Extended metres = Multiply(Extended::FromInteger(eighthMetres), kEighth);
     const Extended kilometres = Multiply(metres, kKilometresPerMetre);
     return QLatin1Char('[') + QString::number(RoundToInteger(kilometres)) + QStringLiteral(" km]");

@@ -41,6 +41,7 @@ QString FormatSignificant15(const Extended &value, const QLocale &locale);
 // "[<v * 1.2> m]" and "[<v * 1.8> m]".
 QString DriftLengthText(qint32 steps, const QLocale &locale);
 QString DriftWidthText(qint32 steps, const QLocale &locale);
-// "[<whole minutes> min]" and "[<whole kilometres> km]", halves rounded to even.
+// "[<whole minutes> min]" and "[<whole kilometres> km]", halves rounded to even. The odometer
+// keeps four unsigned bytes, so its reading goes up to 4294967295.
 QString AutosaveTimeText(qint32 quarterSeconds);
-QString OdometerText(qint32 eighthMetres);
+QString OdometerText(qint64 eighthMetres);

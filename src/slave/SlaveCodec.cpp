@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -93,10 +92,9 @@ void CheckTextLength(const QString &text, int limit, const std::optional<FieldId
                   accepted);
 }
 
+// Every count the field's bytes can hold: the odometer's four bytes are unsigned, so an erased
+// device's FF FF FF FF is a reading like any other and goes back out as it came in.
 qint64 LargestInWidth(int width) {
-    if (width >= 4) {
-        return std::numeric_limits<qint32>::max();
-    }
     return (qint64{1} << (8 * width)) - 1;
 }
 
@@ -158,13 +156,18 @@ QString HexToTextField(const QString &payload, int firstByte, int maxLength) {
     return text;
 }
 
-QString TextFieldToHex(const QString &text, int width, const std::optional<FieldId> &field) {
-    CheckTextLength(text, width, field);
-    QString hex;
+void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &field) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int byte = CharToCodePage1250(text.at(i));
-        if (byte < 0) {
-            const qsizetype position = i + 1;
+        const qsizetype position = i + 1;
+        if (text.at(i).unicode() == 0) {
+            // The device stores it as 00, the byte that ends a text: a read stops there.
+            throw Refusal(field, QCoreApplication::translate(
+                                     "SlaveCodec", "znak NUL (pozycja %1) urządzenie bierze za "
+                                                   "koniec tekstu, więc odczyt nie oddałby tekstu "
+                                                   "w całości.")
+                                     .arg(position));
+        }
+        if (CharToCodePage1250(text.at(i)) < 0) {
             QString what;
             if (IsSecret(field)) {
                 what =
@@ -183,7 +186,15 @@ QString TextFieldToHex(const QString &text, int width, const std::optional<Field
                                             "tym polskie, cyfry i zwykłe znaki przestankowe.")
                               .arg(what));
         }
-        hex += FitRight(IntToHexText(byte), QStringLiteral("00"));
+    }
+}
+
+QString TextFieldToHex(const QString &text, int width, const std::optional<FieldId> &field) {
+    CheckTextLength(text, width, field);
+    CheckTextComesBackWhole(text, field);
+    QString hex;
+    for (const QChar c : text) {
+        hex += FitRight(IntToHexText(CharToCodePage1250(c)), QStringLiteral("00"));
     }
     hex += QStringLiteral("00");
     while (hex.size() < 2 * width) {
@@ -197,7 +208,8 @@ QString LeHexToDecimal(const QString &payload, int firstByte, int width) {
     for (int i = width - 1; i >= 0; --i) {
         joined += ReplyBytes(payload, firstByte + i);
     }
-    return QString::number(HexTextToInt(joined));
+    // The bytes are a count: all FF is 4294967295, never -1.
+    return QString::number(static_cast<quint32>(HexTextToInt(joined)));
 }
 
 QString DecimalToLeHex(const QString &text, int width, const std::optional<FieldId> &field) {
@@ -206,7 +218,8 @@ QString DecimalToLeHex(const QString &text, int width, const std::optional<Field
     const bool quote = !IsSecret(field);
     qint64 value = 0;
     try {
-        value = IntegerFromText(text);
+        // Only four bytes reach past signed 32 bits.
+        value = width == 4 ? WideIntegerFromText(text) : IntegerFromText(text);
     } catch (const ConversionError &error) {
         const QString what =
             quote ? error.Reason()

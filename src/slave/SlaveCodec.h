@@ -42,20 +42,27 @@ QString BuildSlaveFrame(const QString &block, const QString &currentCode, int fr
 // code page 1250 character. An empty or non-hex pair before the end throws ConversionError.
 QString HexToTextField(const QString &payload, int firstByte, int maxLength);
 
+// The one check of every text that goes to the device, whichever way it came (a dialog, a
+// profile, a vars file): refuses, with ConversionError carrying `field`, a text that a read
+// would not give back as it was sent. That is a NUL, which the device takes for the end of the
+// text, and a character that code page 1250 has no byte for. The characters of a secret field
+// are never quoted. The length is each field's own and checked apart.
+void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &field);
+
 // The text in `width` bytes: its characters, one 00 byte, then blanks (0x20); a text of
-// exactly `width` characters has no 00. A longer text, or a character that code page 1250
-// cannot carry, throws ConversionError carrying `field`; nothing is cut. The characters of a
-// secret field are never quoted.
+// exactly `width` characters has no 00. A longer text, or one CheckTextComesBackWhole refuses,
+// throws ConversionError carrying `field`; nothing is cut.
 QString TextFieldToHex(const QString &text, int width,
                        const std::optional<FieldId> &field = std::nullopt);
 
-// The `width` bytes from `firstByte`, low byte first, as a signed 32-bit decimal text. Empty
-// pairs count for nothing.
+// The `width` bytes from `firstByte`, low byte first, as an unsigned decimal text (FF FF FF FF
+// is 4294967295). Empty pairs count for nothing.
 QString LeHexToDecimal(const QString &payload, int firstByte, int width);
 
-// A decimal text (as IntegerFromText reads it) in `width` bytes, low byte first. Refuses, with
-// ConversionError carrying `field`, a text that is not an integer and a number that is
-// negative or does not fit the field (0-16777215 in 3 bytes, 0-65535 in 2, 0-2147483647 in 4).
+// A decimal text in `width` bytes, low byte first. The text is read as IntegerFromText reads
+// it, or for four bytes as WideIntegerFromText does. Refuses, with ConversionError carrying
+// `field`, a text that is not an integer and a number that is negative or does not fit the
+// field (0-16777215 in 3 bytes, 0-65535 in 2, 0-4294967295 in 4).
 QString DecimalToLeHex(const QString &text, int width,
                        const std::optional<FieldId> &field = std::nullopt);
 

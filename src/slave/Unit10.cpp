@@ -51,6 +51,16 @@ bool TForm10::ReadInteger(const QLineEdit *edit, qint32 &value) {
     }
 }
 
+bool TForm10::ReadWideInteger(const QLineEdit *edit, qint64 &value) {
+    try {
+        value = WideIntegerFromText(edit->text());
+        return true;
+    } catch (const ConversionError &error) {
+        ShowErrorBox(this, error);
+        return false;
+    }
+}
+
 void TForm10::Edit1Change() {
     qint32 steps = 0;
     if (ReadInteger(m_ui->Edit1, steps)) {
@@ -76,8 +86,8 @@ void TForm10::Edit2Change() {
 }
 
 void TForm10::Edit3Change() {
-    qint32 eighthMetres = 0;
-    if (ReadInteger(m_ui->Edit3, eighthMetres)) {
+    qint64 eighthMetres = 0;
+    if (ReadWideInteger(m_ui->Edit3, eighthMetres)) {
         m_ui->Label8->setText(OdometerText(eighthMetres));
         FitCaption(m_ui->Label8);
     }

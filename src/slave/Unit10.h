@@ -34,6 +34,8 @@ public:
 private:
     // The field's integer, or false after the standard error box; the label then stays.
     bool ReadInteger(const QLineEdit *edit, qint32 &value);
+    // The same for the odometer, whose four unsigned bytes reach past signed 32 bits.
+    bool ReadWideInteger(const QLineEdit *edit, qint64 &value);
 
     std::unique_ptr<Ui::TForm10> m_ui;
     SlaveSettings &m_settings;

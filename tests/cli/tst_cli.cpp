@@ -111,12 +111,12 @@ QString SourceSlaveTexts() {
            TextHex("klient", 16);
 }
 
-QString SourceSlave(bool odometer) {
+QString SourceSlave(bool odometer, quint32 reading = 12345678) {
     if (odometer) {
         // Password "Q" (its one byte), the four odometer numbers, then bytes 109-113 of this
         // device's own (preserved, version FF, device code), then the unused rest.
         return SourceSlaveTexts() + QStringLiteral("51") + LeHex(1234, 3) + LeHex(321, 3) +
-               LeHex(600, 2) + LeHex(12345678, 4) + QStringLiteral("BEEF") + QStringLiteral("FF") +
+               LeHex(600, 2) + LeHex(reading, 4) + QStringLiteral("BEEF") + QStringLiteral("FF") +
                QStringLiteral("5678") + Zeros(14);
     }
     // The password's sixteen bytes end with byte 111, the version 20: a blank.
@@ -305,12 +305,19 @@ void CliTest::initTestCase() {
 
 void CliTest::cloneGivesSecondDeviceTheSameBlocks_data() {
     QTest::addColumn<QString>("version");
-    QTest::newRow("odometer layout") << QStringLiteral("FF");
-    QTest::newRow("basic layout") << QStringLiteral("20");
+    QTest::addColumn<quint32>("reading"); // the source's odometer, in the odometer layout
+    QTest::newRow("odometer layout") << QStringLiteral("FF") << quint32(12345678);
+    QTest::newRow("basic layout") << QStringLiteral("20") << quint32(12345678);
+    // The odometer is four unsigned bytes: a reading from 2^31 on, and an erased device's
+    // FFFFFFFF, are copied like any other.
+    QTest::newRow("odometer layout, reading 2^31") << QStringLiteral("FF") << quint32(0x80000000u);
+    QTest::newRow("odometer layout, odometer reads FFFFFFFF")
+        << QStringLiteral("FF") << quint32(0xFFFFFFFFu);
 }
 
 void CliTest::cloneGivesSecondDeviceTheSameBlocks() {
     QFETCH(QString, version);
+    QFETCH(quint32, reading);
     const bool odometer = version == QLatin1String("FF");
     DevSim source({QStringLiteral("--no-pace"), QStringLiteral("--version"), version});
     DevSim target({QStringLiteral("--no-pace"), QStringLiteral("--version"), version});
@@ -318,15 +325,27 @@ void CliTest::cloneGivesSecondDeviceTheSameBlocks() {
     QVERIFY(target.Start());
     QVERIFY(source.SetBlock(QStringLiteral("encoder"), kSourceEncoder));
     QVERIFY(source.SetBlock(QStringLiteral("master"), kSourceMaster));
-    QVERIFY(source.SetBlock(QStringLiteral("slave"), SourceSlave(odometer)));
+    QVERIFY(source.SetBlock(QStringLiteral("slave"), SourceSlave(odometer, reading)));
     const QString targetSlaveBefore = target.Block(QStringLiteral("slave"));
     const QString targetMasterBefore = target.Block(QStringLiteral("master"));
 
-    const QString profile = Path(QStringLiteral("clone-%1.json").arg(version));
+    const QString profile = Path(QStringLiteral("clone-%1-%2.json").arg(version).arg(reading));
     const CliRun read =
         RunCli({QStringLiteral("read"), QStringLiteral("--port"), source.PortPath(),
                 QStringLiteral("--include-secrets"), QStringLiteral("-o"), profile});
     QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    if (odometer) {
+        // The profile holds the reading as the device counts it, never a negative number.
+        QCOMPARE(LoadJson(profile)
+                     .value(QStringLiteral("slave"))
+                     .toObject()
+                     .value(QStringLiteral("Odometer")),
+                 QJsonValue(double(reading)));
+        // And the source itself takes its own profile back without a word: it already matches.
+        const CliRun verify = RunCli(
+            {QStringLiteral("verify"), QStringLiteral("--port"), source.PortPath(), profile});
+        QVERIFY2(verify.Exit == 0, qPrintable(Describe(verify)));
+    }
     // A profile holding the password and PIN is readable by its owner alone.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -353,7 +372,7 @@ void CliTest::cloneGivesSecondDeviceTheSameBlocks() {
         // read; a profile never carries them, and the write gives the target its own back.
         const QList<QPair<int, int>> identity{{109, 113}};
         QCOMPARE(Masked(target.Block(QStringLiteral("slave")), identity),
-                 Masked(SourceSlave(true), identity));
+                 Masked(SourceSlave(true, reading), identity));
         QCOMPARE(target.Block(QStringLiteral("slave")).mid(2 * 109, 2 * 5),
                  targetSlaveBefore.mid(2 * 109, 2 * 5));
     } else {
@@ -635,6 +654,10 @@ void CliTest::badProfileSendsNothing_data() {
     QTest::newRow("short table") << QByteArray(R"({"programator-profile": 1,
         "master": {"RoutePort": [1, 2, 3]}})")
                                  << QStringLiteral("master.RoutePort");
+    // A NUL would end the text on the device: the read-back would give "ab" alone.
+    QTest::newRow("NUL in a text") << QByteArray(R"({"programator-profile": 1,
+        "slave": {"GprsUser": "ab\u0000cd"}})")
+                                   << QStringLiteral("slave.GprsUser");
     QTest::newRow("not JSON") << QByteArray("programator-profile = 1\n")
                               << QStringLiteral("bad.json: ");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("bad.json: no such file");

@@ -120,6 +120,8 @@ private Q_SLOTS:
     void eightDevicesEachHoldTheirOwnRow();
     void badVarsSendNothing_data();
     void badVarsSendNothing();
+    void varsFileShapeNeverReachesTheDevice_data();
+    void varsFileShapeNeverReachesTheDevice();
     void faultFailsOnlyItsDevice_data();
     void faultFailsOnlyItsDevice();
     void deviceKilledMidSlaveWriteFailsAlone();
@@ -258,6 +260,14 @@ void TestProduction::badVarsSendNothing_data() {
     QTest::newRow("serial of no adapter")
         << QStringLiteral("serial,slave.PhoneNumber\nNO-SUCH-SERIAL,1\n")
         << QStringLiteral("row 2, column serial");
+    // A misspelt key is refused by its header, even when none of its cells holds anything.
+    QTest::newRow("unknown column, all its cells empty")
+        << QStringLiteral("port,slave.PhoneNumber,slave.Colour\n%1,1,\n%2,2,\n")
+        << QStringLiteral("row 1, column slave.Colour");
+    // The device would end the text at the NUL and give back "ab".
+    QTest::newRow("NUL in a text")
+        << QStringLiteral("port,slave.GprsUser\n%1,x\n%2,ab") + QChar(0) + QStringLiteral("cd\n")
+        << QStringLiteral("row 3, column slave.GprsUser");
 }
 
 void TestProduction::badVarsSendNothing() {
@@ -277,6 +287,46 @@ void TestProduction::badVarsSendNothing() {
     QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
     for (const auto &device : m_devices) {
         QCOMPARE(device->Received(), QStringList{});
+    }
+}
+
+void TestProduction::varsFileShapeNeverReachesTheDevice_data() {
+    QTest::addColumn<QByteArray>("vars");
+    // %1 and %2 are the two devices' ports; each row gives its device a telephone number and a
+    // user name. How the file ends its lines, quotes its cells or marks its encoding must never
+    // show in what a device holds.
+    QTest::newRow("lone CR ending the last line")
+        << QByteArray("port,slave.GprsUser,slave.PhoneNumber\n%1,u1,+48600100201\n"
+                      "%2,u2,+48600100202\r");
+    QTest::newRow("lone CR line ends, BOM, quoted cells")
+        << QByteArray("\xEF\xBB\xBF\"port\",slave.PhoneNumber,slave.GprsUser\r"
+                      "\"%1\",\"+48600100201\",\"u1\"\r"
+                      "%2,+48600100202,\"u2\"\r");
+    QTest::newRow("CRLF, a quoted comma and quote")
+        << QByteArray("port,slave.PhoneNumber,slave.GprsUser\r\n%1,+48600100201,\"u1\"\r\n"
+                      "%2,+48600100202,\"u,\"\"2\"\r\n");
+}
+
+void TestProduction::varsFileShapeNeverReachesTheDevice() {
+    QFETCH(QByteArray, vars);
+    QVERIFY(StartDevices(2, {QStringLiteral("--no-pace")}));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString varsFile =
+        WriteFile(QStringLiteral("vars.csv"), QByteArray(vars)
+                                                  .replace("%1", Ports().at(0).toUtf8())
+                                                  .replace("%2", Ports().at(1).toUtf8()));
+    const Run run =
+        RunCli({QStringLiteral("write"), profile, QStringLiteral("--vars"), varsFile,
+                QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
+    QVERIFY2(run.Exit == 0, qPrintable(run.Err + run.Out));
+    const QString second = QString::fromUtf8(vars).contains(QLatin1String("u,"))
+                               ? QStringLiteral("u,\"2")
+                               : QStringLiteral("u2");
+    const QStringList users{QStringLiteral("u1"), second};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject slave = ReadBack(Ports().at(i), BlockId::Slave);
+        QCOMPARE(slave.value("PhoneNumber").toString(), QStringLiteral("+4860010020%1").arg(i + 1));
+        QCOMPARE(slave.value("GprsUser").toString(), users.at(i));
     }
 }
 

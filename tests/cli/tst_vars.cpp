@@ -25,6 +25,10 @@ private Q_SLOTS:
     void csvCells_data();
     void csvCells();
     void unterminatedQuoteIsRefused();
+    void malformedQuotesAreRefusedNamingTheRow_data();
+    void malformedQuotesAreRefusedNamingTheRow();
+    void filesOfEveryShapeGiveTheSameCells_data();
+    void filesOfEveryShapeGiveTheSameCells();
 
     void badFileIsRefusedNamingRowAndColumn_data();
     void badFileIsRefusedNamingRowAndColumn();
@@ -67,6 +71,24 @@ void TestVars::csvCells_data() {
         << QStringLiteral("a,b,c\n,,\n") << QList<QStringList>{{"a", "b", "c"}, {"", "", ""}};
     QTest::newRow("quoted empty cell at the end")
         << QStringLiteral("a,b\n1,\"\"") << QList<QStringList>{{"a", "b"}, {"1", ""}};
+    // Lines may end in CRLF, LF or a lone CR, mixed; none of them is part of a cell.
+    QTest::newRow("lone CR ending the last line")
+        << QStringLiteral("a,b\n1,2\r") << QList<QStringList>{{"a", "b"}, {"1", "2"}};
+    QTest::newRow("lone CR line ends") << QStringLiteral("a,b\r1,2\r3,4")
+                                       << QList<QStringList>{{"a", "b"}, {"1", "2"}, {"3", "4"}};
+    QTest::newRow("mixed line ends")
+        << QStringLiteral("a,b\r\n1,2\r3,4\n5,6\r\n")
+        << QList<QStringList>{{"a", "b"}, {"1", "2"}, {"3", "4"}, {"5", "6"}};
+    QTest::newRow("lone CR after a quoted cell")
+        << QStringLiteral("a,b\r\"1\",\"2\"\r") << QList<QStringList>{{"a", "b"}, {"1", "2"}};
+    QTest::newRow("CR and CRLF inside quotes are the cell's")
+        << QStringLiteral("a,b\r\n\"x\ry\",\"p\r\nq\"\r\n")
+        << QList<QStringList>{{"a", "b"}, {"x\ry", "p\r\nq"}};
+    QTest::newRow("quoted cells with commas and quotes side by side")
+        << QStringLiteral("a,b,c\n\",\",\"\"\"\",\"a,\"\"b\"\"\"\n")
+        << QList<QStringList>{{"a", "b", "c"}, {",", "\"", "a,\"b\""}};
+    QTest::newRow("blanks are part of a cell")
+        << QStringLiteral("a,b\n 1 , 2\n") << QList<QStringList>{{"a", "b"}, {" 1 ", " 2"}};
 }
 
 void TestVars::csvCells() {
@@ -79,6 +101,59 @@ void TestVars::unterminatedQuoteIsRefused() {
     QVERIFY_THROWS_EXCEPTION(VarsError, ParseCsv(QStringLiteral("a,b\n\"1,2\n")));
 }
 
+void TestVars::malformedQuotesAreRefusedNamingTheRow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("where");
+    // Either way the cell's value is a guess: refused rather than sent to a device.
+    QTest::newRow("quote inside an unquoted cell")
+        << QStringLiteral("a,b\n1,2\n3,4\"5\n") << QStringLiteral("row 3");
+    QTest::newRow("blank before an opening quote")
+        << QStringLiteral("a,b\n1, \"2\"\n") << QStringLiteral("row 2");
+    QTest::newRow("text after a closing quote")
+        << QStringLiteral("a,b\n\"1\"x,2\n") << QStringLiteral("row 2");
+}
+
+void TestVars::malformedQuotesAreRefusedNamingTheRow() {
+    QFETCH(QString, text);
+    QFETCH(QString, where);
+    try {
+        ParseCsv(text);
+        QFAIL("the text was taken");
+    } catch (const VarsError &error) {
+        QVERIFY2(error.Message.startsWith(where + QLatin1Char(':')), qPrintable(error.Message));
+    }
+}
+
+void TestVars::filesOfEveryShapeGiveTheSameCells_data() {
+    QTest::addColumn<QByteArray>("file");
+    // Each file names the same device with the same two values.
+    QTest::newRow("LF") << QByteArray("port,slave.PhoneNumber,slave.GprsUser\n"
+                                      "/dev/a,+48600100200,\"a,\"\"b\"\"\"\n");
+    QTest::newRow("CRLF") << QByteArray("port,slave.PhoneNumber,slave.GprsUser\r\n"
+                                        "/dev/a,+48600100200,\"a,\"\"b\"\"\"\r\n");
+    QTest::newRow("lone CR, also ending the last line")
+        << QByteArray("port,slave.PhoneNumber,slave.GprsUser\r"
+                      "/dev/a,+48600100200,\"a,\"\"b\"\"\"\r");
+    QTest::newRow("lone CR after an unquoted last cell")
+        << QByteArray("port,slave.GprsUser,slave.PhoneNumber\n"
+                      "/dev/a,\"a,\"\"b\"\"\",+48600100200\r");
+    QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBFport,slave.PhoneNumber,slave.GprsUser\n"
+                                             "/dev/a,+48600100200,\"a,\"\"b\"\"\"\n");
+    QTest::newRow("UTF-8 BOM before a quoted header cell")
+        << QByteArray("\xEF\xBB\xBF\"port\",\"slave.PhoneNumber\",slave.GprsUser\r\n"
+                      "\"/dev/a\",\"+48600100200\",\"a,\"\"b\"\"\"\r\n");
+}
+
+void TestVars::filesOfEveryShapeGiveTheSameCells() {
+    QFETCH(QByteArray, file);
+    const VarsTable table = ParseVars(file);
+    QCOMPARE(table.Rows.keys(), QStringList{QStringLiteral("/dev/a")});
+    ProgramState state;
+    ApplyVars(BlockId::Slave, table.Rows.value(QStringLiteral("/dev/a")), state);
+    QCOMPARE(state.Slave.PhoneNumber, QStringLiteral("+48600100200"));
+    QCOMPARE(state.Slave.GprsUser, QStringLiteral("a,\"b\""));
+}
+
 void TestVars::badFileIsRefusedNamingRowAndColumn_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("where");
@@ -88,8 +163,27 @@ void TestVars::badFileIsRefusedNamingRowAndColumn_data() {
                                   << QStringLiteral("row 1:");
     QTest::newRow("unknown block")
         << QByteArray("port,gps.Mode\n/dev/a,1\n") << QStringLiteral("row 1, column gps.Mode");
+    // A column is checked by its header, whatever its cells hold: a misspelt key must not pass
+    // quietly because its cells happen to be empty.
     QTest::newRow("unknown field") << QByteArray("port,slave.Colour\n/dev/a,red\n")
-                                   << QStringLiteral("row 2, column slave.Colour");
+                                   << QStringLiteral("row 1, column slave.Colour");
+    QTest::newRow("unknown field, every cell empty")
+        << QByteArray("port,slave.PhoneNumber,slave.Colour\n/dev/a,1,\n/dev/b,2,\n")
+        << QStringLiteral("row 1, column slave.Colour");
+    QTest::newRow("unknown field in a file of no rows")
+        << QByteArray("port,master.RoutePorts[1]\n")
+        << QStringLiteral("row 1, column master.RoutePorts[1]");
+    QTest::newRow("a device's own bytes, every cell empty")
+        << QByteArray("port,slave.DeviceCode\n/dev/a,\n")
+        << QStringLiteral("row 1, column slave.DeviceCode");
+    QTest::newRow("entry of a field that is no table")
+        << QByteArray("port,slave.GprsApn[2]\n/dev/a,\n")
+        << QStringLiteral("row 1, column slave.GprsApn[2]");
+    QTest::newRow("a whole table, every cell empty")
+        << QByteArray("port,master.RoutePort\n/dev/a,\n")
+        << QStringLiteral("row 1, column master.RoutePort");
+    QTest::newRow("NUL in a text") << QByteArray("port,slave.GprsUser\n/dev/a,ab\0cd\n", 33)
+                                   << QStringLiteral("row 2, column slave.GprsUser");
     QTest::newRow("column twice") << QByteArray(
                                          "port,slave.PhoneNumber,slave.PhoneNumber\n/dev/a,1,2\n")
                                   << QStringLiteral("row 1, column slave.PhoneNumber");

@@ -81,8 +81,8 @@ QStringList Heard(const QStringList &received) {
 }
 
 // The inputs that each kind of field must refuse: empty, not a number, negative, one past the
-// range, far past it, and one past the range written as a '$' hex number (or, for the
-// odometer, a '$' number that is negative in 32 bits), so the range is judged on the value.
+// range, far past it, and one past the range written as a '$' hex number, so the range is
+// judged on the value. The odometer holds four unsigned bytes: one past them is 2^32.
 const QStringList kNotCounts = {QString(), "abc", "12a", "-1", "256", "99999999999", "$100"};
 const QStringList kNotQuarters = {QString(), "abc", "12a", "-1", "64", "99999999999", "$40"};
 const QStringList kNotEncoderAddresses = {QString(), "0x1", "0x123", "1x12", "0xG1", "05"};
@@ -94,8 +94,8 @@ const QStringList kNotDrifts = {QString(),  "abc",         "12a",     "-1",
                                 "16777216", "99999999999", "$1000000"};
 const QStringList kNotAutosaveTimes = {QString(), "abc",         "12a",   "-1",
                                        "65536",   "99999999999", "$10000"};
-const QStringList kNotOdometers = {QString(),    "abc",         "12a",      "-1",
-                                   "2147483648", "99999999999", "$80000000"};
+const QStringList kNotOdometers = {QString(),    "abc",         "12a",       "-1",
+                                   "4294967296", "99999999999", "$100000000"};
 // Characters code page 1250 has no byte for: CJK, an emoji (two UTF-16 units), Cyrillic.
 const QStringList kNot1250 = {QStringLiteral("漢字"), QStringLiteral("ok😀"), QStringLiteral("Жук")};
 const QStringList kNotAccessCodes = {QString(), "5261738", "526173841", "5261738G", "0x526173"};
@@ -285,6 +285,10 @@ void BadInputTest::refusedBeforeAnythingIsSent_data() {
          {QStringLiteral("漢字"), QStringLiteral("😀ok"), QStringLiteral("Жук")}, true);
     rows("Form7", "Edit5", Slave, {"Sieć GPRS", "PIN"}, kNot1250 + QStringList{"1234Ж"}, true);
     rows("Form7", "Edit6", Slave, {"Sieć GPRS", "Telefon"}, kNot1250);
+    // The device ends a text at a 00 byte, so a NUL and all after it would be lost.
+    rows("Form7", "Edit3", Slave, {"Sieć GPRS", "Użytkownik", "pozycja 3"},
+         {QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")});
+    rows("Form7", "Edit5", Slave, {"Sieć GPRS", "PIN"}, {QStringLiteral("12") + QChar(0)}, true);
     // Longer than the device holds and gives back whole: refused, the limit named, never cut.
     rows("Form7", "Edit2", Slave, {"Sieć GPRS", "APN", "40", "32"},
          {QStringLiteral("apn.").repeated(10)});
@@ -412,6 +416,9 @@ void BadInputTest::edgeOfRangeReachesTheDevice_data() {
     row("Form10", "Edit4", "16777215", Slave, "slave", 100, "FFFFFF");
     row("Form10", "Edit2", "65535", Slave, "slave", 103, "FFFF");
     row("Form10", "Edit3", "2147483647", Slave, "slave", 105, "FFFFFF7F");
+    row("Form10", "Edit3", "2147483648", Slave, "slave", 105, "00000080");
+    row("Form10", "Edit3", "4294967295", Slave, "slave", 105, "FFFFFFFF");
+    row("Form10", "Edit3", "$FFFFFFFF", Slave, "slave", 105, "FFFFFFFF");
     row("Form10", "Edit3", "0", Slave, "slave", 105, "00000000");
     // New access codes: taken by the device as its code from then on.
     row("Form1", "Edit2", "0a1b2c3d", Encoder, "encoder code", 0, "0A1B2C3D");

@@ -182,9 +182,10 @@ SlaveSettings SlaveSentinel() {
     return s;
 }
 
+// A plain decimal count, 0 to 4294967295: no sign, no leading zeros.
 bool IsCanonicalDecimal(const QString &text) {
     bool ok = false;
-    const int value = text.toInt(&ok);
+    const uint value = text.toUInt(&ok);
     return ok && QString::number(value) == text;
 }
 
@@ -225,11 +226,10 @@ void CheckSlave(const QString &reply) {
     if (!RefIntact(reply, 3)) {
         return;
     }
-    // An intact reply's record goes back out in either layout (a negative odometer reading is
-    // the one thing the odometer layout refuses), and the odometer layout writes the numbers
-    // and hex fields back as the reply carried them. A device of another version may hold a
-    // longer password than the odometer layout takes; there it is cut to one character first,
-    // as the technician would have to.
+    // An intact reply's record goes back out in either layout, whatever its bytes, and the
+    // odometer layout writes the numbers and hex fields back as the reply carried them. A
+    // device of another version may hold a longer password than the odometer layout takes;
+    // there it is cut to one character first, as the technician would have to.
     try {
         BuildSlaveBlock(settings, false);
     } catch (const ConversionError &error) {
@@ -242,13 +242,9 @@ void CheckSlave(const QString &reply) {
     try {
         block = BuildSlaveBlock(forOdometer, true);
     } catch (const ConversionError &error) {
-        FUZZ_REQUIRE(settings.Odometer.startsWith(QLatin1Char('-')),
-                     QStringLiteral("decoded slave record refused in the odometer layout: ") +
-                         QString::fromUtf8(error.what()));
-        return;
+        Fail(QStringLiteral("decoded slave record refused in the odometer layout: ") +
+             QString::fromUtf8(error.what()));
     }
-    FUZZ_REQUIRE(!settings.Odometer.startsWith(QLatin1Char('-')),
-                 QStringLiteral("negative odometer written"));
     RequireEqual(block.mid(2 * 97, 2 * 17).toUpper(), reply.mid(6 + 2 * 97, 2 * 17).toUpper(),
                  "slave numbers and hex fields written back");
 }

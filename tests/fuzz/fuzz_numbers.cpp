@@ -1,6 +1,7 @@
 // Number conversions against plain reference implementations: IntegerFromText (the parse of
-// every settings text a write encodes) and HexTextToInt (the parse of every reply pair), and
-// the hex and radix renderings the codecs build payloads with.
+// every settings text a write encodes) and WideIntegerFromText (the same for the odometer's
+// four unsigned bytes), HexTextToInt (the parse of every reply pair), and the hex and radix
+// renderings the codecs build payloads with.
 
 #include "FuzzChecks.h"
 
@@ -19,8 +20,9 @@ using fuzz::Fail;
 using fuzz::RequireEqual;
 
 // Blanks, then '$' and hex digits worth at most 0xFFFFFFFF, or an optional sign and decimal
-// digits within signed 32 bits. Nothing else, nothing after.
-std::optional<qint32> RefIntegerFromText(const QString &text) {
+// digits within signed 32 bits (`wide`: up to 4294967295, and '$' numbers unsigned). Nothing
+// else, nothing after.
+std::optional<qint64> RefInteger(const QString &text, bool wide) {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) {
         ++i;
@@ -42,6 +44,9 @@ std::optional<qint32> RefIntegerFromText(const QString &text) {
                 return std::nullopt;
             }
         }
+        if (wide) {
+            return static_cast<qint64>(value);
+        }
         return static_cast<qint32>(static_cast<quint32>(value));
     }
     bool negative = false;
@@ -59,17 +64,25 @@ std::optional<qint32> RefIntegerFromText(const QString &text) {
             return std::nullopt;
         }
         value = value * 10 + (c.unicode() - u'0');
-        if (value > 2147483648LL) {
+        if (value > 4294967296LL) {
             return std::nullopt;
         }
     }
     if (negative) {
         value = -value;
     }
-    if (value > 2147483647LL) {
+    if (value < -2147483648LL || value > (wide ? 4294967295LL : 2147483647LL)) {
         return std::nullopt;
     }
-    return static_cast<qint32>(value);
+    return value;
+}
+
+std::optional<qint32> RefIntegerFromText(const QString &text) {
+    const std::optional<qint64> value = RefInteger(text, false);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<qint32>(*value);
 }
 
 // 0 when any character is not a hex digit once a-z are upper-cased; otherwise the low 32 bits
@@ -123,6 +136,22 @@ void CheckIntegerFromText(const QString &text) {
     }
 }
 
+// The odometer's reading: the same texts, four unsigned bytes.
+void CheckWideIntegerFromText(const QString &text) {
+    const std::optional<qint64> expected = RefInteger(text, true);
+    try {
+        const qint64 actual = WideIntegerFromText(text);
+        FUZZ_REQUIRE(expected && actual == *expected,
+                     QStringLiteral("WideIntegerFromText took '%1' as %2").arg(text).arg(actual));
+    } catch (const ConversionError &error) {
+        if (expected) {
+            Fail(QStringLiteral("WideIntegerFromText refused '%1' (%2)").arg(text, error.Reason()));
+        }
+        RequireEqual(error.Reason(), QStringLiteral("'%1' is not a valid integer value").arg(text),
+                     "refusal message");
+    }
+}
+
 void CheckHexTextToInt(const QString &text) {
     const qint32 actual = HexTextToInt(text);
     const qint32 expected = RefHexTextToInt(text);
@@ -157,6 +186,7 @@ void CheckRenderings(qint64 value, int radix) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const QString &text : fuzz::InputTexts(data, size)) {
         CheckIntegerFromText(text);
+        CheckWideIntegerFromText(text);
         CheckHexTextToInt(text);
     }
     if (size >= 9) {

@@ -297,7 +297,7 @@ void SlaveRoundTrip(FuzzedDataProvider &in) {
     const qint64 driftLength = in.ConsumeIntegralInRange<qint64>(0, 16777215);
     const qint64 driftWidth = in.ConsumeIntegralInRange<qint64>(0, 16777215);
     const qint64 autosave = in.ConsumeIntegralInRange<qint64>(0, 65535);
-    const qint64 reading = in.ConsumeIntegralInRange<qint64>(0, 2147483647);
+    const qint64 reading = in.ConsumeIntegralInRange<qint64>(0, 4294967295);
     if (odometer) {
         s.DriftLength = NumberText(in, driftLength);
         s.DriftWidth = NumberText(in, driftWidth);

@@ -169,14 +169,25 @@ void TestProfile::masterRoundTrip() {
 
 void TestProfile::slaveRoundTrip_data() {
     QTest::addColumn<QString>("version");
-    QTest::newRow("basic layout") << QStringLiteral("20");
-    QTest::newRow("odometer layout") << QStringLiteral("FF");
+    QTest::addColumn<QString>("odometerBytes"); // block bytes 105-108; empty: as the block has
+    QTest::newRow("basic layout") << QStringLiteral("20") << QString();
+    QTest::newRow("odometer layout") << QStringLiteral("FF") << QString();
+    // Readings from 2^31 on, up to an erased device's all FF: the profile keeps them whole.
+    QTest::newRow("odometer layout, reading 2^31")
+        << QStringLiteral("FF") << QStringLiteral("00000080");
+    QTest::newRow("odometer layout, erased odometer")
+        << QStringLiteral("FF") << QStringLiteral("FFFFFFFF");
 }
 
 void TestProfile::slaveRoundTrip() {
     QFETCH(QString, version);
+    QFETCH(QString, odometerBytes);
     const bool odometer = version == QLatin1String("FF");
-    const SlaveSettings device = SlaveFrom(replies::SlaveBlock(version));
+    QString deviceBlock = replies::SlaveBlock(version);
+    if (!odometerBytes.isEmpty()) {
+        deviceBlock.replace(2 * 105, 8, odometerBytes);
+    }
+    const SlaveSettings device = SlaveFrom(deviceBlock);
     Profile profile;
     profile.Slave = SlaveProfileBlock(device, odometer);
     const Profile loaded = ProfileFromJson(ProfileToJson(profile, true));
@@ -324,6 +335,11 @@ void TestProfile::refusalNamesTheKey_data() {
                                          << QStringLiteral("slave.DriftLength");
     QTest::newRow("negative odometer")
         << WithVersion("\"slave\": {\"Odometer\": -1}") << QStringLiteral("slave.Odometer");
+    QTest::newRow("odometer one past 4 bytes")
+        << WithVersion("\"slave\": {\"Odometer\": 4294967296}") << QStringLiteral("slave.Odometer");
+    QTest::newRow("drift at 2^32-1, a count only the odometer takes")
+        << WithVersion("\"slave\": {\"DriftWidth\": 4294967295}")
+        << QStringLiteral("slave.DriftWidth");
 
     QTest::newRow("APN of 33") << WithVersion("\"slave\": {\"GprsApn\": \"" + QByteArray(33, 'a') +
                                               "\"}")
@@ -338,6 +354,12 @@ void TestProfile::refusalNamesTheKey_data() {
     QTest::newRow("character the device cannot hold")
         << WithVersion("\"slave\": {\"PhoneNumber\": \"+48\\u260e\"}")
         << QStringLiteral("slave.PhoneNumber");
+    // A read ends a text at its first 00 byte: what follows a NUL would never come back.
+    QTest::newRow("NUL in a text") << WithVersion("\"slave\": {\"GprsUser\": \"ab\\u0000cd\"}")
+                                   << QStringLiteral("slave.GprsUser");
+    QTest::newRow("NUL as the password")
+        << WithVersion("\"slave\": {\"GprsPassword\": \"\\u0000\"}")
+        << QStringLiteral("slave.GprsPassword");
 
     QTest::newRow("address without its 0x")
         << WithVersion("\"encoder\": {\"Base1Address\": \"05\"}")
@@ -392,6 +414,8 @@ void TestProfile::valuesAtTheLimitsLoad_data() {
     QTest::newRow("widest numbers")
         << WithVersion("\"slave\": {\"DriftLength\": 16777215, \"AutosaveTime\": 65535, "
                        "\"Odometer\": 2147483647}");
+    QTest::newRow("odometer 2^31") << WithVersion("\"slave\": {\"Odometer\": 2147483648}");
+    QTest::newRow("odometer 2^32-1") << WithVersion("\"slave\": {\"Odometer\": 4294967295}");
     QTest::newRow("texts at their limits")
         << WithVersion("\"slave\": {\"GprsApn\": \"" + QByteArray(32, 'a') + "\", \"GprsIp\": \"" +
                        QByteArray(16, '1') +

@@ -12,6 +12,7 @@ from fractions import Fraction
 
 INT32_MIN = -(2**31)
 INT32_MAX = 2**31 - 1
+UINT32_MAX = 2**32 - 1
 
 
 def round64(x):
@@ -134,6 +135,20 @@ def main():
         literal = "std::numeric_limits<qint32>::min()" if v == INT32_MIN else str(v)
         print('QTest::newRow("%s %d%s") << "%s" << %s << "%s";' % (kind, v, note, kind, literal,
                                                                  text))
+
+    # The odometer holds four unsigned bytes: its label must follow it up to 2^32 - 1.
+    print("// odometer rows across the unsigned range")
+    top = 4000 + ((UINT32_MAX - 4000) // 8000) * 8000
+    wide = [INT32_MAX, INT32_MAX + 1]
+    for v in (top,):
+        side = exact_side(v, 8000, round64(round64(v * Fraction(1, 8)) * PER_KM))
+        wide += [(v - 1, ""), (v, side), (v + 1, "")]
+    wide.append(UINT32_MAX)
+    for entry in wide:
+        v, side = entry if isinstance(entry, tuple) else (entry, "")
+        note = (" (half, lands %s it)" % side) if side else ""
+        print('QTest::newRow("odometer %d%s") << Q_INT64_C(%d) << "%s";' % (v, note, v,
+                                                                          odometer(v)))
 
 
 if __name__ == "__main__":

@@ -112,8 +112,8 @@ private Q_SLOTS:
     void writeThenReadAgrees_data();
     void writeThenReadAgrees();
     void decodeOfABasicDeviceTakesVersionFromPassword();
-    void decodeReadsFourByteValuesAsSigned_data();
-    void decodeReadsFourByteValuesAsSigned();
+    void decodeReadsFourByteValuesUnsigned_data();
+    void decodeReadsFourByteValuesUnsigned();
     void userNameNeverShowsThePassword();
     void odometerPasswordStopsAtItsByte();
     void readThenWriteIsNeverRefused_data();
@@ -134,6 +134,8 @@ private Q_SLOTS:
     void odometerUnitTexts();
     void labelsNextToRoundingBoundaries_data();
     void labelsNextToRoundingBoundaries();
+    void odometerLabelAcrossTheUnsignedRange_data();
+    void odometerLabelAcrossTheUnsignedRange();
     void factorsAreRoundedTo64Bits_data();
     void factorsAreRoundedTo64Bits();
     void productsRoundHalvesToEven_data();
@@ -326,8 +328,15 @@ void SlaveCodecTest::odometerLayoutPlacesNumbersAndHexFields_data() {
                                       << "65535" << 103 << "FFFF";
     QTest::newRow("autosave 258") << "AutosaveTime"
                                   << "258" << 103 << "0201";
-    QTest::newRow("odometer largest") << "Odometer"
-                                      << "2147483647" << 105 << "FFFFFF7F";
+    // The odometer is four unsigned bytes: every count up to 2^32-1 goes out whole.
+    QTest::newRow("odometer 2^31-1") << "Odometer"
+                                     << "2147483647" << 105 << "FFFFFF7F";
+    QTest::newRow("odometer 2^31") << "Odometer"
+                                   << "2147483648" << 105 << "00000080";
+    QTest::newRow("odometer 2^32-1") << "Odometer"
+                                     << "4294967295" << 105 << "FFFFFFFF";
+    QTest::newRow("odometer hex 2^32-1") << "Odometer"
+                                         << "$FFFFFFFF" << 105 << "FFFFFFFF";
     QTest::newRow("odometer plus sign") << "Odometer"
                                         << "+1" << 105 << "01000000";
     QTest::newRow("preserved bytes in order") << "PreservedBytes"
@@ -465,6 +474,15 @@ void SlaveCodecTest::writeThenReadAgrees_data() {
     QTest::newRow("odometer hex") << true << "Odometer"
                                   << "$00FF"
                                   << "255";
+    QTest::newRow("odometer 2^31") << true << "Odometer"
+                                   << "2147483648"
+                                   << "2147483648";
+    QTest::newRow("odometer 2^32-1") << true << "Odometer"
+                                     << "4294967295"
+                                     << "4294967295";
+    QTest::newRow("odometer hex 2^32-1") << true << "Odometer"
+                                         << "$FFFFFFFF"
+                                         << "4294967295";
     QTest::newRow("preserved bytes") << true << "PreservedBytes"
                                      << "A55A"
                                      << "A55A";
@@ -516,21 +534,22 @@ void SlaveCodecTest::decodeOfABasicDeviceTakesVersionFromPassword() {
     QCOMPARE(read.GprsPassword, QString());
 }
 
-void SlaveCodecTest::decodeReadsFourByteValuesAsSigned_data() {
+void SlaveCodecTest::decodeReadsFourByteValuesUnsigned_data() {
     QTest::addColumn<QString>("bytes"); // block bytes 105-108
     QTest::addColumn<QString>("odometer");
-    QTest::newRow("all FF is -1") << "FFFFFFFF"
-                                  << "-1";
-    QTest::newRow("lowest negative") << "00000080"
-                                     << "-2147483648";
-    QTest::newRow("largest") << "FFFFFF7F"
-                             << "2147483647";
+    // An erased device reads all FF: the largest count, not -1, so it can be written back.
+    QTest::newRow("all FF is 2^32-1") << "FFFFFFFF"
+                                      << "4294967295";
+    QTest::newRow("2^31") << "00000080"
+                          << "2147483648";
+    QTest::newRow("2^31-1") << "FFFFFF7F"
+                            << "2147483647";
     QTest::newRow("low byte first") << "01020304" << QString::number(0x04030201);
     QTest::newRow("zero") << "00000000"
                           << "0";
 }
 
-void SlaveCodecTest::decodeReadsFourByteValuesAsSigned() {
+void SlaveCodecTest::decodeReadsFourByteValuesUnsigned() {
     QFETCH(QString, bytes);
     QFETCH(QString, odometer);
     QString block = BuildSlaveBlock(ValidSettings(), true);
@@ -582,6 +601,13 @@ void SlaveCodecTest::readThenWriteIsNeverRefused_data() {
     QString odometerHigh = odometer;
     odometerHigh.replace(0, 2 * 96, Repeat("B9", 96)); // "ą" in code page 1250
     QTest::newRow("odometer, Polish letters") << odometerHigh;
+    // The numbers at the top of their bytes: an erased device, and a reading from 2^31 on.
+    QString erased = odometer;
+    erased.replace(2 * 97, 2 * 12, Repeat("FF", 12));
+    QTest::newRow("odometer, every number byte FF") << erased;
+    QString past31 = odometer;
+    past31.replace(2 * 105, 8, QStringLiteral("00000080"));
+    QTest::newRow("odometer, reading 2^31") << past31;
 }
 
 void SlaveCodecTest::readThenWriteIsNeverRefused() {
@@ -604,6 +630,13 @@ void SlaveCodecTest::readThenWriteIsNeverRefused() {
     for (const char *field :
          {"GprsApn", "GprsIp", "SimPin", "PhoneNumber", "GprsUser", "GprsPassword"}) {
         QCOMPARE(again.*FieldNamed(QLatin1String(field)), read.*FieldNamed(QLatin1String(field)));
+    }
+    if (odometer) {
+        QCOMPARE(written.mid(2 * 97, 2 * 17), block.mid(2 * 97, 2 * 17));
+        for (const char *field : {"DriftLength", "DriftWidth", "AutosaveTime", "Odometer"}) {
+            QCOMPARE(again.*FieldNamed(QLatin1String(field)),
+                     read.*FieldNamed(QLatin1String(field)));
+        }
     }
 }
 
@@ -675,9 +708,11 @@ void SlaveCodecTest::refusals_data() {
     QTest::newRow("autosave trailing blank") << "AutosaveTime"
                                              << "5 " << autosave << notInteger;
     QTest::newRow("odometer negative") << "Odometer"
-                                       << "-5" << odometer << "0..2147483647";
-    QTest::newRow("odometer hex that is negative") << "Odometer"
-                                                   << "$FFFFFFFF" << odometer << "0..2147483647";
+                                       << "-5" << odometer << "0..4294967295";
+    QTest::newRow("odometer one past 4 bytes") << "Odometer"
+                                               << "4294967296" << odometer << "0 do 4294967295";
+    QTest::newRow("odometer hex one past 4 bytes") << "Odometer"
+                                                   << "$100000000" << odometer << "0 do 4294967295";
     QTest::newRow("preserved bytes short") << "PreservedBytes"
                                            << "ABC"
                                            << "slave.PreservedBytes"
@@ -705,6 +740,20 @@ void SlaveCodecTest::refusals_data() {
     QTest::newRow("IP with a C1 control the code page lacks")
         << "GprsIp" << QString(QChar(0x80)) << "slave.GprsIp"
         << "pozycja 1";
+    // The device takes a 00 byte for the end of the text: a read would give back less.
+    QTest::newRow("user with a NUL")
+        << "GprsUser" << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << "slave.GprsUser"
+        << "pozycja 3";
+    QTest::newRow("APN of a NUL alone") << "GprsApn" << QString(QChar(0)) << "slave.GprsApn"
+                                        << "pozycja 1";
+    QTest::newRow("NUL at the end of a full phone number")
+        << "PhoneNumber" << QStringLiteral("+48600100200300") + QChar(0) << "slave.PhoneNumber"
+        << "pozycja 16";
+    QTest::newRow("password of a NUL")
+        << "GprsPassword" << QString(QChar(0)) << "slave.GprsPassword"
+        << "pozycja 1";
+    QTest::newRow("PIN with a NUL") << "SimPin" << QStringLiteral("12") + QChar(0) << "slave.SimPin"
+                                    << "pozycja 3";
 }
 
 void SlaveCodecTest::refusals() {
@@ -1001,6 +1050,26 @@ void SlaveCodecTest::labelsNextToRoundingBoundaries() {
         shown = OdometerText(value);
     }
     QCOMPARE(shown, text);
+}
+
+// Also from tests/slave/odometer_expected.py. The odometer keeps four unsigned bytes, so its
+// label goes on past 2^31 - 1 up to 2^32 - 1 instead of turning negative.
+void SlaveCodecTest::odometerLabelAcrossTheUnsignedRange_data() {
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("odometer 2147483647") << Q_INT64_C(2147483647) << "[268435 km]";
+    QTest::newRow("odometer 2147483648") << Q_INT64_C(2147483648) << "[268435 km]";
+    QTest::newRow("odometer 4294963999") << Q_INT64_C(4294963999) << "[536870 km]";
+    QTest::newRow("odometer 4294964000 (half, lands on it)")
+        << Q_INT64_C(4294964000) << "[536870 km]";
+    QTest::newRow("odometer 4294964001") << Q_INT64_C(4294964001) << "[536871 km]";
+    QTest::newRow("odometer 4294967295") << Q_INT64_C(4294967295) << "[536871 km]";
+}
+
+void SlaveCodecTest::odometerLabelAcrossTheUnsignedRange() {
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    QCOMPARE(OdometerText(value), text);
 }
 
 // Also from tests/slave/odometer_expected.py: 1/60 is held high, 0.001 low.

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void mismatchStopsBeforeAnythingIsWritten();
     void timedOutVerificationStopsEvenAfterAGoodWrite();
     void lowercaseVersionPassesButWritesBasicLayout();
+    void erasedDeviceIsWrittenBackAsItWasRead();
     void refusedTextSendsOnlyTheVerification_data();
     void refusedTextSendsOnlyTheVerification();
     void portBusyForTheVerification();
@@ -367,6 +368,23 @@ void SlaveCommandsTest::lowercaseVersionPassesButWritesBasicLayout() {
     QCOMPARE(block.mid(2 * 112), QString(32, QLatin1Char('0')));
 }
 
+void SlaveCommandsTest::erasedDeviceIsWrittenBackAsItWasRead() {
+    // An erased device reads FF in every byte of its numbers; the odometer is then 2^32-1.
+    // Writing back what was read, untouched, must neither be refused nor change a byte.
+    MessageBoxCatcher catcher;
+    QString block = DeviceBlock(QStringLiteral("FF"));
+    block.replace(2 * 97, 2 * 12, QStringLiteral("FF").repeated(12));
+    m_deviceBlock = block;
+    m_app->Form1().Button14Click();
+    QCOMPARE(m_app->State().Slave.Odometer, QStringLiteral("4294967295"));
+    m_link->sends.clear();
+
+    m_app->Form1().Button15Click();
+
+    QCOMPARE(catcher.boxes, QStringList());
+    QCOMPARE(WrittenBlock(), block);
+}
+
 void SlaveCommandsTest::refusedTextSendsOnlyTheVerification_data() {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("field");
@@ -392,6 +410,14 @@ void SlaveCommandsTest::refusedTextSendsOnlyTheVerification_data() {
     QTest::newRow("password outside the code page, basic device")
         << "20"
         << "GprsPassword" << QStringLiteral("😀") << kFactoryCode << "Sieć GPRS: Hasło";
+    // The device ends a text at a 00 byte: the rest would be lost, so the write is refused.
+    QTest::newRow("user with a NUL")
+        << "FF"
+        << "GprsUser" << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << kFactoryCode
+        << "Sieć GPRS: Użytkownik";
+    QTest::newRow("odometer at the top of its 4 bytes") << "FF"
+                                                        << "Odometer"
+                                                        << "4294967295" << kFactoryCode << "";
     QTest::newRow("access code of 7 digits") << "FF"
                                              << ""
                                              << ""
@@ -431,6 +457,8 @@ void SlaveCommandsTest::refusedTextSendsOnlyTheVerification() {
         settings.GprsApn = text;
     } else if (field == QLatin1String("GprsPassword")) {
         settings.GprsPassword = text;
+    } else if (field == QLatin1String("GprsUser")) {
+        settings.GprsUser = text;
     }
     m_app->Form1().findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(code);
 

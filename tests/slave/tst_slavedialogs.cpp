@@ -416,6 +416,20 @@ void SlaveDialogsTest::odometerLabelsFollowTyping_data() {
                                    << " 8000"
                                    << "Label8"
                                    << "[1 km]" << 1;
+    // The odometer keeps four unsigned bytes: every count it can hold has a label.
+    QTest::newRow("odometer 2^32-1") << "Edit3"
+                                     << "4294967295"
+                                     << "Label8"
+                                     << "[536871 km]" << 0;
+    QTest::newRow("odometer hex 2^32-1") << "Edit3"
+                                         << "$FFFFFFFF"
+                                         << "Label8"
+                                         << "[536871 km]" << 1;
+    // One past them is no count the device can hold; the label keeps the last one.
+    QTest::newRow("odometer one past 4 bytes") << "Edit3"
+                                               << "4294967296"
+                                               << "Label8"
+                                               << "[53687 km]" << 1;
 }
 
 void SlaveDialogsTest::odometerLabelsFollowTyping() {

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void integerFromTextAccepts();
     void integerFromTextRefuses_data();
     void integerFromTextRefuses();
+    void wideIntegerFromText_data();
+    void wideIntegerFromText();
     void rangeAndCodeRefusalsNameTheField();
 };
 
@@ -192,6 +194,42 @@ void TextHelpersTest::integerFromTextRefuses() {
     } catch (const ConversionError &error) {
         QCOMPARE(error.Reason(), QStringLiteral("'%1' is not a valid integer value").arg(text));
         QVERIFY(!error.Field().has_value());
+    }
+}
+
+// The odometer's reading: IntegerFromText's texts, with the four unsigned bytes' full range.
+void TextHelpersTest::wideIntegerFromText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("2^31-1") << "2147483647" << true << Q_INT64_C(2147483647);
+    QTest::newRow("2^31") << "2147483648" << true << Q_INT64_C(2147483648);
+    QTest::newRow("2^32-1") << "4294967295" << true << Q_INT64_C(4294967295);
+    QTest::newRow("2^32-1 with blanks, sign and zeros")
+        << " \t+004294967295" << true << Q_INT64_C(4294967295);
+    QTest::newRow("dollar 2^31 is not negative") << "$80000000" << true << Q_INT64_C(2147483648);
+    QTest::newRow("dollar all F") << "$ffffffff" << true << Q_INT64_C(4294967295);
+    QTest::newRow("negative, for the caller to refuse") << "-1" << true << Q_INT64_C(-1);
+    QTest::newRow("min int") << "-2147483648" << true << Q_INT64_C(-2147483648);
+    QTest::newRow("2^32") << "4294967296" << false << Q_INT64_C(0);
+    QTest::newRow("far past 32 bits") << "99999999999999999999" << false << Q_INT64_C(0);
+    QTest::newRow("below min int") << "-2147483649" << false << Q_INT64_C(0);
+    QTest::newRow("dollar past 32 bits") << "$100000000" << false << Q_INT64_C(0);
+    QTest::newRow("empty") << "" << false << Q_INT64_C(0);
+    QTest::newRow("trailing blank") << "4294967295 " << false << Q_INT64_C(0);
+}
+
+void TextHelpersTest::wideIntegerFromText() {
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(qint64, value);
+    try {
+        const qint64 read = WideIntegerFromText(text);
+        QVERIFY2(accepted, qPrintable(QStringLiteral("took '%1' as %2").arg(text).arg(read)));
+        QCOMPARE(read, value);
+    } catch (const ConversionError &error) {
+        QVERIFY2(!accepted, qPrintable(error.Reason()));
+        QCOMPARE(error.Reason(), QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
 }
 

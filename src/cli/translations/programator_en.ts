@@ -796,6 +796,10 @@ users can read a process&apos;s arguments.</source>
         <source>Blok slave musi mieć 256 cyfr szesnastkowych.</source>
         <translation>The slave block must have 256 hexadecimal digits.</translation>
     </message>
+    <message>
+        <source>znak NUL (pozycja %1) urządzenie bierze za koniec tekstu, więc odczyt nie oddałby tekstu w całości.</source>
+        <translation>the device takes the NUL character (position %1) for the end of the text, so a read would not give the text back whole.</translation>
+    </message>
 </context>
 <context>
     <name>Summary</name>
@@ -862,10 +866,6 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>row %1: a quoted cell is never closed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the file is not UTF-8 text</source>
         <translation type="unfinished"></translation>
     </message>
@@ -907,6 +907,30 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>: no connected adapter has the serial number %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a cell; quote the whole cell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a quote inside a cell that does not begin with one; quote the whole cell and double the quote</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a quoted cell is never closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: a table; a column names one entry, %1[0] to %1[%2]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not a table, so it takes no [i]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -834,6 +834,10 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <source>Blok slave musi mieć 256 cyfr szesnastkowych.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>znak NUL (pozycja %1) urządzenie bierze za koniec tekstu, więc odczyt nie oddałby tekstu w całości.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Summary</name>
@@ -900,10 +904,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>wiersz %1, kolumna %2</translation>
     </message>
     <message>
-        <source>row %1: a quoted cell is never closed</source>
-        <translation>wiersz %1: komórka w cudzysłowie nie jest zamknięta</translation>
-    </message>
-    <message>
         <source>the file is not UTF-8 text</source>
         <translation>plik nie jest tekstem UTF-8</translation>
     </message>
@@ -946,6 +946,30 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>: no connected adapter has the serial number %1</source>
         <translation>: żaden podłączony adapter nie ma numeru seryjnego %1</translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation>wiersz %1: %2</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a cell; quote the whole cell</source>
+        <translation>tekst po cudzysłowie zamykającym komórkę; ujmij w cudzysłów całą komórkę</translation>
+    </message>
+    <message>
+        <source>a quote inside a cell that does not begin with one; quote the whole cell and double the quote</source>
+        <translation>cudzysłów wewnątrz komórki, która się od niego nie zaczyna; ujmij w cudzysłów całą komórkę i podwój ten cudzysłów</translation>
+    </message>
+    <message>
+        <source>a quoted cell is never closed</source>
+        <translation>komórka w cudzysłowie nie jest zamknięta</translation>
+    </message>
+    <message>
+        <source>: a table; a column names one entry, %1[0] to %1[%2]</source>
+        <translation>: to tablica; kolumna wskazuje jedną pozycję, od %1[0] do %1[%2]</translation>
+    </message>
+    <message>
+        <source>: not a table, so it takes no [i]</source>
+        <translation>: to nie jest tablica, więc nie przyjmuje [i]</translation>
     </message>
 </context>
 <context>
