@@ -2,12 +2,10 @@
 // programator-devsim paced at 9600 baud on a pseudo-terminal:
 //  - a write of all three blocks with read-back verification (a profile that changes one field
 //    in each block, so every block is written), from the process's start to its exit, against
-//    the floor: every byte of every exchange on the line at 9600 baud (requests, echoes,
-//    replies, written frames), plus the pauses the slave write must keep;
-//  - the part of the overhead above that floor which is the write's drain allowance: each
-//    frame written waits, after its own line time, the time of up to 128 more bytes that an
-//    adapter may still hold; and what is left above the floor and that allowance, also with
-//    the echoes left out of the floor (the simulator sends them at once, not paced);
+//    the floor: every byte of every exchange on the line at 9600 baud (requests, replies,
+//    written frames), plus the pauses the slave write must keep. A device echoes a request
+//    while it arrives, so the echo adds no time of its own to the floor (the simulator, too,
+//    sends it at once when the request's last byte is in);
 //  - the time from the process's start to its first byte on the line.
 // The bytes come from a trace of one run (the timed runs are not traced). Prints the table of
 // figure, budget, result and verdict; exits 1 only when a figure could not be measured.
@@ -38,8 +36,8 @@ constexpr double kMsPerByte = 10.0 * 1000.0 / 9600.0;
 // What the slave write must wait: after frame 1 is sent, between the two frames, and before
 // frame 2 counts as sent.
 constexpr double kSlavePausesMs = 1000.0 + 500.0 + 1000.0;
-// The bytes an adapter may still hold when the driver's queue reads empty.
-constexpr int kAdapterBytes = 128;
+// What the drain adds after each written frame's line time for an adapter's USB latency.
+constexpr double kUsbMarginMs = 20.0;
 
 constexpr double kOverheadBudgetMs = 50.0;
 constexpr double kFirstByteBudgetMs = 100.0;
@@ -153,11 +151,8 @@ int ShownBytes(const QString &shown) {
 
 struct LineBytes {
     int total = 0;  // both ways
-    int echoes = 0; // the device's echoes of the requests
+    int echoes = 0; // the device's echoes of the requests and frames
     int writtenFrames = 0;
-    // The drain's adapter allowance of the written frames. Read requests are drained the same
-    // way, but their allowance passes while the device takes the request in and answers.
-    double allowanceMs = 0;
     std::optional<QDateTime> firstSent;
 };
 
@@ -195,7 +190,6 @@ std::optional<LineBytes> CountTrace(const QString &path) {
         }
         if (IsWrittenFrame(shown)) {
             ++counted.writtenFrames;
-            counted.allowanceMs += std::min(bytes, kAdapterBytes) * kMsPerByte;
         }
         if (!counted.firstSent) {
             counted.firstSent = QDateTime::fromString(stamp, Qt::ISODateWithMs);
@@ -298,49 +292,35 @@ int main(int argc, char *argv[]) {
         firstByte.push_back(static_cast<double>(run.started.msecsTo(*read->firstSent)));
     }
 
-    const double wireMs = bytes->total * kMsPerByte;
-    const double floorMs = wireMs + kSlavePausesMs;
+    // The echoes overlap the requests they repeat.
     const double echoMs = bytes->echoes * kMsPerByte;
+    const double wireMs = bytes->total * kMsPerByte - echoMs;
+    const double floorMs = wireMs + kSlavePausesMs;
     std::vector<double> overhead;
-    std::vector<double> beyondAllowance;
-    std::vector<double> beyondWithoutEchoes;
     for (const double ms : wall) {
         overhead.push_back(ms - floorMs);
-        beyondAllowance.push_back(ms - floorMs - bytes->allowanceMs);
-        beyondWithoutEchoes.push_back(ms - (floorMs - echoMs) - bytes->allowanceMs);
     }
-    const auto verdict = [](const Summary &summary, double budget) {
-        return summary.median <= budget ? QStringLiteral("yes") : QStringLiteral("no");
-    };
     const Summary overheadSummary = Summarise(overhead);
-    const Summary beyondSummary = Summarise(beyondAllowance);
-    const Summary withoutEchoesSummary = Summarise(beyondWithoutEchoes);
     const Summary firstByteSummary = Summarise(firstByte);
 
     Out() << "programator-cli write of all three blocks with read-back, devsim paced at 9600 "
              "baud, "
           << writes << " runs:\n"
-          << "  bytes on the line: " << bytes->total << " = " << Ms(wireMs) << " (of them "
-          << bytes->echoes << " bytes of echoes = " << Ms(echoMs)
-          << ", which the simulator sends at once, not paced)\n"
+          << "  bytes on the line: " << bytes->total - bytes->echoes << " = " << Ms(wireMs)
+          << " (besides " << bytes->echoes << " bytes of echoes, sent while their request "
+          << "arrives)\n"
           << "  slave write pauses: " << Ms(kSlavePausesMs) << "\n"
           << "  floor: " << Ms(floorMs) << "\n"
-          << "  drain allowance of the " << bytes->writtenFrames << " written frames (up to "
-          << kAdapterBytes << " bytes each): " << Ms(bytes->allowanceMs) << "\n\n";
+          << "  of the overhead, the USB margin after each of the " << bytes->writtenFrames
+          << " written frames: up to " << Ms(bytes->writtenFrames * kUsbMarginMs) << "\n\n";
     Out().flush();
     PrintTable({
         {QStringLiteral("write all three + verify, wall"), QStringLiteral("-"),
          Spread(Summarise(wall)), QStringLiteral("-")},
         {QStringLiteral("  above the floor"), QStringLiteral("<= ") + Ms(kOverheadBudgetMs),
-         Spread(overheadSummary), verdict(overheadSummary, kOverheadBudgetMs)},
-        {QStringLiteral("  of which the drain allowance"), QStringLiteral("-"),
-         Ms(bytes->allowanceMs), QStringLiteral("-")},
-        {QStringLiteral("  above the floor and the allowance"),
-         QStringLiteral("<= ") + Ms(kOverheadBudgetMs), Spread(beyondSummary),
-         verdict(beyondSummary, kOverheadBudgetMs)},
-        {QStringLiteral("  the same, echoes not counted"),
-         QStringLiteral("<= ") + Ms(kOverheadBudgetMs), Spread(withoutEchoesSummary),
-         verdict(withoutEchoesSummary, kOverheadBudgetMs)},
+         Spread(overheadSummary),
+         overheadSummary.median <= kOverheadBudgetMs ? QStringLiteral("yes")
+                                                     : QStringLiteral("no")},
         {QStringLiteral("start to first byte on the line"),
          QStringLiteral("< ") + Ms(kFirstByteBudgetMs), Spread(firstByteSummary),
          firstByteSummary.median < kFirstByteBudgetMs ? QStringLiteral("yes")

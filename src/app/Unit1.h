@@ -44,7 +44,7 @@ public:
     void AttachDialogs(const Dialogs &dialogs) { m_dialogs = dialogs; }
     Exchange &Link() { return m_session.Engine(); }
     DeviceSession &Session() { return m_session; }
-    // The blocking pauses of the slave write; tests may record instead of sleeping.
+    // The slave write's pauses; tests may record or shorten them (DeviceSession::SetPause).
     void SetPause(std::function<void(int)> pause) { m_session.SetPause(std::move(pause)); }
     void SetSlavePauses(int framePauseMs, int gapMs) {
         m_session.SetSlavePauses(framePauseMs, gapMs);

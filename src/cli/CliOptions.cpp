@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "link/Frames.h"
+#include "link/PortNaming.h"
 #include "link/TextHelpers.h"
 
 #include <QCommandLineParser>
@@ -28,9 +29,10 @@ const char kDescription[] = QT_TRANSLATE_NOOP(
     "\n"
     "Many devices at once: give --port several times or --ports-from FILE, or --watch a\n"
     "pattern such as '/dev/ttyUSB*' to handle each device as it is plugged in. --vars FILE.csv\n"
-    "gives each device its own values: a header row, first column port (a path) or serial (the\n"
-    "USB adapter's serial number), then profile keys such as slave.PhoneNumber or\n"
-    "master.RoutePort[3], and code / new_code for the device's access codes.\n"
+    "gives each device its own values: a header row, first column port (a path), serial (the\n"
+    "USB adapter's serial number) or slot (the USB socket: its name in /dev/serial/by-path),\n"
+    "then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code\n"
+    "for the device's access codes. A port may be named by any path that leads to it.\n"
     "\n"
     "Exit status:\n"
     "  0    done, and everything matches\n"
@@ -220,10 +222,18 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     if (parser.isSet(portsFrom)) {
         options.Ports += PortsFromFile(parser.value(portsFrom));
     }
-    for (QString &path : options.Ports) {
-        path = QDir::cleanPath(path);
+    // A port given twice, by the same path or by two names of one device (its kernel name and
+    // a link in /dev/serial, say), is one port.
+    QStringList devices;
+    QStringList ports;
+    for (const QString &path : std::as_const(options.Ports)) {
+        const QString device = ResolvedPortPath(path);
+        if (!devices.contains(device)) {
+            devices.append(device);
+            ports.append(PortPathFromUser(path));
+        }
     }
-    options.Ports.removeDuplicates();
+    options.Ports = ports;
     options.VarsFile = parser.value(vars);
     options.WatchPattern = parser.value(watch);
     options.ReportFile = parser.value(report);

@@ -120,45 +120,66 @@ int Worst(int a, int b) {
 
 } // namespace
 
+namespace {
+
+QStringList ChoicesText(const PortListing &entry) {
+    QStringList names;
+    for (const int index : entry.choices) {
+        names.append(QStringLiteral("COM %1").arg(index + 1));
+    }
+    return names;
+}
+
+} // namespace
+
+QStringList PortsTable(const QList<PortListing> &listing) {
+    const auto orDash = [](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    QStringList lines{
+        QStringLiteral("PATH\tDESCRIPTION\tMANUFACTURER\tSERIAL\tVID:PID\tWINDOW\tBY-ID\tBY-PATH")};
+    for (const PortListing &entry : listing) {
+        const DetectedPort &port = entry.port;
+        lines.append(QStringList{port.path, orDash(port.description), orDash(port.manufacturer),
+                                 orDash(port.serialNumber), orDash(VidPidText(port)),
+                                 orDash(ChoicesText(entry).join(QStringLiteral(", "))),
+                                 orDash(port.byId.join(QStringLiteral(", "))),
+                                 orDash(port.byPath.join(QStringLiteral(", ")))}
+                         .join(QLatin1Char('\t')));
+    }
+    return lines;
+}
+
+QByteArray PortsJson(const QList<PortListing> &listing) {
+    QJsonArray array;
+    for (const PortListing &entry : listing) {
+        const DetectedPort &port = entry.port;
+        array.append(QJsonObject{
+            {QStringLiteral("path"), port.path},
+            {QStringLiteral("description"), port.description},
+            {QStringLiteral("manufacturer"), port.manufacturer},
+            {QStringLiteral("serial"), port.serialNumber},
+            {QStringLiteral("vid_pid"), VidPidText(port)},
+            {QStringLiteral("usb"), port.usbAdapter},
+            {QStringLiteral("window_choices"), QJsonArray::fromStringList(ChoicesText(entry))},
+            {QStringLiteral("by_id"), QJsonArray::fromStringList(port.byId)},
+            {QStringLiteral("by_path"), QJsonArray::fromStringList(port.byPath)}});
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
 int RunPorts(const CliOptions &options) {
     const QList<PortListing> listing = ListDetectedPorts(DetectSerialPorts(), DetectPortChoices());
-    const auto choicesText = [](const PortListing &entry) {
-        QStringList names;
-        for (const int index : entry.choices) {
-            names.append(QStringLiteral("COM %1").arg(index + 1));
-        }
-        return names;
-    };
     if (options.Json) {
-        QJsonArray array;
-        for (const PortListing &entry : listing) {
-            const DetectedPort &port = entry.port;
-            array.append(QJsonObject{{QStringLiteral("path"), port.path},
-                                     {QStringLiteral("description"), port.description},
-                                     {QStringLiteral("manufacturer"), port.manufacturer},
-                                     {QStringLiteral("serial"), port.serialNumber},
-                                     {QStringLiteral("vid_pid"), VidPidText(port)},
-                                     {QStringLiteral("usb"), port.usbAdapter},
-                                     {QStringLiteral("window_choices"),
-                                      QJsonArray::fromStringList(choicesText(entry))}});
-        }
-        PrintOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        PrintOut(QString::fromUtf8(PortsJson(listing)));
         return kExitOk;
     }
     if (listing.isEmpty()) {
         PrintErr(QCoreApplication::translate("Commands", "No serial port detected."));
         return kExitOk;
     }
-    const auto orDash = [](const QString &text) {
-        return text.isEmpty() ? QStringLiteral("-") : text;
-    };
-    PrintOut(QStringLiteral("PATH\tDESCRIPTION\tMANUFACTURER\tSERIAL\tVID:PID\tWINDOW"));
-    for (const PortListing &entry : listing) {
-        const DetectedPort &port = entry.port;
-        PrintOut(QStringList{port.path, orDash(port.description), orDash(port.manufacturer),
-                             orDash(port.serialNumber), orDash(VidPidText(port)),
-                             orDash(choicesText(entry).join(QStringLiteral(", ")))}
-                     .join(QLatin1Char('\t')));
+    for (const QString &line : PortsTable(listing)) {
+        PrintOut(line);
     }
     return kExitOk;
 }
@@ -180,7 +201,7 @@ QMap<QString, DeviceVars> MatchVars(const CliOptions &options, const VarsTable &
                                     const QList<DetectedPort> &detected) {
     QMap<QString, DeviceVars> byPort;
     try {
-        byPort = VarsByPort(table, detected);
+        byPort = VarsByPort(table, detected, options.Ports);
     } catch (const VarsError &error) {
         throw FileFailure{kExitUsage, options.VarsFile + QStringLiteral(": ") + error.Message};
     }
@@ -205,8 +226,10 @@ QMap<QString, DeviceVars> MatchVars(const CliOptions &options, const VarsTable &
 }
 
 QString SerialOf(const QList<DetectedPort> &detected, const QString &port) {
+    // The port may be named by a link to the device the system lists (by-id, by-path).
+    const QString device = ResolvedPortPath(port);
     for (const DetectedPort &entry : detected) {
-        if (QDir::cleanPath(entry.path) == port) {
+        if (ResolvedPortPath(entry.path) == device) {
             return entry.serialNumber;
         }
     }
@@ -469,15 +492,23 @@ int RunDevices(const CliOptions &options) {
         task.Port = port;
         task.Serial = SerialOf(detected, port);
         if (!options.VarsFile.isEmpty()) {
+            QString refusal =
+                QCoreApplication::translate("Commands", "%1 has no row for this device")
+                    .arg(options.VarsFile);
             const auto row = varsByPort.constFind(port);
             if (row != varsByPort.cend()) {
                 task.Vars = &row.value();
             } else if (watching) {
-                // A device plugged in while watching: its row by path or by adapter serial.
-                const QString key = varsTable.BySerial ? task.Serial : port;
-                if (!key.isEmpty() && varsTable.Rows.contains(key)) {
-                    watchedVars.append(std::make_shared<DeviceVars>(varsTable.Rows.value(key)));
-                    task.Vars = watchedVars.constLast().get();
+                // A device plugged in while watching: its row by path, slot or adapter serial.
+                try {
+                    const DeviceVars *found =
+                        VarsForPort(varsTable, port, detected, MatchingPaths(options.WatchPattern));
+                    if (found != nullptr) {
+                        watchedVars.append(std::make_shared<DeviceVars>(*found));
+                        task.Vars = watchedVars.constLast().get();
+                    }
+                } catch (const VarsError &error) {
+                    refusal = options.VarsFile + QStringLiteral(": ") + error.Message;
                 }
             }
             if (task.Vars == nullptr) {
@@ -489,9 +520,7 @@ int RunDevices(const CliOptions &options) {
                 BlockOutcome outcome;
                 outcome.Block = blocks.constFirst();
                 outcome.Status = QStringLiteral("refused");
-                outcome.Error =
-                    QCoreApplication::translate("Commands", "%1 has no row for this device")
-                        .arg(options.VarsFile);
+                outcome.Error = refusal;
                 refused.Blocks.append(outcome);
                 results.append(refused);
                 printKept([&] {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@ namespace {
 
 const QString kPortColumn = QStringLiteral("port");
 const QString kSerialColumn = QStringLiteral("serial");
+const QString kSlotColumn = QStringLiteral("slot");
 const QString kCodeColumn = QStringLiteral("code");
 const QString kNewCodeColumn = QStringLiteral("new_code");
 constexpr int kTableSize = 8;
@@ -205,9 +207,11 @@ VarsTable ParseVars(const QByteArray &bytes) {
     const QString first = header.constFirst().trimmed();
     if (first == kSerialColumn) {
         table.BySerial = true;
+    } else if (first == kSlotColumn) {
+        table.BySlot = true;
     } else if (first != kPortColumn) {
-        Fail(QCoreApplication::translate("Vars",
-                                         "row 1: the first column must be \"port\" or \"serial\""));
+        Fail(QCoreApplication::translate(
+            "Vars", "row 1: the first column must be \"port\", \"serial\" or \"slot\""));
     }
     QList<Column> columns;
     QStringList seen;
@@ -268,8 +272,8 @@ VarsTable ParseVars(const QByteArray &bytes) {
         if (device.isEmpty()) {
             Fail(Where(row, first) + QCoreApplication::translate("Vars", ": empty"));
         }
-        if (!table.BySerial) {
-            device = QDir::cleanPath(device);
+        if (!table.BySerial && !table.BySlot) {
+            device = PortPathFromUser(device);
         }
         if (table.Rows.contains(device)) {
             Fail(Where(row, first) +
@@ -302,25 +306,144 @@ VarsTable ParseVars(const QByteArray &bytes) {
     return table;
 }
 
-QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<DetectedPort> &detected) {
-    if (!table.BySerial) {
-        return table.Rows;
+namespace {
+
+// The link of a slot: its name in `serialDir`/by-path, or the full path of that link.
+QString SlotLink(const QString &serialDir, const QString &slot, int row) {
+    const QString folder = QDir::cleanPath(serialDir + QStringLiteral("/by-path"));
+    if (!slot.contains(QLatin1Char('/'))) {
+        return folder + QLatin1Char('/') + slot;
     }
-    QMap<QString, DeviceVars> byPort;
-    for (auto row = table.Rows.cbegin(); row != table.Rows.cend(); ++row) {
-        const auto port =
-            std::find_if(detected.cbegin(), detected.cend(), [&](const DetectedPort &p) {
-                return !p.serialNumber.isEmpty() && p.serialNumber == row.key();
-            });
-        if (port == detected.cend()) {
-            Fail(Where(row.value().Row, kSerialColumn) +
-                 QCoreApplication::translate("Vars",
-                                             ": no connected adapter has the serial number %1")
-                     .arg(row.key()));
+    const QString path = QDir::cleanPath(slot);
+    if (QFileInfo(path).absolutePath() != folder) {
+        Fail(Where(row, kSlotColumn) +
+             QCoreApplication::translate("Vars", ": %1 is not a name in %2").arg(slot, folder));
+    }
+    return path;
+}
+
+// The serial number of the adapter behind `device` (resolved), empty when none is known.
+QString SerialAt(const QList<DetectedPort> &detected, const QString &device) {
+    for (const DetectedPort &port : detected) {
+        if (!port.serialNumber.isEmpty() && ResolvedPortPath(port.path) == device) {
+            return port.serialNumber;
         }
-        byPort.insert(QDir::cleanPath(port->path), row.value());
+    }
+    return {};
+}
+
+[[noreturn]] void FailShared(int row, const QString &serial, const QStringList &ports) {
+    Fail(Where(row, kSerialColumn) +
+         QCoreApplication::translate(
+             "Vars", ": the serial number %1 is shared by the ports %2 of this run; a slot "
+                     "column (the name in /dev/serial/by-path) tells them apart")
+             .arg(serial, ports.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<DetectedPort> &detected,
+                                     const QStringList &ports, const QString &serialDir) {
+    // Each port of the run by the device behind it.
+    QMap<QString, QString> runPorts;
+    for (const QString &port : ports) {
+        const QString device = ResolvedPortPath(port);
+        if (!runPorts.contains(device)) {
+            runPorts.insert(device, port);
+        }
+    }
+    const auto keyFor = [&](const QString &path) {
+        return runPorts.value(ResolvedPortPath(path), PortPathFromUser(path));
+    };
+    const QString column = table.BySerial ? kSerialColumn
+                           : table.BySlot ? kSlotColumn
+                                          : kPortColumn;
+    QMap<QString, DeviceVars> byPort;
+    QMap<QString, int> rowOf;
+    for (auto row = table.Rows.cbegin(); row != table.Rows.cend(); ++row) {
+        const int line = row.value().Row;
+        QString key;
+        if (table.BySerial) {
+            // One adapter may have several ports, each with the same serial number.
+            QStringList inRun;
+            QString elsewhere;
+            for (const DetectedPort &port : detected) {
+                if (port.serialNumber.isEmpty() || port.serialNumber != row.key()) {
+                    continue;
+                }
+                const QString device = ResolvedPortPath(port.path);
+                if (runPorts.contains(device)) {
+                    if (!inRun.contains(runPorts.value(device))) {
+                        inRun.append(runPorts.value(device));
+                    }
+                } else if (elsewhere.isEmpty()) {
+                    elsewhere = QDir::cleanPath(port.path);
+                }
+            }
+            if (inRun.size() > 1) {
+                FailShared(line, row.key(), inRun);
+            }
+            if (inRun.isEmpty() && elsewhere.isEmpty()) {
+                Fail(Where(line, kSerialColumn) +
+                     QCoreApplication::translate("Vars",
+                                                 ": no connected adapter has the serial number %1")
+                         .arg(row.key()));
+            }
+            key = inRun.isEmpty() ? elsewhere : inRun.constFirst();
+        } else if (table.BySlot) {
+            const QString link = SlotLink(serialDir, row.key(), line);
+            if (!QFileInfo::exists(link)) {
+                Fail(Where(line, kSlotColumn) +
+                     QCoreApplication::translate("Vars", ": no adapter is plugged into the slot %1")
+                         .arg(row.key()));
+            }
+            key = keyFor(link);
+        } else {
+            key = keyFor(row.key());
+        }
+        if (rowOf.contains(key)) {
+            Fail(Where(std::max(line, rowOf.value(key)), column) +
+                 QCoreApplication::translate("Vars", ": the device is named by row %1 as well")
+                     .arg(std::min(line, rowOf.value(key))));
+        }
+        rowOf.insert(key, line);
+        byPort.insert(key, row.value());
     }
     return byPort;
+}
+
+const DeviceVars *VarsForPort(const VarsTable &table, const QString &port,
+                              const QList<DetectedPort> &detected, const QStringList &ports,
+                              const QString &serialDir) {
+    const QString device = ResolvedPortPath(port);
+    if (table.BySerial) {
+        const QString serial = SerialAt(detected, device);
+        const auto row = table.Rows.constFind(serial);
+        if (serial.isEmpty() || row == table.Rows.cend()) {
+            return nullptr;
+        }
+        QStringList sharing{port};
+        QStringList devices{device};
+        for (const QString &other : ports) {
+            const QString otherDevice = ResolvedPortPath(other);
+            if (!devices.contains(otherDevice) && SerialAt(detected, otherDevice) == serial) {
+                devices.append(otherDevice);
+                sharing.append(other);
+            }
+        }
+        if (sharing.size() > 1) {
+            FailShared(row.value().Row, serial, sharing);
+        }
+        return &row.value();
+    }
+    for (auto row = table.Rows.cbegin(); row != table.Rows.cend(); ++row) {
+        const QString named =
+            table.BySlot ? SlotLink(serialDir, row.key(), row.value().Row) : row.key();
+        if (QFileInfo::exists(named) && ResolvedPortPath(named) == device) {
+            return &row.value();
+        }
+    }
+    return nullptr;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Per-device values for a production batch: a CSV file whose first column names the device
-// (its port path, or the serial number of its USB adapter) and whose other columns are profile
+// (its port path, the serial number of its USB adapter, or the USB socket it is plugged into,
+// as its name in /dev/serial/by-path) and whose other columns are profile
 // keys ("slave.PhoneNumber", "master.RoutePort[3]") or its access codes ("code", "new_code").
 // Every cell is checked the way a profile value is, before any port is opened.
 
@@ -44,6 +45,7 @@ struct DeviceVars {
 // The rows of a checked vars file by their first column's value.
 struct VarsTable {
     bool BySerial = false; // first column "serial" rather than "port"
+    bool BySlot = false;   // first column "slot": a name in /dev/serial/by-path
     QMap<QString, DeviceVars> Rows;
 };
 
@@ -62,9 +64,22 @@ QList<QStringList> ParseCsv(const QString &text);
 // that field as the shared profile has it.
 VarsTable ParseVars(const QByteArray &bytes);
 
-// The rows by port path. With serial numbers, each is looked up among `detected`. Throws
-// VarsError for a row that names no known device.
-QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<DetectedPort> &detected);
+// The rows by port: by the name a port of the run (`ports`) was given when the row names that
+// port, else by the row's own path. Paths are compared with their symbolic links resolved, so
+// a device's kernel name, its /dev/serial/by-id and /dev/serial/by-path names are one port.
+// Serial numbers are looked up among `detected`, slots in `serialDir`/by-path. Throws VarsError
+// for a row that names no known device, a serial number that several ports of the run share
+// (naming them: a slot tells them apart), and two rows that name one device.
+QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<DetectedPort> &detected,
+                                     const QStringList &ports = {},
+                                     const QString &serialDir = SerialLinksDirectory());
+
+// The row of `port`, one of the ports of a run (`ports`: a watch's present ports), or nullptr
+// when no row names it. Throws VarsError when its adapter's serial number keys the rows and
+// another port of the run shares it.
+const DeviceVars *VarsForPort(const VarsTable &table, const QString &port,
+                              const QList<DetectedPort> &detected, const QStringList &ports,
+                              const QString &serialDir = SerialLinksDirectory());
 
 // Lays a device's cells of one block over `state` (after the shared profile); a table entry
 // changes only its own element. Throws ProfileError when the result cannot be used.

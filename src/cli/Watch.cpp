@@ -1,5 +1,7 @@
 #include "Watch.h"
 
+#include "link/PortNaming.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -32,7 +34,18 @@ QStringList MatchingPaths(const QString &pattern) {
                                [](const QString &path) { return !QFileInfo::exists(path); }),
                 paths.end());
     std::sort(paths.begin(), paths.end());
-    return paths;
+    // A pattern may match several names of one device (its kernel name and its links in
+    // /dev/serial): the device is handled once, under the first of them.
+    QStringList devices;
+    QStringList onePerDevice;
+    for (const QString &path : std::as_const(paths)) {
+        const QString device = ResolvedPortPath(path);
+        if (!devices.contains(device)) {
+            devices.append(device);
+            onePerDevice.append(path);
+        }
+    }
+    return onePerDevice;
 }
 
 QStringList ArrivalTracker::Arrivals(const QStringList &present) {

@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-// The existing paths matching a shell pattern, sorted. A link whose target is gone is left out.
+// The existing paths matching a shell pattern, sorted, one for each device: of several names
+// of one device only the first is kept. A link whose target is gone is left out.
 QStringList MatchingPaths(const QString &pattern);
 
 class ArrivalTracker {

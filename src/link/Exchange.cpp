@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -35,7 +37,7 @@ Exchange::Exchange(SerialLink &link, ExchangeReporter &reporter, QObject *parent
     // A coarse timer may fire a few percent early: a reply at 4.8 s must still count.
     m_timer1.setTimerType(Qt::PreciseTimer);
     connect(&m_timer1, &QTimer::timeout, this, &Exchange::Timer1Timer);
-    connect(&m_link, &SerialLink::Received, this, &Exchange::CommPortDriverReceiveData);
+    connect(&m_link, &SerialLink::Received, this, &Exchange::OnLinkReceived);
     connect(&m_link, &SerialLink::Lost, this, &Exchange::OnLinkLost);
 }
 
@@ -196,6 +198,23 @@ void Exchange::MarkWriteSent() {
     LinkState = 2;
 }
 
+void Exchange::Pause(int ms, const std::function<void(int)> &wait) {
+    const bool wasHeld = m_receiveHeld;
+    m_receiveHeld = true;
+    if (wait) {
+        wait(ms);
+    } else {
+        WaitRunningEvents(ms);
+    }
+    m_receiveHeld = wasHeld;
+}
+
+void Exchange::OnLinkReceived(const QByteArray &bytes) {
+    if (!m_receiveHeld) {
+        CommPortDriverReceiveData(bytes);
+    }
+}
+
 void Exchange::CommPortDriverReceiveData(const QByteArray &bytes) {
     for (char byte : bytes) {
         RxAccumulator.append(byte);
@@ -235,4 +254,21 @@ void Exchange::Timer1Timer() {
 void Exchange::OnLinkLost() {
     m_linkLost = true;
     WaitFlag = false;
+}
+
+void WaitRunningEvents(int ms) {
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    // The timer only wakes the loop when nothing else does; the deadline decides the end.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    while (deadline.remainingTime() > 0) {
+        wake.start(static_cast<int>(deadline.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    // The last fraction of a millisecond, which a timer cannot wait for.
+    const qint64 restNs = deadline.remainingTimeNSecs();
+    if (restNs > 0) {
+        QThread::usleep(static_cast<unsigned long>((restNs + 999) / 1000));
+    }
 }

@@ -73,6 +73,12 @@ public:
     bool SendFrame(const QString &frame);
     // Called by a send operation after its frame went out: ends the write's wait.
     void MarkWriteSent();
+    // Keeps the line quiet for `ms`: nothing is sent, and bytes that arrive meanwhile are
+    // dropped before the receive handler, so no reply buffer and no exchange state changes.
+    // The calling thread's events run meanwhile: a window paints and shows its busy cursor,
+    // and a click reaches its handler at once (which ignores it while a command runs) instead
+    // of waiting to be carried out after the command. `wait` replaces the waiting itself.
+    void Pause(int ms, const std::function<void(int)> &wait = {});
 
     void CommPortDriverReceiveData(const QByteArray &bytes);
     void Timer1Timer();
@@ -89,6 +95,7 @@ private:
     void ClosePort();
     void PulseRts();
     void WaitForEnd();
+    void OnLinkReceived(const QByteArray &bytes);
     void OnLinkLost();
     QString ReadFailure() const;
 
@@ -103,4 +110,8 @@ private:
     bool m_portUnavailable = false;
     QString m_lastFailure;
     bool m_outputPending = false; // bytes sent that may not have left the port yet
+    bool m_receiveHeld = false;   // a pause: what arrives is nobody's reply
 };
+
+// Runs the calling thread's events until `ms` have passed, and returns no earlier.
+void WaitRunningEvents(int ms);

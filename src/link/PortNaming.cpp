@@ -1,6 +1,9 @@
 #include "PortNaming.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSerialPortInfo>
 #include <QStringList>
@@ -153,6 +156,51 @@ bool UartIsPresent(const QString &ttyClassDir, const QString &name) {
     return !ok || value != 0;
 }
 
+QString SerialLinksDirectory() {
+    const QString chosen =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("PROGRAMATOR_SERIAL_DIR"));
+    return chosen.isEmpty() ? QStringLiteral("/dev/serial") : chosen;
+}
+
+QString PortPathFromUser(const QString &path) {
+#ifdef Q_OS_WIN
+    return path;
+#else
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+#endif
+}
+
+QString ResolvedPortPath(const QString &path) {
+#ifdef Q_OS_WIN
+    return path;
+#else
+    const QString absolute = PortPathFromUser(path);
+    const QString resolved = QFileInfo(absolute).canonicalFilePath();
+    return resolved.isEmpty() ? absolute : resolved;
+#endif
+}
+
+void AddStableNames(QList<DetectedPort> &ports, const QString &serialDir) {
+    const auto linksByDevice = [&](const QString &kind) {
+        QHash<QString, QStringList> links;
+        const QDir dir(serialDir + QLatin1Char('/') + kind);
+        const QStringList names =
+            dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : names) {
+            const QString link = dir.filePath(name);
+            links[ResolvedPortPath(link)].append(link);
+        }
+        return links;
+    };
+    const QHash<QString, QStringList> byId = linksByDevice(QStringLiteral("by-id"));
+    const QHash<QString, QStringList> byPath = linksByDevice(QStringLiteral("by-path"));
+    for (DetectedPort &port : ports) {
+        const QString device = ResolvedPortPath(port.path);
+        port.byId = byId.value(device);
+        port.byPath = byPath.value(device);
+    }
+}
+
 QList<DetectedPort> DetectSerialPorts() {
     QList<DetectedPort> ports;
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
@@ -179,6 +227,7 @@ QList<DetectedPort> DetectSerialPorts() {
 #endif
         ports.append(port);
     }
+    AddStableNames(ports, SerialLinksDirectory());
     return ports;
 }
 

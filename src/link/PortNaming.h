@@ -28,6 +28,10 @@ struct DetectedPort {
     bool hasProductId = false;
     quint16 productId = 0;
     bool usbAdapter = false;
+    // The stable names udev keeps for the port, full paths: /dev/serial/by-id/... (from the
+    // adapter's make and serial number) and /dev/serial/by-path/... (from the USB socket).
+    QStringList byId;
+    QStringList byPath;
 };
 
 enum class PortNamingScheme {
@@ -83,6 +87,22 @@ QString VidPidText(const DetectedPort &port);
 // False when the kernel's serial core found no UART at the port `name` (ttyS3):
 // `ttyClassDir`/name/type reads 0. True otherwise, also when the file is missing or unreadable.
 bool UartIsPresent(const QString &ttyClassDir, const QString &name);
+
+// The folder in which udev keeps the stable names of serial ports, in its subfolders by-id and
+// by-path: /dev/serial, or the folder PROGRAMATOR_SERIAL_DIR names (tests make one of links).
+QString SerialLinksDirectory();
+
+// A port as the user names it, as a path to open: a relative path is taken from the working
+// directory (Qt would take a bare name for one in /dev). On Windows a port name is kept as is.
+QString PortPathFromUser(const QString &path);
+
+// The device behind a port's path, every symbolic link resolved, so that its kernel name, its
+// by-id and by-path names and any other link to it compare equal. A path that does not
+// exist comes back absolute and cleaned. On Windows a port name is kept as is.
+QString ResolvedPortPath(const QString &path);
+
+// Fills byId and byPath of each port from the links in `serialDir`/by-id and /by-path.
+void AddStableNames(QList<DetectedPort> &ports, const QString &serialDir);
 
 // The serial ports of this system; on Linux without the ttyS entries that have no UART behind.
 QList<DetectedPort> DetectSerialPorts();

@@ -4,9 +4,18 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -16,13 +25,6 @@
 namespace {
 
 constexpr int kOutputTimeoutMs = 4000;
-// Start, eight data bits and stop: ten bits per byte at 9600 baud.
-constexpr qint64 kByteNs = 10LL * 1000 * 1000 * 1000 / 9600;
-// What a USB adapter or a UART may still hold once the driver's queue is empty.
-constexpr qint64 kAdapterBytes = 128;
-// Longest single sleep while the driver's queue empties: short enough to notice the end
-// soon, long enough not to spin.
-constexpr qint64 kQueuePollMaxMs = 20;
 
 // Sleeps until `untilNs` on `clock`, or not at all when that has passed.
 void SleepUntil(const QElapsedTimer &clock, qint64 untilNs) {
@@ -69,6 +71,14 @@ QString OpenFailureReason(QSerialPort::SerialPortError error, const QString &dev
 }
 
 } // namespace
+
+qint64 EarliestLineFreeNs(const DrainFacts &facts) {
+    if (facts.TransmitterEmpty) {
+        return std::max(facts.LineFreeNs, facts.QueueEmptyNs);
+    }
+    const qint64 held = std::min(facts.PendingBytes, kAdapterFifoBytes);
+    return std::max(facts.LineFreeNs, facts.QueueEmptyNs + held * kLineByteNs) + kUsbLatencyNs;
+}
 
 QtSerialLink::QtSerialLink(QObject *parent) : SerialLink(parent) {
     m_clock.start();
@@ -126,7 +136,7 @@ bool QtSerialLink::Send(const QByteArray &bytes) {
     }
     // From the moment the bytes are handed over they need their time on the line, after
     // whatever was sent before them.
-    m_lineFreeNs = std::max(m_lineFreeNs, m_clock.nsecsElapsed()) + bytes.size() * kByteNs;
+    m_lineFreeNs = std::max(m_lineFreeNs, m_clock.nsecsElapsed()) + bytes.size() * kLineByteNs;
     m_undrained += bytes.size();
     if (m_port.write(bytes) != bytes.size()) {
         return false;
@@ -148,18 +158,15 @@ bool QtSerialLink::Drain(QDeadlineTimer deadline) {
     if (!m_port.isOpen()) {
         return false;
     }
-    if (!WaitForDriverQueue(deadline)) {
+    DrainFacts facts;
+    if (!WaitForDriverQueue(deadline, &facts.TransmitterEmpty)) {
         return false;
     }
-    // The driver's queue is empty, but an adapter or a UART may still hold up to
-    // kAdapterBytes (never more than was sent), and no byte has left before its time on the
-    // line, however the driver counts. A pseudo-terminal's queue reads empty even while its
-    // peer has not taken a single byte, so the allowance counts from the end of the line
-    // time, not from now: the driver's word alone is not enough to close on.
-    const qint64 now = m_clock.nsecsElapsed();
-    const qint64 untilNs =
-        std::max(m_lineFreeNs, now) + std::min(m_undrained, kAdapterBytes) * kByteNs;
-    if ((untilNs - now) / 1000000 > deadline.remainingTime() && !deadline.isForever()) {
+    facts.QueueEmptyNs = m_clock.nsecsElapsed();
+    facts.LineFreeNs = m_lineFreeNs;
+    facts.PendingBytes = m_undrained;
+    const qint64 untilNs = EarliestLineFreeNs(facts);
+    if (!deadline.isForever() && untilNs - facts.QueueEmptyNs > deadline.remainingTimeNSecs()) {
         return false;
     }
     SleepUntil(m_clock, untilNs);
@@ -170,37 +177,67 @@ bool QtSerialLink::Drain(QDeadlineTimer deadline) {
     return true;
 }
 
-bool QtSerialLink::WaitForDriverQueue(const QDeadlineTimer &deadline) {
+bool QtSerialLink::WaitForDriverQueue(const QDeadlineTimer &deadline, bool *transmitterEmpty) {
+    *transmitterEmpty = false;
 #if defined(Q_OS_UNIX)
-    // Polled rather than waited for with tcdrain(), which blocks without limit on a stalled
-    // line.
-    const int fd = static_cast<int>(m_port.handle());
-    for (;;) {
-        int queued = 0;
-        if (::ioctl(fd, TIOCOUTQ, &queued) != 0) {
-            // The driver cannot tell; the line time and the adapter allowance still hold.
-            return true;
-        }
-        if (queued <= 0) {
-            return true;
-        }
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        const qint64 needMs = (queued * kByteNs) / 1000000 + 1;
-        const qint64 sleepMs =
-            std::min({needMs, kQueuePollMaxMs, std::max<qint64>(1, deadline.remainingTime())});
-        QThread::msleep(static_cast<unsigned long>(sleepMs));
-        if (!m_port.isOpen()) {
+    // tcdrain() returns once the driver's queue is empty, and on a UART, or on an adapter
+    // whose driver asks it, once its transmitter is empty too. It has no time limit (a stalled
+    // line blocks it for good), so it runs on a thread of its own, with a descriptor of its
+    // own that stays valid should the port close meanwhile, and the wait for it has the
+    // deadline. A pseudo-terminal returns at once and says nothing either way.
+    const int own = ::fcntl(static_cast<int>(m_port.handle()), F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        // The driver cannot be asked; the line time and the adapter's share still hold.
+        return true;
+    }
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable signal;
+        bool done = false;
+    };
+    const auto done = std::make_shared<Done>();
+    try {
+        std::thread([own, done] {
+            while (::tcdrain(own) != 0 && errno == EINTR) {
+            }
+            ::close(own);
+            {
+                const std::lock_guard<std::mutex> lock(done->mutex);
+                done->done = true;
+            }
+            done->signal.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        ::close(own);
+        return true;
+    }
+    {
+        std::unique_lock<std::mutex> lock(done->mutex);
+        const auto finished = [&] { return done->done; };
+        if (deadline.isForever()) {
+            done->signal.wait(lock, finished);
+        } else if (!done->signal.wait_for(
+                       lock, std::chrono::nanoseconds(deadline.remainingTimeNSecs()), finished)) {
             return false;
         }
     }
+    if (!m_port.isOpen()) {
+        return false;
+    }
+#if defined(TIOCSERGETLSR) && defined(TIOCSER_TEMT)
+    // Only a driver that can tell its transmitter empty answers this; then tcdrain() waited
+    // for exactly that.
+    int status = 0;
+    *transmitterEmpty = ::ioctl(static_cast<int>(m_port.handle()), TIOCSERGETLSR, &status) == 0 &&
+                        (status & TIOCSER_TEMT) != 0;
+#endif
+    return true;
 #elif defined(Q_OS_WIN)
     // Returns once the driver has sent everything; the port's write time-outs bound it.
     Q_UNUSED(deadline)
     return ::FlushFileBuffers(reinterpret_cast<HANDLE>(m_port.handle())) != 0;
 #else
-    // No way to ask the driver: the line time and the adapter allowance are all we have.
+    // No way to ask the driver: the line time and the adapter's share are all we have.
     Q_UNUSED(deadline)
     return true;
 #endif

@@ -6,7 +6,6 @@
 #include "slave/SlaveCodec.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 namespace {
 
@@ -84,12 +83,15 @@ void SessionReporter::Progress(int done, int total) {
 }
 
 DeviceSession::DeviceSession(SerialLink &link, SessionReporter &reporter, ProgramState &state)
-    : m_state(state), m_reporter(reporter), m_exchange(link, reporter),
-      m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }) {}
+    : m_state(state), m_reporter(reporter), m_exchange(link, reporter) {}
 
 void DeviceSession::SetSlavePauses(int framePauseMs, int gapMs) {
     m_slaveFramePauseMs = framePauseMs;
     m_slaveGapMs = gapMs;
+}
+
+void DeviceSession::Pause(int ms) {
+    m_exchange.Pause(ms, m_pause);
 }
 
 bool DeviceSession::IsOdometerLayout() const {
@@ -181,7 +183,7 @@ void DeviceSession::SendSlaveFrame(const QString &frame1, const QString &frame2)
         m_reporter.AddLogLine(QStringLiteral("Programowanie - Zapis SLAVE 1"));
         m_exchange.SendFrame(frame1);
     }
-    m_pause(m_slaveFramePauseMs);
+    Pause(m_slaveFramePauseMs);
     if (m_state.SlaveFrameNumber == 2) {
         m_reporter.AddLogLine(QStringLiteral("Programowanie - Zapis SLAVE 2"));
         m_exchange.SendFrame(frame2);
@@ -221,7 +223,7 @@ CommandResult DeviceSession::WriteSlave(const AccessCodes &codes) {
         return Failed(reason);
     }
     m_reporter.Progress(2, kSteps);
-    m_pause(m_slaveGapMs);
+    Pause(m_slaveGapMs);
     m_reporter.Progress(3, kSteps);
     m_state.SlaveFrameNumber = 2;
     if (!m_exchange.WriteExchange([&] { SendSlaveFrame(frame1, frame2); },

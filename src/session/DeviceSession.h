@@ -68,7 +68,9 @@ public:
     const Exchange &Engine() const { return m_exchange; }
     ProgramState &State() { return m_state; }
 
-    // The blocking pauses of the slave write; tests may record instead of sleeping.
+    // The pauses of the slave write keep the line quiet for their length, while the thread's
+    // events run and received bytes are dropped (see Exchange::Pause). Tests may record or
+    // shorten the waiting itself; an empty function puts the real wait back.
     void SetPause(std::function<void(int)> pause) { m_pause = std::move(pause); }
     void SetSlavePauses(int framePauseMs, int gapMs);
 
@@ -88,6 +90,7 @@ private:
     void SendSlaveFrame(const QString &frame1, const QString &frame2);
     CommandResult Refused(const ConversionError &error);
     CommandResult Failed(const QString &reason) const;
+    void Pause(int ms);
 
     ProgramState &m_state;
     SessionReporter &m_reporter;

@@ -291,6 +291,7 @@ private Q_SLOTS:
     void outputPathsAreCheckedBeforeAnythingIsSent();
     void stoppedReadLeavesNoFile_data();
     void stoppedReadLeavesNoFile();
+    void slaveWriteKeepsItsPausesOnTheLine();
 
 private:
     QTemporaryDir m_dir;
@@ -1248,6 +1249,34 @@ void CliTest::stoppedReadLeavesNoFile() {
     } else {
         QCOMPARE(out, QString());
     }
+}
+
+void CliTest::slaveWriteKeepsItsPausesOnTheLine() {
+    // Paced at 9600 baud, as a device takes a frame in.
+    DevSim sim;
+    QVERIFY(sim.Start());
+    const QString profile = Path(QStringLiteral("apn.json"));
+    QVERIFY(SaveText(profile, R"({"programator-profile": 1, "slave": {"GprsApn": "paused.apn"}})"));
+    // Only the two frames matter here, not the read-back.
+    const CliRun run = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                               profile, QStringLiteral("--no-verify")});
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    qint64 first = -1;
+    qint64 second = -1;
+    for (const QString &entry : sim.Received()) {
+        const QString kind = entry.section(QLatin1Char(' '), 1, 1);
+        if (kind == QLatin1String("slave-write-1")) {
+            first = entry.section(QLatin1Char(' '), 0, 0).toLongLong();
+        } else if (kind == QLatin1String("slave-write-2")) {
+            second = entry.section(QLatin1Char(' '), 0, 0).toLongLong();
+        }
+    }
+    QVERIFY2(first >= 0 && second >= 0, qPrintable(sim.Received().join(QLatin1Char(';'))));
+    // From the end of frame 1 to the end of frame 2: the 1000 ms after frame 1, the 500 ms
+    // between the exchanges, the 1000 ms before frame 2 and frame 2's own 152 bytes (158 ms).
+    qInfo("frame 1 -> frame 2: %lld ms", second - first);
+    QVERIFY2(second - first >= 2650 && second - first < 3300,
+             qPrintable(QString::number(second - first)));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

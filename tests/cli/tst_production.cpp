@@ -50,9 +50,11 @@ QProcessEnvironment CliEnvironment() {
     return env;
 }
 
-Run RunCli(const QStringList &arguments, const QProcessEnvironment &env = CliEnvironment()) {
+Run RunCli(const QStringList &arguments, const QProcessEnvironment &env = CliEnvironment(),
+           const QString &workingDirectory = {}) {
     QProcess process;
     process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
     Run run;
     if (!process.waitForFinished(kRunTimeoutMs)) {
@@ -122,6 +124,8 @@ private Q_SLOTS:
     void badVarsSendNothing();
     void varsFileShapeNeverReachesTheDevice_data();
     void varsFileShapeNeverReachesTheDevice();
+    void rowsMeetTheirPortsByAnyName_data();
+    void rowsMeetTheirPortsByAnyName();
     void faultFailsOnlyItsDevice_data();
     void faultFailsOnlyItsDevice();
     void deviceKilledMidSlaveWriteFailsAlone();
@@ -327,6 +331,99 @@ void TestProduction::varsFileShapeNeverReachesTheDevice() {
         const QJsonObject slave = ReadBack(Ports().at(i), BlockId::Slave);
         QCOMPARE(slave.value("PhoneNumber").toString(), QStringLiteral("+4860010020%1").arg(i + 1));
         QCOMPARE(slave.value("GprsUser").toString(), users.at(i));
+    }
+}
+
+void TestProduction::rowsMeetTheirPortsByAnyName_data() {
+    // The vars file's first column.
+    QTest::addColumn<QString>("column");
+    // How a row names its device: "device", the pseudo-terminal itself (the kernel's name);
+    // "by-id", a link in serial/by-id; "slot", its name in serial/by-path.
+    QTest::addColumn<QString>("rowsBy");
+    // How the run names the ports: "link", the simulator's own link; "by-id"; "relative", a
+    // link in the working directory given as ./NAME; "watch", a watch of serial/by-id/*.
+    QTest::addColumn<QString>("portsBy");
+    QTest::newRow("rows by kernel name, ports by by-id link")
+        << QStringLiteral("port") << QStringLiteral("device") << QStringLiteral("by-id");
+    QTest::newRow("rows by by-id link, ports by another link")
+        << QStringLiteral("port") << QStringLiteral("by-id") << QStringLiteral("link");
+    QTest::newRow("rows by slot, ports by another link")
+        << QStringLiteral("slot") << QStringLiteral("slot") << QStringLiteral("link");
+    QTest::newRow("rows by kernel name, ports relative to the working directory")
+        << QStringLiteral("port") << QStringLiteral("device") << QStringLiteral("relative");
+    QTest::newRow("rows by kernel name, watching by-id links")
+        << QStringLiteral("port") << QStringLiteral("device") << QStringLiteral("watch");
+}
+
+void TestProduction::rowsMeetTheirPortsByAnyName() {
+    QFETCH(QString, column);
+    QFETCH(QString, rowsBy);
+    QFETCH(QString, portsBy);
+    const int count = 2;
+    QVERIFY(StartDevices(count, {QStringLiteral("--no-pace")}));
+    // udev's links to each device, in a folder standing in for /dev/serial.
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("serial/by-id")) &&
+            dir.mkpath(QStringLiteral("serial/by-path")));
+    const QString serialDir = dir.filePath(QStringLiteral("serial"));
+    QStringList byId;
+    QStringList slotNames;
+    QStringList ports;
+    QByteArray vars = column.toUtf8() + ",slave.PhoneNumber,slave.SimPin\n";
+    for (int i = 0; i < count; ++i) {
+        const DevSim &device = *m_devices.at(static_cast<size_t>(i));
+        byId.append(serialDir + QStringLiteral("/by-id/usb-Sim_Tracker_SN%1-if00-port0").arg(i));
+        slotNames.append(QStringLiteral("platform-sim-usb-0:%1:1.0-port0").arg(i + 1));
+        QVERIFY(QFile::link(device.DevicePath(), byId.constLast()));
+        QVERIFY(QFile::link(device.DevicePath(),
+                            serialDir + QStringLiteral("/by-path/") + slotNames.constLast()));
+        QVERIFY(QFile::link(device.PortPath(), dir.filePath(QStringLiteral("dev%1.tty").arg(i))));
+        const QString name = rowsBy == QLatin1String("device")  ? device.DevicePath()
+                             : rowsBy == QLatin1String("by-id") ? byId.constLast()
+                                                                : slotNames.constLast();
+        vars += QStringLiteral("%1,%2,%3\n").arg(name, Phone(i)).arg(1000 + i).toUtf8();
+        ports.append(portsBy == QLatin1String("link")       ? device.PortPath()
+                     : portsBy == QLatin1String("by-id")    ? byId.constLast()
+                     : portsBy == QLatin1String("relative") ? QStringLiteral("./dev%1.tty").arg(i)
+                                                            : QString());
+    }
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString varsFile = WriteFile(QStringLiteral("vars.csv"), vars);
+    QProcessEnvironment env = CliEnvironment();
+    env.insert(QStringLiteral("PROGRAMATOR_SERIAL_DIR"), serialDir);
+    QStringList arguments{QStringLiteral("write"), profile, QStringLiteral("--vars"), varsFile};
+
+    if (portsBy == QLatin1String("watch")) {
+        QProcess cli;
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
+                  arguments + QStringList{QStringLiteral("--watch"),
+                                          serialDir + QStringLiteral("/by-id/*")});
+        QVERIFY(cli.waitForStarted());
+        QByteArray err;
+        const bool bothDone = WaitFor(
+            [&] {
+                err += cli.readAllStandardError();
+                return err.count("slave verify: verified") == count;
+            },
+            30000);
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(10000));
+        err += cli.readAllStandardError();
+        QVERIFY2(bothDone, err.constData());
+        QCOMPARE(cli.exitCode(), 130);
+    } else {
+        for (const QString &port : std::as_const(ports)) {
+            arguments << QStringLiteral("--port") << port;
+        }
+        const Run run = RunCli(arguments, env, m_dir->path());
+        QVERIFY2(run.Exit == 0, qPrintable(run.Err + run.Out));
+    }
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject slave =
+            ReadBack(m_devices.at(static_cast<size_t>(i))->PortPath(), BlockId::Slave);
+        QCOMPARE(slave.value("PhoneNumber").toString(), Phone(i));
+        QCOMPARE(slave.value("SimPin").toString(), QString::number(1000 + i));
     }
 }
 

@@ -2,6 +2,7 @@
 // files a run writes: the parts of programator-cli that need no device, checked with made-up
 // files and device lists.
 
+#include "Commands.h"
 #include "OutputFiles.h"
 #include "Summary.h"
 #include "Vars.h"
@@ -41,9 +42,17 @@ private Q_SLOTS:
 
     void serialRowsFollowTheirAdapter();
     void serialOfNoConnectedAdapterIsRefused();
+    void rowsMeetTheirPortsByAnyName_data();
+    void rowsMeetTheirPortsByAnyName();
+    void rowsThatCannotMeetAreRefused_data();
+    void rowsThatCannotMeetAreRefused();
+    void watchedPortFindsItsRow_data();
+    void watchedPortFindsItsRow();
+    void portsListTheirStableNames();
 
     void arrivals();
     void matchingPathsSkipsDeadLinks();
+    void matchingPathsGiveEachDeviceOnce();
 
     void summaryCountsWrittenBlocksAndFields();
     void reportFormats();
@@ -354,6 +363,276 @@ void TestVars::serialOfNoConnectedAdapterIsRefused() {
     }
 }
 
+namespace {
+
+// udev's links in /dev/serial are a Linux matter; elsewhere a port name is taken as it is.
+#ifdef Q_OS_UNIX
+#define SKIP_WITHOUT_SERIAL_LINKS()
+#else
+#define SKIP_WITHOUT_SERIAL_LINKS() QSKIP("no symbolic links to ports here")
+#endif
+
+// A folder standing in for /dev: four kernel names, and udev's links to them in serial/by-id
+// and serial/by-path. ttyUSB0 and ttyUSB1 are adapters of their own (serial numbers A1, B2);
+// ttyUSB2 and ttyUSB3 are the two ports of one adapter, which share the serial number D4.
+class FakeDev {
+public:
+    FakeDev() {
+        const QDir root(m_dir.path());
+        for (const char *folder : {"serial/by-id", "serial/by-path"}) {
+            root.mkpath(QLatin1String(folder));
+        }
+        const struct {
+            const char *kernel;
+            const char *byId;
+            const char *byPath;
+        } ports[] = {
+            {"ttyUSB0", "usb-FTDI_FT232R_A1-if00-port0", "pci-0000:00:14.0-usb-0:2:1.0-port0"},
+            {"ttyUSB1", "usb-FTDI_FT232R_B2-if00-port0", "pci-0000:00:14.0-usb-0:3:1.0-port0"},
+            {"ttyUSB2", "usb-FTDI_Dual_D4-if00-port0", "pci-0000:00:14.0-usb-0:4:1.0-port0"},
+            {"ttyUSB3", "usb-FTDI_Dual_D4-if01-port0", "pci-0000:00:14.0-usb-0:4:1.1-port0"},
+        };
+        for (const auto &port : ports) {
+            QFile kernel(root.filePath(QLatin1String(port.kernel)));
+            m_ok = m_ok && kernel.open(QIODevice::WriteOnly);
+            // Relative, as udev makes them.
+            const QString target = QStringLiteral("../../") + QLatin1String(port.kernel);
+            m_ok = m_ok &&
+                   QFile::link(target, root.filePath(QStringLiteral("serial/by-id/") +
+                                                     QLatin1String(port.byId))) &&
+                   QFile::link(target, root.filePath(QStringLiteral("serial/by-path/") +
+                                                     QLatin1String(port.byPath)));
+        }
+    }
+    bool Ok() const { return m_ok && m_dir.isValid(); }
+    QString Root() const { return m_dir.path(); }
+    QString SerialDir() const { return m_dir.filePath(QStringLiteral("serial")); }
+    // "ttyUSB0", "serial/by-id/..." as a full path; "%D" in a text stands for the folder.
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+    QString Fill(QString text) const { return text.replace(QStringLiteral("%D"), Root()); }
+    QList<DetectedPort> Detected() const {
+        return {Adapter(Path(QStringLiteral("ttyUSB0")), QStringLiteral("A1")),
+                Adapter(Path(QStringLiteral("ttyUSB1")), QStringLiteral("B2")),
+                Adapter(Path(QStringLiteral("ttyUSB2")), QStringLiteral("D4")),
+                Adapter(Path(QStringLiteral("ttyUSB3")), QStringLiteral("D4"))};
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = true;
+};
+
+const QString kById0 = QStringLiteral("serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+const QString kById1 = QStringLiteral("serial/by-id/usb-FTDI_FT232R_B2-if00-port0");
+const QString kSlot0 = QStringLiteral("pci-0000:00:14.0-usb-0:2:1.0-port0");
+const QString kSlot1 = QStringLiteral("pci-0000:00:14.0-usb-0:3:1.0-port0");
+const QString kSlot2 = QStringLiteral("pci-0000:00:14.0-usb-0:4:1.0-port0");
+const QString kSlot3 = QStringLiteral("pci-0000:00:14.0-usb-0:4:1.1-port0");
+
+} // namespace
+
+void TestVars::rowsMeetTheirPortsByAnyName_data() {
+    QTest::addColumn<QString>("vars");
+    // The ports of the run as given, within the fake folder.
+    QTest::addColumn<QStringList>("ports");
+    // The telephone number each of those ports gets, in the same order.
+    QTest::addColumn<QStringList>("phones");
+    QTest::newRow("rows by kernel name, ports by their by-id links")
+        << QStringLiteral("port,slave.PhoneNumber\n%D/ttyUSB1,222\n%D/ttyUSB0,111\n")
+        << QStringList{kById0, kById1} << QStringList{"111", "222"};
+    QTest::newRow("rows by by-id link, ports by kernel name")
+        << QStringLiteral("port,slave.PhoneNumber\n%D/") + kById0 + QStringLiteral(",111\n%D/") +
+               kById1 + QStringLiteral(",222\n")
+        << QStringList{"ttyUSB0", "ttyUSB1"} << QStringList{"111", "222"};
+    QTest::newRow("rows by by-path link, ports by by-id link")
+        << QStringLiteral("port,slave.PhoneNumber\n%D/serial/by-path/") + kSlot1 +
+               QStringLiteral(",222\n%D/serial/by-path/") + kSlot0 + QStringLiteral(",111\n")
+        << QStringList{kById0, kById1} << QStringList{"111", "222"};
+    QTest::newRow("serial rows, ports by their by-path links")
+        << QStringLiteral("serial,slave.PhoneNumber\nB2,222\nA1,111\n")
+        << QStringList{QStringLiteral("serial/by-path/") + kSlot0,
+                       QStringLiteral("serial/by-path/") + kSlot1}
+        << QStringList{"111", "222"};
+    QTest::newRow("slot rows, ports by kernel name")
+        << QStringLiteral("slot,slave.PhoneNumber\n") + kSlot1 + QStringLiteral(",222\n") + kSlot0 +
+               QStringLiteral(",111\n")
+        << QStringList{"ttyUSB0", "ttyUSB1"} << QStringList{"111", "222"};
+    QTest::newRow("slot rows as full paths, ports by by-id link")
+        << QStringLiteral("slot,slave.PhoneNumber\n%D/serial/by-path/") + kSlot0 +
+               QStringLiteral(",111\n%D/serial/by-path/") + kSlot1 + QStringLiteral(",222\n")
+        << QStringList{kById0, kById1} << QStringList{"111", "222"};
+    // What serial numbers cannot do: the two ports of one adapter, each with its own row.
+    QTest::newRow("slot rows tell one adapter's ports apart")
+        << QStringLiteral("slot,slave.PhoneNumber\n") + kSlot3 + QStringLiteral(",444\n") + kSlot2 +
+               QStringLiteral(",333\n")
+        << QStringList{"ttyUSB2", "ttyUSB3"} << QStringList{"333", "444"};
+    // One port of a two-port adapter alone in the run: its serial number is no riddle.
+    QTest::newRow("serial row of a shared adapter, one of its ports in the run")
+        << QStringLiteral("serial,slave.PhoneNumber\nD4,333\n") << QStringList{"ttyUSB3"}
+        << QStringList{"333"};
+}
+
+void TestVars::rowsMeetTheirPortsByAnyName() {
+    QFETCH(QString, vars);
+    QFETCH(QStringList, ports);
+    QFETCH(QStringList, phones);
+    SKIP_WITHOUT_SERIAL_LINKS();
+    FakeDev dev;
+    QVERIFY(dev.Ok());
+    for (QString &port : ports) {
+        port = dev.Path(port);
+    }
+    const VarsTable table = ParseVars(dev.Fill(vars).toUtf8());
+    const QMap<QString, DeviceVars> byPort =
+        VarsByPort(table, dev.Detected(), ports, dev.SerialDir());
+    QCOMPARE(byPort.size(), ports.size());
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        QVERIFY2(byPort.contains(ports.at(i)), qPrintable(byPort.keys().join(QLatin1Char(' '))));
+        QCOMPARE(byPort.value(ports.at(i)).Cells.at(0).Value, QJsonValue(phones.at(i)));
+    }
+}
+
+void TestVars::rowsThatCannotMeetAreRefused_data() {
+    QTest::addColumn<QString>("vars");
+    QTest::addColumn<QStringList>("ports");
+    // Each must be in the message; "%D" is the fake folder.
+    QTest::addColumn<QStringList>("said");
+    // Both ports would get one row: one telephone number and PIN for two trackers.
+    QTest::newRow("serial number shared by two ports of the run")
+        << QStringLiteral("serial,slave.PhoneNumber\nD4,333\n")
+        << QStringList{"ttyUSB2", "serial/by-id/usb-FTDI_Dual_D4-if01-port0"}
+        << QStringList{"row 2, column serial", "D4", "%D/ttyUSB2",
+                       "%D/serial/by-id/usb-FTDI_Dual_D4-if01-port0", "slot"};
+    QTest::newRow("two rows naming one device")
+        << QStringLiteral("port,slave.PhoneNumber\n%D/ttyUSB0,111\n%D/") + kById0 +
+               QStringLiteral(",222\n")
+        << QStringList{"ttyUSB0"} << QStringList{"row 3, column port", "row 2"};
+    QTest::newRow("two slot rows naming one device")
+        << QStringLiteral("slot,slave.PhoneNumber\n") + kSlot0 +
+               QStringLiteral(",111\n%D/serial/by-path/") + kSlot0 + QStringLiteral(",222\n")
+        << QStringList{"ttyUSB0"} << QStringList{"row 3, column slot", "row 2"};
+    QTest::newRow("slot with nothing plugged in")
+        << QStringLiteral("slot,slave.PhoneNumber\npci-0000:00:14.0-usb-0:9:1.0-port0,111\n")
+        << QStringList{"ttyUSB0"}
+        << QStringList{"row 2, column slot", "pci-0000:00:14.0-usb-0:9:1.0-port0"};
+    QTest::newRow("slot that is no name in by-path")
+        << QStringLiteral("slot,slave.PhoneNumber\n%D/ttyUSB0,111\n") << QStringList{"ttyUSB0"}
+        << QStringList{"row 2, column slot", "%D/serial/by-path"};
+}
+
+void TestVars::rowsThatCannotMeetAreRefused() {
+    QFETCH(QString, vars);
+    QFETCH(QStringList, ports);
+    QFETCH(QStringList, said);
+    SKIP_WITHOUT_SERIAL_LINKS();
+    FakeDev dev;
+    QVERIFY(dev.Ok());
+    for (QString &port : ports) {
+        port = dev.Path(port);
+    }
+    const VarsTable table = ParseVars(dev.Fill(vars).toUtf8());
+    try {
+        VarsByPort(table, dev.Detected(), ports, dev.SerialDir());
+        QFAIL("the rows were taken");
+    } catch (const VarsError &error) {
+        for (const QString &part : said) {
+            QVERIFY2(error.Message.contains(dev.Fill(part)), qPrintable(error.Message));
+        }
+    }
+}
+
+void TestVars::watchedPortFindsItsRow_data() {
+    QTest::addColumn<QString>("vars");
+    // The port that came, and every port the watch sees now.
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QStringList>("present");
+    // Its telephone number; empty: no row; "refused": refused.
+    QTest::addColumn<QString>("phone");
+    const QString byPort =
+        QStringLiteral("port,slave.PhoneNumber\n%D/ttyUSB1,222\n%D/ttyUSB0,111\n");
+    QTest::newRow("port row by kernel name, watched by-id")
+        << byPort << kById0 << QStringList{kById0, kById1} << QStringLiteral("111");
+    QTest::newRow("port row for another device")
+        << byPort << QStringLiteral("ttyUSB2") << QStringList{"ttyUSB2"} << QString();
+    QTest::newRow("serial row, watched by-path")
+        << QStringLiteral("serial,slave.PhoneNumber\nA1,111\nB2,222\n")
+        << QStringLiteral("serial/by-path/") + kSlot1
+        << QStringList{QStringLiteral("serial/by-path/") + kSlot0,
+                       QStringLiteral("serial/by-path/") + kSlot1}
+        << QStringLiteral("222");
+    QTest::newRow("slot row, watched by kernel name")
+        << QStringLiteral("slot,slave.PhoneNumber\n") + kSlot3 + QStringLiteral(",444\n")
+        << QStringLiteral("ttyUSB3") << QStringList{"ttyUSB2", "ttyUSB3"} << QStringLiteral("444");
+    // The other port of its adapter is plugged in too: both would take the one row.
+    QTest::newRow("serial row shared with another watched port")
+        << QStringLiteral("serial,slave.PhoneNumber\nD4,333\n") << QStringLiteral("ttyUSB2")
+        << QStringList{"ttyUSB2", "ttyUSB3"} << QStringLiteral("refused");
+    QTest::newRow("serial row of a shared adapter, its other port away")
+        << QStringLiteral("serial,slave.PhoneNumber\nD4,333\n") << QStringLiteral("ttyUSB2")
+        << QStringList{"ttyUSB2"} << QStringLiteral("333");
+}
+
+void TestVars::watchedPortFindsItsRow() {
+    QFETCH(QString, vars);
+    QFETCH(QString, port);
+    QFETCH(QStringList, present);
+    QFETCH(QString, phone);
+    SKIP_WITHOUT_SERIAL_LINKS();
+    FakeDev dev;
+    QVERIFY(dev.Ok());
+    for (QString &path : present) {
+        path = dev.Path(path);
+    }
+    const VarsTable table = ParseVars(dev.Fill(vars).toUtf8());
+    try {
+        const DeviceVars *row =
+            VarsForPort(table, dev.Path(port), dev.Detected(), present, dev.SerialDir());
+        QCOMPARE(row == nullptr ? QString() : row->Cells.at(0).Value.toString(), phone);
+    } catch (const VarsError &error) {
+        QVERIFY2(phone == QLatin1String("refused"), qPrintable(error.Message));
+        QVERIFY2(error.Message.contains(dev.Path(QStringLiteral("ttyUSB3"))),
+                 qPrintable(error.Message));
+    }
+}
+
+void TestVars::portsListTheirStableNames() {
+    SKIP_WITHOUT_SERIAL_LINKS();
+    FakeDev dev;
+    QVERIFY(dev.Ok());
+    QList<DetectedPort> detected = dev.Detected();
+    DetectedPort uart;
+    uart.path = dev.Path(QStringLiteral("ttyS0"));
+    detected.append(uart);
+    AddStableNames(detected, dev.SerialDir());
+    QCOMPARE(detected.at(0).byId, QStringList{dev.Path(kById0)});
+    QCOMPARE(detected.at(1).byPath,
+             QStringList{dev.Path(QStringLiteral("serial/by-path/") + kSlot1)});
+    QCOMPARE(detected.at(4).byId, QStringList{});
+    // A real port is a device file, not a plain one: its links are found all the same.
+    const QString charDevice = dev.Path(QStringLiteral("serial/by-id/usb-Null_Device-if00"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), charDevice));
+    QList<DetectedPort> device{Adapter(QStringLiteral("/dev/null"), QString())};
+    AddStableNames(device, dev.SerialDir());
+    QCOMPARE(device.at(0).byId, QStringList{charDevice});
+    QVERIFY(QFile::remove(charDevice));
+
+    QList<PortListing> listing;
+    for (const DetectedPort &port : std::as_const(detected)) {
+        listing.append(PortListing{port, {}});
+    }
+    const QStringList table = PortsTable(listing);
+    QCOMPARE(table.at(0).split(QLatin1Char('\t')).mid(6), (QStringList{"BY-ID", "BY-PATH"}));
+    QCOMPARE(table.at(1).split(QLatin1Char('\t')).mid(6),
+             (QStringList{dev.Path(kById0), dev.Path(QStringLiteral("serial/by-path/") + kSlot0)}));
+    // No stable names: a dash, like every other empty column.
+    QCOMPARE(table.at(5).split(QLatin1Char('\t')).mid(6), (QStringList{"-", "-"}));
+    const QJsonArray json = QJsonDocument::fromJson(PortsJson(listing)).array();
+    QCOMPARE(json.at(2).toObject().value(QStringLiteral("by_id")).toArray(),
+             QJsonArray{dev.Path(QStringLiteral("serial/by-id/usb-FTDI_Dual_D4-if00-port0"))});
+    QCOMPARE(json.at(3).toObject().value(QStringLiteral("by_path")).toArray(),
+             QJsonArray{dev.Path(QStringLiteral("serial/by-path/") + kSlot3)});
+}
+
 void TestVars::arrivals() {
     // Each step: the paths present at a poll, the jobs that finish before it, and what is
     // expected to start.
@@ -391,6 +670,23 @@ void TestVars::matchingPathsSkipsDeadLinks() {
     // A pattern is only matched: shell syntax in it does nothing.
     QCOMPARE(MatchingPaths(dir.filePath(QStringLiteral("$(touch x)*"))), QStringList{});
     QVERIFY(!QFile::exists(QStringLiteral("x")));
+}
+
+void TestVars::matchingPathsGiveEachDeviceOnce() {
+    SKIP_WITHOUT_SERIAL_LINKS();
+    FakeDev dev;
+    QVERIFY(dev.Ok());
+    // Both kinds of link match: two names of each of the four devices, handled once each,
+    // under the first name.
+    const QStringList paths = MatchingPaths(dev.SerialDir() + QStringLiteral("/by-*/*"));
+    QCOMPARE(paths.size(), 4);
+    QStringList devices;
+    for (const QString &path : paths) {
+        QVERIFY2(path.startsWith(dev.SerialDir() + QStringLiteral("/by-id/")), qPrintable(path));
+        devices.append(QFileInfo(path).canonicalFilePath());
+    }
+    devices.removeDuplicates();
+    QCOMPARE(devices.size(), 4);
 }
 
 namespace {

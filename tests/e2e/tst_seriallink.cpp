@@ -95,11 +95,12 @@ void SerialLinkTest::drainWaitsForTheLineWithinItsDeadline_data() {
     QTest::addColumn<bool>("drained");
     QTest::addColumn<int>("atLeastMs");
     QTest::addColumn<int>("atMostMs");
-    // 10 bits a byte at 9600 baud; then up to 128 bytes an adapter may still hold. A
-    // pseudo-terminal's queue reads empty at once, so only this floor keeps the wait honest.
+    // 10 bits a byte at 9600 baud, then 20 ms of USB latency. A pseudo-terminal's queue
+    // reads empty at once, so only this floor keeps the wait honest; and an adapter's FIFO
+    // adds nothing to bytes whose line time has passed (no 128 byte-times more, 291 ms).
     QTest::newRow("nothing sent") << 0 << 4000 << true << 0 << 50;
-    QTest::newRow("18-byte request") << 18 << 4000 << true << 37 << 1000;
-    QTest::newRow("152-byte frame") << 152 << 4000 << true << 291 << 1500;
+    QTest::newRow("18-byte request") << 18 << 4000 << true << 38 << 1000;
+    QTest::newRow("152-byte frame") << 152 << 4000 << true << 178 << 285;
     // Out of time: fails by its deadline instead of waiting out the frame.
     QTest::newRow("152-byte frame, 100 ms left") << 152 << 100 << false << 0 << 150;
 }

@@ -11,11 +11,19 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +33,56 @@ const QStringList kAllButtons = {
     QStringLiteral("Button8"),  QStringLiteral("Button9"),  QStringLiteral("Button11"),
     QStringLiteral("Button13"), QStringLiteral("Button14"), QStringLiteral("Button15"),
     QStringLiteral("Button12"), QStringLiteral("Button16")};
+
+// Posts events from a thread of its own after a delay, the way the window system queues what
+// the technician does while the window's thread is busy.
+class LatePoster {
+public:
+    LatePoster() = default;
+    LatePoster(const LatePoster &) = delete;
+    LatePoster &operator=(const LatePoster &) = delete;
+    ~LatePoster() {
+        for (std::thread &thread : m_threads) {
+            thread.join();
+        }
+    }
+    // `post` runs on the other thread; it may only post.
+    void After(int delayMs, std::function<void()> post) {
+        m_threads.emplace_back([delayMs, post = std::move(post)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            post();
+        });
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
+// A left click on the middle of `widget`, as its two events; made on the widget's thread.
+QList<QEvent *> ClickEvents(QWidget *widget) {
+    const QPointF middle = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(middle);
+    return {new QMouseEvent(QEvent::MouseButtonPress, middle, global, Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier),
+            new QMouseEvent(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier)};
+}
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::function<void()> painted) : m_painted(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            m_painted();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 } // namespace
 
@@ -47,6 +105,7 @@ private Q_SLOTS:
     void busyPortShowsTheReason();
     void secondCommandIsIgnoredWhileOneWaits();
     void dialogsStayClosedWhileACommandWaits();
+    void slaveWritePausesPaintAndDropClicks();
     void escapeDoesNotCloseTheProgrammingWindow();
     void closingWhileACommandWaitsTakesEffectWhenItEnds();
     void portWindowEndsTheProgramOnlyByAnulujOrItsCloseBox();
@@ -388,6 +447,145 @@ void ShellTest::dialogsStayClosedWhileACommandWaits() {
     });
     Button(QStringLiteral("Button4"))->click();
     QCOMPARE(shownAddress, QStringLiteral("0x21"));
+}
+
+void ShellTest::slaveWritePausesPaintAndDropClicks() {
+    // The window with the slave write's real waits, only shorter: a new one, since the others
+    // here do not wait at all.
+    cleanup();
+    auto link = std::make_unique<FakeSerialLink>();
+    m_link = link.get();
+    m_app = new Programator(std::move(link));
+    TForm1 &form = m_app->Form1();
+    form.Link().SetTiming({1000});
+    form.SetSlavePauses(600, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int kind = 1; kind <= 3; ++kind) {
+        const QByteArray reply = kind == 1   ? replies::Encoder()
+                                 : kind == 2 ? replies::Master()
+                                             : replies::Slave();
+        m_link->AnswerEachSendWith({ReadRequest(kind), reply});
+        Button(kind == 1   ? QStringLiteral("Button1")
+               : kind == 2 ? QStringLiteral("Button8")
+                           : QStringLiteral("Button14"))
+            ->click();
+    }
+    m_link->AnswerEachSendWith({});
+    const QList<QPushButton *> clicked = {Button(QStringLiteral("Button12")),
+                                          Button(QStringLiteral("ButtonSaveProfile")),
+                                          Button(QStringLiteral("ButtonLoadProfile"))};
+    for (QPushButton *button : clicked) {
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+    }
+
+    // Whatever a click opens is noted and closed at once, so the test cannot hang on it.
+    QStringList opened;
+    form.SetFileChooser([&opened](TForm1::FileAction action, const QString &) {
+        opened.append(action == TForm1::FileAction::Save ? QStringLiteral("file to save")
+                                                         : QStringLiteral("file to load"));
+        return QString();
+    });
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, &closer, [&opened] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened.append(dialog->windowTitle());
+            dialog->reject();
+        }
+    });
+    closer.start();
+
+    // 1: the pause after frame 1; 2: the gap between the exchanges; 3: the pause before
+    // frame 2; 4: after it. In each pause, 150 ms in, the window is looked at and asked to
+    // repaint, and every button above is clicked.
+    int phase = 0;
+    int opens = 0;
+    int seenIn[4] = {0, 0, 0, 0};
+    bool busy[4] = {false, false, false, false};
+    int paints[5] = {0, 0, 0, 0, 0};
+    PaintCounter painted([&] { ++paints[phase]; });
+    form.installEventFilter(&painted);
+    // What the hooks below capture outlives them, however the test ends.
+    const auto unhook = qScopeGuard([&] {
+        m_link->onSend = nullptr;
+        m_link->onOpen = nullptr;
+        form.removeEventFilter(&painted);
+    });
+    LatePoster poster;
+    const auto pauseBegins = [&](int pause) {
+        phase = pause;
+        QList<QPair<QObject *, QEvent *>> clicks;
+        for (QPushButton *button : clicked) {
+            for (QEvent *event : ClickEvents(button)) {
+                clicks.append({button, event});
+            }
+        }
+        poster.After(150, [&, pause, clicks] {
+            QMetaObject::invokeMethod(
+                &form,
+                [&, pause] {
+                    seenIn[pause] = phase;
+                    busy[pause] = form.cursor().shape() == Qt::WaitCursor;
+                    form.update();
+                },
+                Qt::QueuedConnection);
+            for (const auto &click : clicks) {
+                QCoreApplication::postEvent(click.first, click.second);
+            }
+        });
+    };
+    // The device answers each frame at once, within the pause: those bytes are nobody's reply.
+    QString otherBlock = replies::SlaveBlock();
+    otherBlock.replace(0, 2, QStringLiteral("41"));
+    m_link->onSend = [&](const QByteArray &bytes) {
+        if (bytes == ReadRequest(3)) {
+            m_link->FeedLater({ReadRequest(3), replies::Slave()});
+        } else if (bytes.startsWith(":08FF36")) {
+            m_link->FeedLater({bytes + '\r', replies::Slave(otherBlock)});
+            if (bytes.mid(15, 4) == "4000") {
+                pauseBegins(1);
+            }
+        }
+    };
+    m_link->onOpen = [&] {
+        if (++opens == 3) {
+            pauseBegins(3);
+        }
+    };
+    QObject logWatch;
+    auto *log = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    connect(log, &QPlainTextEdit::textChanged, &logWatch, [&] {
+        if (Log().constLast() == QLatin1String("Poprawnie zapisane dane SLAVE 1")) {
+            pauseBegins(2);
+        } else if (Log().constLast() == QLatin1String("Programowanie - Zapis SLAVE 2")) {
+            phase = 4;
+        }
+    });
+    QSignalSpy stored(&form.Link(), &Exchange::ReplyStored);
+
+    Button(QStringLiteral("Button15"))->click();
+    // A click kept for later would come now.
+    QTest::qWait(500);
+
+    QCOMPARE(Log(), (QStringList{QStringLiteral("Programowanie - Zapis SLAVE 1"),
+                                 QStringLiteral("Poprawnie zapisane dane SLAVE 1"),
+                                 QStringLiteral("Programowanie - Zapis SLAVE 2"),
+                                 QStringLiteral("Poprawnie zapisane dane Slave 2")}));
+    QCOMPARE(opened, QStringList());
+    for (int pause = 1; pause <= 3; ++pause) {
+        QVERIFY2(seenIn[pause] == pause,
+                 qPrintable(QStringLiteral("what was posted in pause %1 ran in phase %2")
+                                .arg(pause)
+                                .arg(seenIn[pause])));
+        QVERIFY2(busy[pause], qPrintable(QStringLiteral("busy cursor in pause %1").arg(pause)));
+        QVERIFY2(paints[pause] > 0, qPrintable(QStringLiteral("painted in pause %1").arg(pause)));
+    }
+    // Only the verification read stored a reply; what came during the pauses changed nothing.
+    QCOMPARE(stored.count(), 1);
+    QCOMPARE(form.Link().ReplyBuffer[3], QString::fromLatin1(replies::Slave().mid(1)));
+    QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+    form.hide();
 }
 
 void ShellTest::escapeDoesNotCloseTheProgrammingWindow() {

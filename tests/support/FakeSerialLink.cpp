@@ -12,6 +12,9 @@ bool FakeSerialLink::Open(const QString &device, QString *reason) {
         return false;
     }
     m_open = true;
+    if (onOpen) {
+        onOpen();
+    }
     return true;
 }
 

@@ -44,6 +44,7 @@ public:
     QList<bool> rts;         // every RTS change while open
     std::function<void(const QByteArray &)> onSend;
     std::function<void()> onDrain;
+    std::function<void()> onOpen; // after each successful open
 
 private:
     bool m_open = false;

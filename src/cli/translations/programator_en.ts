@@ -4,43 +4,6 @@
 <context>
     <name>CliOptions</name>
     <message>
-        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
-
-Commands:
-  ports                       list the serial ports of this machine
-  read --port DEV             read the blocks into a profile (standard output or -o)
-  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
-  verify --port DEV PROFILE   compare the device with a profile
-  diff A.json B.json          compare two profiles
-
-Many devices at once: give --port several times or --ports-from FILE, or --watch a
-pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
-gives each device its own values: a header row, first column port (a path) or serial (the
-USB adapter&apos;s serial number), then profile keys such as slave.PhoneNumber or
-master.RoutePort[3], and code / new_code for the device&apos;s access codes.
-
-Exit status:
-  0    done, and everything matches
-  1    the device or file differs, or a read-back after a write differs
-  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
-       nothing was sent
-  3    the port could not be opened, or the device did not answer or answered corrupt
-  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
-       it was done, such as a block written and not yet read back
-Over many devices the status is the worst of theirs.
-
-Environment:
-  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
-  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
-                            (default: the current one); when it differs, both are
-                            written, and a code cannot be read back: sent, not verified
-  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
-
-Access codes are taken from the environment only, never from the command line: other
-users can read a process&apos;s arguments.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 must be exactly 8 hexadecimal digits.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -182,6 +145,44 @@ users can read a process&apos;s arguments.</source>
             <numerusform>%1 takes %n file.</numerusform>
             <numerusform>%1 takes %n files.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
+
+Commands:
+  ports                       list the serial ports of this machine
+  read --port DEV             read the blocks into a profile (standard output or -o)
+  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
+  verify --port DEV PROFILE   compare the device with a profile
+  diff A.json B.json          compare two profiles
+
+Many devices at once: give --port several times or --ports-from FILE, or --watch a
+pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
+gives each device its own values: a header row, first column port (a path), serial (the
+USB adapter&apos;s serial number) or slot (the USB socket: its name in /dev/serial/by-path),
+then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code
+for the device&apos;s access codes. A port may be named by any path that leads to it.
+
+Exit status:
+  0    done, and everything matches
+  1    the device or file differs, or a read-back after a write differs
+  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
+       nothing was sent
+  3    the port could not be opened, or the device did not answer or answered corrupt
+  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
+       it was done, such as a block written and not yet read back
+Over many devices the status is the worst of theirs.
+
+Environment:
+  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
+  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
+                            (default: the current one); when it differs, both are
+                            written, and a code cannot be read back: sent, not verified
+  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+
+Access codes are taken from the environment only, never from the command line: other
+users can read a process&apos;s arguments.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -874,10 +875,6 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>row 1: the first column must be &quot;port&quot; or &quot;serial&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>: the column is given twice</source>
         <translation type="unfinished"></translation>
     </message>
@@ -931,6 +928,22 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>: not a table, so it takes no [i]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot; or &quot;slot&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: %1 is not a name in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: the serial number %1 is shared by the ports %2 of this run; a slot column (the name in /dev/serial/by-path) tells them apart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: no adapter is plugged into the slot %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

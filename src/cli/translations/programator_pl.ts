@@ -4,78 +4,6 @@
 <context>
     <name>CliOptions</name>
     <message>
-        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
-
-Commands:
-  ports                       list the serial ports of this machine
-  read --port DEV             read the blocks into a profile (standard output or -o)
-  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
-  verify --port DEV PROFILE   compare the device with a profile
-  diff A.json B.json          compare two profiles
-
-Many devices at once: give --port several times or --ports-from FILE, or --watch a
-pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
-gives each device its own values: a header row, first column port (a path) or serial (the
-USB adapter&apos;s serial number), then profile keys such as slave.PhoneNumber or
-master.RoutePort[3], and code / new_code for the device&apos;s access codes.
-
-Exit status:
-  0    done, and everything matches
-  1    the device or file differs, or a read-back after a write differs
-  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
-       nothing was sent
-  3    the port could not be opened, or the device did not answer or answered corrupt
-  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
-       it was done, such as a block written and not yet read back
-Over many devices the status is the worst of theirs.
-
-Environment:
-  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
-  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
-                            (default: the current one); when it differs, both are
-                            written, and a code cannot be read back: sent, not verified
-  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
-
-Access codes are taken from the environment only, never from the command line: other
-users can read a process&apos;s arguments.</source>
-        <translation>Odczytuje, zapisuje i sprawdza konfigurację urządzeń lokalizujących przez łącze szeregowe.
-
-Polecenia:
-  ports                       wypisuje porty szeregowe tego komputera
-  read --port DEV             odczytuje bloki do profilu (standardowe wyjście albo -o)
-  write --port DEV PROFIL     zapisuje bloki profilu, potem odczytuje je do weryfikacji
-  verify --port DEV PROFIL    porównuje urządzenie z profilem
-  diff A.json B.json          porównuje dwa profile
-
-Wiele urządzeń naraz: podaj kilka razy --port albo --ports-from FILE, albo --watch ze
-wzorcem takim jak &apos;/dev/ttyUSB*&apos;, by obsłużyć każde urządzenie zaraz po podłączeniu.
---vars FILE.csv daje każdemu urządzeniu jego własne wartości: wiersz nagłówka, pierwsza
-kolumna port (ścieżka) albo serial (numer seryjny adaptera USB), potem klucze profilu,
-takie jak slave.PhoneNumber albo master.RoutePort[3], oraz code / new_code z kodami
-dostępu urządzenia.
-
-Kody wyjścia:
-  0    gotowe i wszystko się zgadza
-  1    urządzenie albo plik się różni, albo odczyt kontrolny po zapisie się różni
-  2    błędne użycie, błędny profil albo plik do zapisania, którego nie da się zapisać;
-       nic nie zostało wysłane
-  3    nie udało się otworzyć portu, urządzenie nie odpowiedziało albo odpowiedziało
-       z błędami
-  130  zatrzymane przez Ctrl-C albo SIGTERM; dla jednego urządzenia (--json, --report):
-       zatrzymane przed końcem, np. blok zapisany i jeszcze nie odczytany
-Przy wielu urządzeniach kod wyjścia jest najgorszym z ich kodów.
-
-Zmienne środowiska:
-  PROGRAMATOR_CODE          bieżący kod dostępu urządzenia (domyślnie kod fabryczny)
-  PROGRAMATOR_NEW_CODE      kod, który zapisy bloków encoder i master nadają urządzeniu
-                            (domyślnie bieżący); gdy jest inny, oba bloki są zapisywane,
-                            a kodu nie da się odczytać: wysłany, niezweryfikowany
-  PROGRAMATOR_FACTORY_CODE  kod fabryczny, 8 cyfr szesnastkowych (domyślnie 52617384)
-
-Kody dostępu są brane wyłącznie ze środowiska, nigdy z wiersza poleceń: inni
-użytkownicy mogą odczytać argumenty procesu.</translation>
-    </message>
-    <message>
         <source>%1 must be exactly 8 hexadecimal digits.</source>
         <translation>%1 musi mieć dokładnie 8 cyfr szesnastkowych.</translation>
     </message>
@@ -218,6 +146,80 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
             <numerusform>%1 przyjmuje %n pliki.</numerusform>
             <numerusform>%1 przyjmuje %n plików.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
+
+Commands:
+  ports                       list the serial ports of this machine
+  read --port DEV             read the blocks into a profile (standard output or -o)
+  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
+  verify --port DEV PROFILE   compare the device with a profile
+  diff A.json B.json          compare two profiles
+
+Many devices at once: give --port several times or --ports-from FILE, or --watch a
+pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
+gives each device its own values: a header row, first column port (a path), serial (the
+USB adapter&apos;s serial number) or slot (the USB socket: its name in /dev/serial/by-path),
+then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code
+for the device&apos;s access codes. A port may be named by any path that leads to it.
+
+Exit status:
+  0    done, and everything matches
+  1    the device or file differs, or a read-back after a write differs
+  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
+       nothing was sent
+  3    the port could not be opened, or the device did not answer or answered corrupt
+  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
+       it was done, such as a block written and not yet read back
+Over many devices the status is the worst of theirs.
+
+Environment:
+  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
+  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
+                            (default: the current one); when it differs, both are
+                            written, and a code cannot be read back: sent, not verified
+  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+
+Access codes are taken from the environment only, never from the command line: other
+users can read a process&apos;s arguments.</source>
+        <translation>Odczytuje, zapisuje i sprawdza konfigurację urządzeń lokalizujących przez łącze szeregowe.
+
+Polecenia:
+  ports                       wypisuje porty szeregowe tego komputera
+  read --port DEV             odczytuje bloki do profilu (standardowe wyjście albo -o)
+  write --port DEV PROFIL     zapisuje bloki profilu, potem odczytuje je do weryfikacji
+  verify --port DEV PROFIL    porównuje urządzenie z profilem
+  diff A.json B.json          porównuje dwa profile
+
+Wiele urządzeń naraz: podaj kilka razy --port albo --ports-from FILE, albo --watch ze
+wzorcem takim jak &apos;/dev/ttyUSB*&apos;, by obsłużyć każde urządzenie zaraz po podłączeniu.
+--vars FILE.csv daje każdemu urządzeniu jego własne wartości: wiersz nagłówka, pierwsza
+kolumna port (ścieżka), serial (numer seryjny adaptera USB) albo slot (gniazdo USB: jego
+nazwa w /dev/serial/by-path), potem klucze profilu, takie jak slave.PhoneNumber albo
+master.RoutePort[3], oraz code / new_code z kodami dostępu urządzenia. Port można wskazać
+dowolną ścieżką, która do niego prowadzi.
+
+Kody wyjścia:
+  0    gotowe i wszystko się zgadza
+  1    urządzenie albo plik się różni, albo odczyt kontrolny po zapisie się różni
+  2    błędne użycie, błędny profil albo plik do zapisania, którego nie da się zapisać;
+       nic nie zostało wysłane
+  3    nie udało się otworzyć portu, urządzenie nie odpowiedziało albo odpowiedziało
+       z błędami
+  130  zatrzymane przez Ctrl-C albo SIGTERM; dla jednego urządzenia (--json, --report):
+       zatrzymane przed końcem, np. blok zapisany i jeszcze nie odczytany
+Przy wielu urządzeniach kod wyjścia jest najgorszym z ich kodów.
+
+Zmienne środowiska:
+  PROGRAMATOR_CODE          bieżący kod dostępu urządzenia (domyślnie kod fabryczny)
+  PROGRAMATOR_NEW_CODE      kod, który zapisy bloków encoder i master nadają urządzeniu
+                            (domyślnie bieżący); gdy jest inny, oba bloki są zapisywane,
+                            a kodu nie da się odczytać: wysłany, niezweryfikowany
+  PROGRAMATOR_FACTORY_CODE  kod fabryczny, 8 cyfr szesnastkowych (domyślnie 52617384)
+
+Kody dostępu są brane wyłącznie ze środowiska, nigdy z wiersza poleceń: inni
+użytkownicy mogą odczytać argumenty procesu.</translation>
     </message>
 </context>
 <context>
@@ -912,10 +914,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>plik nie ma wiersza nagłówka</translation>
     </message>
     <message>
-        <source>row 1: the first column must be &quot;port&quot; or &quot;serial&quot;</source>
-        <translation>wiersz 1: pierwszą kolumną musi być &quot;port&quot; albo &quot;serial&quot;</translation>
-    </message>
-    <message>
         <source>: the column is given twice</source>
         <translation>: kolumna jest podana dwa razy</translation>
     </message>
@@ -970,6 +968,22 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>: not a table, so it takes no [i]</source>
         <translation>: to nie jest tablica, więc nie przyjmuje [i]</translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot; or &quot;slot&quot;</source>
+        <translation>wiersz 1: pierwszą kolumną musi być &quot;port&quot;, &quot;serial&quot; albo &quot;slot&quot;</translation>
+    </message>
+    <message>
+        <source>: %1 is not a name in %2</source>
+        <translation>: %1 nie jest nazwą w %2</translation>
+    </message>
+    <message>
+        <source>: the serial number %1 is shared by the ports %2 of this run; a slot column (the name in /dev/serial/by-path) tells them apart</source>
+        <translation>: numer seryjny %1 mają wspólny porty %2 tego uruchomienia; rozróżnia je kolumna slot (nazwa w /dev/serial/by-path)</translation>
+    </message>
+    <message>
+        <source>: no adapter is plugged into the slot %1</source>
+        <translation>: do gniazda %1 nie jest podłączony żaden adapter</translation>
     </message>
 </context>
 <context>
