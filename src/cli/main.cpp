@@ -3,6 +3,7 @@
 
 #include "CliOptions.h"
 #include "Commands.h"
+#include "Language.h"
 #include "Output.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("programator-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PROGRAMATOR_VERSION));
+    InstallCliLanguage();
     CliOptions options;
     try {
         options = ParseCommandLine(QCoreApplication::arguments());
