@@ -111,9 +111,12 @@ struct Run {
 
 Run RunCli(const QStringList &arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_TRACE"}) {
+    for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_TRACE",
+                             "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
         env.remove(QLatin1String(name));
     }
+    // Its results are read by their English words, whatever this machine's locale.
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     QProcess process;
     process.setProcessEnvironment(env);
     Run run;

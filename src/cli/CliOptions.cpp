@@ -17,7 +17,8 @@
 
 namespace {
 
-const char kDescription[] =
+const char kDescription[] = QT_TRANSLATE_NOOP(
+    "CliOptions",
     "Reads, writes and checks the configuration of tracking devices over a serial line.\n"
     "\n"
     "Commands:\n"
@@ -62,7 +63,7 @@ const char kDescription[] =
     "                            in the application data folder)\n"
     "\n"
     "Access codes are taken from the environment only, never from the command line: other\n"
-    "users can read a process's arguments.";
+    "users can read a process's arguments.");
 
 void Usage(const QString &message) {
     throw UsageError{message};
@@ -75,7 +76,7 @@ QString CodeFromEnvironment(const char *variable, const QString &fallback) {
     }
     // The code itself is never repeated: it may be on a shared screen or in a CI log.
     if (!IsHexText(value, 8)) {
-        Usage(QStringLiteral("%1 must be exactly 8 hexadecimal digits.")
+        Usage(QCoreApplication::translate("CliOptions", "%1 must be exactly 8 hexadecimal digits.")
                   .arg(QLatin1String(variable)));
     }
     return value;
@@ -85,12 +86,13 @@ QString CodeFromEnvironment(const char *variable, const QString &fallback) {
 QStringList PortsFromFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Usage(QStringLiteral("%1: cannot be read (%2).").arg(path, file.errorString()));
+        Usage(QCoreApplication::translate("CliOptions", "%1: cannot be read (%2).")
+                  .arg(path, file.errorString()));
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(file.readAll());
     if (decoder.hasError()) {
-        Usage(QStringLiteral("%1: not UTF-8 text.").arg(path));
+        Usage(QCoreApplication::translate("CliOptions", "%1: not UTF-8 text.").arg(path));
     }
     QStringList ports;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -100,7 +102,7 @@ QStringList PortsFromFile(const QString &path) {
         }
     }
     if (ports.isEmpty()) {
-        Usage(QStringLiteral("%1: lists no port.").arg(path));
+        Usage(QCoreApplication::translate("CliOptions", "%1: lists no port.").arg(path));
     }
     return ports;
 }
@@ -124,63 +126,78 @@ BlockId BlockFromName(const QString &name, bool *ok) {
 
 CliOptions ParseCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.setApplicationDescription(QCoreApplication::translate("CliOptions", kDescription));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
-                                  QStringLiteral("Serial port device, e.g. /dev/ttyUSB0."),
-                                  QStringLiteral("DEV"));
+    const QCommandLineOption port(
+        {QStringLiteral("p"), QStringLiteral("port")},
+        QCoreApplication::translate("CliOptions", "Serial port device, e.g. /dev/ttyUSB0."),
+        QStringLiteral("DEV"));
     const QCommandLineOption block(
         {QStringLiteral("b"), QStringLiteral("block")},
-        QStringLiteral("Only this block: encoder, master or slave (may be repeated)."),
+        QCoreApplication::translate("CliOptions",
+                                    "Only this block: encoder, master or slave (may be repeated)."),
         QStringLiteral("B"));
     const QCommandLineOption output(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("read: write the profile to FILE; into a directory, one new file per "
-                       "device, named after its port and the UTC time of the read."),
+        QCoreApplication::translate(
+            "CliOptions", "read: write the profile to FILE; into a directory, one new file per "
+                          "device, named after its port and the UTC time of the read."),
         QStringLiteral("FILE"));
     const QCommandLineOption secrets(
         QStringLiteral("include-secrets"),
-        QStringLiteral("read: also write the GPRS password and SIM PIN to the profile."));
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("write: only read and show the changes."));
+        QCoreApplication::translate(
+            "CliOptions", "read: also write the GPRS password and SIM PIN to the profile."));
+    const QCommandLineOption dryRun(
+        QStringLiteral("dry-run"),
+        QCoreApplication::translate("CliOptions", "write: only read and show the changes."));
     const QCommandLineOption noVerify(
-        QStringLiteral("no-verify"), QStringLiteral("write: do not read the written blocks back."));
+        QStringLiteral("no-verify"),
+        QCoreApplication::translate("CliOptions", "write: do not read the written blocks back."));
     const QCommandLineOption force(
         QStringLiteral("force"),
-        QStringLiteral("write: write every block, also those the device already holds."));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Print one JSON result object per device."));
+        QCoreApplication::translate(
+            "CliOptions", "write: write every block, also those the device already holds."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QCoreApplication::translate("CliOptions", "Print one JSON result object per device."));
     const QCommandLineOption trace(
         QStringLiteral("trace"),
-        QStringLiteral("Write every byte on the line, decoded, to FILE (secrets masked)."),
+        QCoreApplication::translate(
+            "CliOptions", "Write every byte on the line, decoded, to FILE (secrets masked)."),
         QStringLiteral("FILE"));
     const QCommandLineOption portsFrom(
         QStringLiteral("ports-from"),
-        QStringLiteral("Also the serial ports listed in FILE, one path per line."),
+        QCoreApplication::translate("CliOptions",
+                                    "Also the serial ports listed in FILE, one path per line."),
         QStringLiteral("FILE"));
     const QCommandLineOption vars(
         QStringLiteral("vars"),
-        QStringLiteral("write, verify: per-device values from a CSV file (see above)."),
+        QCoreApplication::translate(
+            "CliOptions", "write, verify: per-device values from a CSV file (see above)."),
         QStringLiteral("FILE"));
     const QCommandLineOption watch(
         QStringLiteral("watch"),
-        QStringLiteral("Keep running; handle every new port matching GLOB. Ctrl-C ends."),
+        QCoreApplication::translate(
+            "CliOptions", "Keep running; handle every new port matching GLOB. Ctrl-C ends."),
         QStringLiteral("GLOB"));
     const QCommandLineOption report(
         QStringLiteral("report"),
-        QStringLiteral("Write one row per device to FILE (.csv or .json)."),
+        QCoreApplication::translate("CliOptions",
+                                    "Write one row per device to FILE (.csv or .json)."),
         QStringLiteral("FILE"));
     parser.addOptions({port, block, output, secrets, dryRun, noVerify, force, json, trace,
                        portsFrom, vars, watch, report});
     parser.addOptions(HistoryCommandLineOptions());
     parser.addPositionalArgument(
-        QStringLiteral("command"),
-        QStringLiteral("ports, read, write, verify, diff, history or restore."));
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("The profile (write, verify) or two (diff)."),
-                                 QStringLiteral("[files...]"));
+        QCoreApplication::translate("CliOptions", "command"),
+        QCoreApplication::translate("CliOptions",
+                                    "ports, read, write, verify, diff, history or restore."));
+    parser.addPositionalArgument(
+        QCoreApplication::translate("CliOptions", "files"),
+        QCoreApplication::translate("CliOptions", "The profile (write, verify) or two (diff)."),
+        QCoreApplication::translate("CliOptions", "[files...]"));
 
     if (!parser.parse(arguments)) {
         Usage(parser.errorText());
@@ -195,7 +212,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     CliOptions options;
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        Usage(QStringLiteral("No command given; see --help."));
+        Usage(QCoreApplication::translate("CliOptions", "No command given; see --help."));
     }
     const QString command = positional.takeFirst();
     if (command == QLatin1String("ports")) {
@@ -215,7 +232,8 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         options.Command = CliCommand::Write;
         options.Restore = true;
     } else {
-        Usage(QStringLiteral("Unknown command '%1'; see --help.").arg(command));
+        Usage(QCoreApplication::translate("CliOptions", "Unknown command '%1'; see --help.")
+                  .arg(command));
     }
 
     options.Ports = parser.values(port);
@@ -241,7 +259,9 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         bool ok = false;
         const BlockId id = BlockFromName(name, &ok);
         if (!ok) {
-            Usage(QStringLiteral("Unknown block '%1': encoder, master or slave.").arg(name));
+            Usage(QCoreApplication::translate("CliOptions",
+                                              "Unknown block '%1': encoder, master or slave.")
+                      .arg(name));
         }
         if (!options.Blocks.contains(id)) {
             options.Blocks.append(id);
@@ -262,30 +282,32 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
                                 options.Command == CliCommand::Verify;
     const auto refuse = [&](const QCommandLineOption &option, const char *what) {
         if (parser.isSet(option)) {
-            Usage(QStringLiteral("--%1 is only for %2.")
-                      .arg(option.names().constLast(), QLatin1String(what)));
+            Usage(QCoreApplication::translate("CliOptions", "--%1 is only for %2.")
+                      .arg(option.names().constLast(),
+                           QCoreApplication::translate("CliOptions", what)));
         }
     };
     if (!talksToDevices) {
         if (options.Command != CliCommand::History) {
-            refuse(port, "read, write, verify and history");
+            refuse(port, QT_TRANSLATE_NOOP("CliOptions", "read, write, verify and history"));
         }
-        refuse(block, "read, write and verify");
-        refuse(trace, "read, write and verify");
-        refuse(portsFrom, "read, write and verify");
-        refuse(watch, "read, write and verify");
-        refuse(report, "read, write and verify");
+        refuse(block, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
+        refuse(trace, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
+        refuse(watch, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
+        refuse(report, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
     }
     if (options.Command != CliCommand::Write && options.Command != CliCommand::Verify) {
-        refuse(vars, "write and verify");
+        refuse(vars, QT_TRANSLATE_NOOP("CliOptions", "write and verify"));
     }
     if (!options.ReportFile.isEmpty() &&
         !options.ReportFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
         !options.ReportFile.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
-        Usage(QStringLiteral("--report needs a file ending in .csv or .json."));
+        Usage(QCoreApplication::translate("CliOptions",
+                                          "--report needs a file ending in .csv or .json."));
     }
     if (!options.WatchPattern.isEmpty() && !options.Ports.isEmpty()) {
-        Usage(QStringLiteral("--watch finds its ports itself; give no --port or --ports-from."));
+        Usage(QCoreApplication::translate(
+            "CliOptions", "--watch finds its ports itself; give no --port or --ports-from."));
     }
     if (options.Command != CliCommand::Read) {
         refuse(output, "read");
@@ -299,7 +321,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         refuse(force, "write");
     }
     if (talksToDevices && options.Ports.isEmpty() && options.WatchPattern.isEmpty()) {
-        Usage(QStringLiteral("%1 needs --port DEV.").arg(command));
+        Usage(QCoreApplication::translate("CliOptions", "%1 needs --port DEV.").arg(command));
     }
     // With several ports, or a watch, each device gets a file of its own, named after its
     // port, in the directory -o names (and a trace file of its own): without -o the profiles
@@ -308,16 +330,18 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
                              (options.Command == CliCommand::Read || !options.TraceFile.isEmpty());
     if (filePerPort && options.Command == CliCommand::Read &&
         (options.OutputFile.isEmpty() || options.OutputFile == QLatin1String("-"))) {
-        Usage(QStringLiteral("read from several ports, or with --watch, writes one profile per "
-                             "device: give -o DIR."));
+        Usage(QCoreApplication::translate(
+            "CliOptions", "read from several ports, or with --watch, writes one profile per "
+                          "device: give -o DIR."));
     }
     if (filePerPort) {
         QStringList names;
         for (const QString &device : options.Ports) {
             const QString name = QFileInfo(device).fileName();
             if (names.contains(name)) {
-                Usage(QStringLiteral("Two ports named %1 would share one file; give each port "
-                                     "once, by paths of different names.")
+                Usage(QCoreApplication::translate(
+                          "CliOptions", "Two ports named %1 would share one file; give each port "
+                                        "once, by paths of different names.")
                           .arg(name));
             }
             names.append(name);
@@ -329,11 +353,11 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
                       : options.Command == CliCommand::Verify ? 1
                                                               : 0;
     if (options.Files.size() != files) {
-        Usage(files == 0 ? QStringLiteral("%1 takes no file.").arg(command)
-                         : QStringLiteral("%1 takes %2 file%3.")
-                               .arg(command)
-                               .arg(files)
-                               .arg(files == 1 ? QString() : QStringLiteral("s")));
+        Usage(
+            files == 0
+                ? QCoreApplication::translate("CliOptions", "%1 takes no file.").arg(command)
+                : QCoreApplication::translate("CliOptions", "%1 takes %n file(s).", nullptr, files)
+                      .arg(command));
     }
     if (talksToDevices) {
         options.Codes.Current = CodeFromEnvironment("PROGRAMATOR_CODE", FactoryAccessCode());

@@ -41,16 +41,19 @@ QByteArray ReadWholeFile(const QString &path) {
     QFile file(path);
     if (path == QLatin1String("-")) {
         if (!file.open(stdin, QIODevice::ReadOnly)) {
-            throw FileFailure{kExitUsage, QStringLiteral("Cannot read standard input.")};
+            throw FileFailure{
+                kExitUsage, QCoreApplication::translate("Commands", "Cannot read standard input.")};
         }
         return file.readAll();
     }
     if (!QFileInfo(path).isFile()) {
-        throw FileFailure{kExitUsage, QStringLiteral("%1: no such file.").arg(path)};
+        throw FileFailure{kExitUsage,
+                          QCoreApplication::translate("Commands", "%1: no such file.").arg(path)};
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw FileFailure{kExitUsage,
-                          QStringLiteral("%1: cannot be read (%2).").arg(path, file.errorString())};
+                          QCoreApplication::translate("Commands", "%1: cannot be read (%2).")
+                              .arg(path, file.errorString())};
     }
     return file.readAll();
 }
@@ -89,7 +92,8 @@ QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile,
         }
         if (profile != nullptr && !ProfileHolds(*profile, block) && !varsBlocks.contains(block)) {
             if (!options.Blocks.isEmpty()) {
-                throw FileFailure{kExitUsage, QStringLiteral("%1: the profile holds no %2 block.")
+                throw FileFailure{kExitUsage, QCoreApplication::translate(
+                                                  "Commands", "%1: the profile holds no %2 block.")
                                                   .arg(options.Files.value(0), BlockName(block))};
             }
             continue;
@@ -97,9 +101,9 @@ QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile,
         blocks.append(block);
     }
     if (blocks.isEmpty()) {
-        throw FileFailure{
-            kExitUsage,
-            QStringLiteral("%1: the profile holds no block.").arg(options.Files.value(0))};
+        throw FileFailure{kExitUsage,
+                          QCoreApplication::translate("Commands", "%1: the profile holds no block.")
+                              .arg(options.Files.value(0))};
     }
     return blocks;
 }
@@ -172,7 +176,7 @@ int RunPorts(const CliOptions &options) {
         return kExitOk;
     }
     if (listing.isEmpty()) {
-        PrintErr(QStringLiteral("No serial port detected."));
+        PrintErr(QCoreApplication::translate("Commands", "No serial port detected."));
         return kExitOk;
     }
     for (const QString &line : PortsTable(listing)) {
@@ -205,7 +209,8 @@ QMap<QString, DeviceVars> MatchVars(const CliOptions &options, const VarsTable &
     for (auto row = byPort.cbegin(); row != byPort.cend(); ++row) {
         if (!options.Ports.contains(row.key())) {
             throw FileFailure{kExitUsage,
-                              QStringLiteral("%1: row %2 names %3, not a port of this run.")
+                              QCoreApplication::translate(
+                                  "Commands", "%1: row %2 names %3, not a port of this run.")
                                   .arg(options.VarsFile)
                                   .arg(row.value().Row)
                                   .arg(row.key())};
@@ -214,7 +219,8 @@ QMap<QString, DeviceVars> MatchVars(const CliOptions &options, const VarsTable &
     for (const QString &port : options.Ports) {
         if (!byPort.contains(port)) {
             throw FileFailure{kExitUsage,
-                              QStringLiteral("%1: no row for %2.").arg(options.VarsFile, port)};
+                              QCoreApplication::translate("Commands", "%1: no row for %2.")
+                                  .arg(options.VarsFile, port)};
         }
     }
     return byPort;
@@ -272,7 +278,8 @@ bool ProfilesToStandardOutput(const CliOptions &options) {
 void CheckOutputPaths(const CliOptions &options) {
     const auto refuse = [](const QString &path, const QString &error) {
         throw FileFailure{kExitUsage,
-                          QStringLiteral("%1: cannot be written (%2).").arg(path, error)};
+                          QCoreApplication::translate("Commands", "%1: cannot be written (%2).")
+                              .arg(path, error)};
     };
     QString error;
     if (options.Command == CliCommand::Read && !ProfilesToStandardOutput(options)) {
@@ -282,9 +289,10 @@ void CheckOutputPaths(const CliOptions &options) {
             }
         } else if (options.Ports.size() > 1 || !options.WatchPattern.isEmpty()) {
             throw FileFailure{kExitUsage,
-                              QStringLiteral("Reading several ports, or watching for them, needs "
-                                             "-o DIR, an existing directory: one profile per "
-                                             "device.")};
+                              QCoreApplication::translate(
+                                  "Commands", "Reading several ports, or watching for them, needs "
+                                              "-o DIR, an existing directory: one profile per "
+                                              "device.")};
         } else if (!CanSaveFile(options.OutputFile, &error)) {
             refuse(options.OutputFile, error);
         }
@@ -311,7 +319,7 @@ void CheckOutputPaths(const CliOptions &options) {
 }
 
 QString ProgressText(const QString &port, BlockId block, const QString &step, int done, int total) {
-    QString text = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') + step;
+    QString text = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') + StepText(step);
     if (total > 0) {
         const int width = 10;
         const int filled = done * width / total;
@@ -377,8 +385,9 @@ int RunDevices(const CliOptions &options) {
         blocks = BlocksToHandle(options, profile.get(), varsBlocks);
         if (newCode && !blocks.contains(BlockId::Encoder) && !blocks.contains(BlockId::Master)) {
             throw FileFailure{kExitUsage,
-                              QStringLiteral("A new access code travels only in the encoder and "
-                                             "master writes, and this run writes neither.")};
+                              QCoreApplication::translate(
+                                  "Commands", "A new access code travels only in the encoder and "
+                                              "master writes, and this run writes neither.")};
         }
         CheckOutputPaths(options);
     } catch (const FileFailure &failure) {
@@ -425,7 +434,7 @@ int RunDevices(const CliOptions &options) {
                         const QString &status) {
             // Printed whole by the main thread, so two devices never share a line.
             const QString line = port + QLatin1Char(' ') + BlockName(block) + QLatin1Char(' ') +
-                                 step + QStringLiteral(": ") + status;
+                                 StepText(step) + QStringLiteral(": ") + status;
             QMetaObject::invokeMethod(
                 &context, [line] { PrintErr(line); }, Qt::QueuedConnection);
         };
@@ -463,14 +472,15 @@ int RunDevices(const CliOptions &options) {
             result.SavedFile =
                 SaveNewFile(path, name, profileBytes, options.IncludeSecrets, &error);
             if (result.SavedFile.isEmpty()) {
-                PrintErr(QStringLiteral("%1: cannot be written (%2).")
+                PrintErr(QCoreApplication::translate("Commands", "%1: cannot be written (%2).")
                              .arg(QDir(path).filePath(name), error));
                 exit = Worst(exit, kExitUsage);
             }
             return;
         }
         if (!SaveProfileFile(path, profileBytes, options.IncludeSecrets, &error)) {
-            PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(path, error));
+            PrintErr(QCoreApplication::translate("Commands", "%1: cannot be written (%2).")
+                         .arg(path, error));
             exit = Worst(exit, kExitUsage);
             return;
         }
@@ -495,7 +505,9 @@ int RunDevices(const CliOptions &options) {
         task.Port = port;
         task.Serial = SerialOf(detected, port);
         if (!options.VarsFile.isEmpty()) {
-            QString refusal = QStringLiteral("%1 has no row for this device").arg(options.VarsFile);
+            QString refusal =
+                QCoreApplication::translate("Commands", "%1 has no row for this device")
+                    .arg(options.VarsFile);
             const auto row = varsByPort.constFind(port);
             if (row != varsByPort.cend()) {
                 task.Vars = &row.value();
@@ -579,8 +591,8 @@ int RunDevices(const CliOptions &options) {
     InstallStopHandlers(&context, [&](int count) {
         if (count == 1) {
             printKept([] {
-                PrintErr(QStringLiteral(
-                    "Stopping: no new step starts; the steps under way finish first."));
+                PrintErr(QCoreApplication::translate(
+                    "Commands", "Stopping: no new step starts; the steps under way finish first."));
             });
             poll.stop();
             finishIfDone();
@@ -588,9 +600,11 @@ int RunDevices(const CliOptions &options) {
         }
         printKept([] {
             PrintErr(SlaveWritesInFlight() > 0
-                         ? QStringLiteral("A slave write cannot be stopped between its two "
-                                          "frames; it ends in a moment.")
-                         : QStringLiteral("Still finishing the steps under way."));
+                         ? QCoreApplication::translate(
+                               "Commands", "A slave write cannot be stopped between its two "
+                                           "frames; it ends in a moment.")
+                         : QCoreApplication::translate("Commands",
+                                                       "Still finishing the steps under way."));
         });
     });
 
@@ -602,7 +616,8 @@ int RunDevices(const CliOptions &options) {
     if (watching) {
         printKept([&] {
             PrintErr(
-                QStringLiteral("Watching %1 for devices; Ctrl-C ends.").arg(options.WatchPattern));
+                QCoreApplication::translate("Commands", "Watching %1 for devices; Ctrl-C ends.")
+                    .arg(options.WatchPattern));
         });
         // Polling, not a file-system watch: /dev entries of USB adapters come and go through
         // the kernel, and a few stat calls every 200 ms cost next to nothing.
@@ -652,7 +667,8 @@ int RunDevices(const CliOptions &options) {
         QString error;
         ReportFor(options.ReportFile, results, &bytes);
         if (!SaveProfileFile(options.ReportFile, bytes, false, &error)) {
-            PrintErr(QStringLiteral("%1: cannot be written (%2).").arg(options.ReportFile, error));
+            PrintErr(QCoreApplication::translate("Commands", "%1: cannot be written (%2).")
+                         .arg(options.ReportFile, error));
             exit = Worst(exit, kExitUsage);
         }
     }
@@ -688,9 +704,11 @@ QMap<QString, QJsonValue> FlattenProfile(const QByteArray &bytes) {
     return keys;
 }
 
-QString ValueText(const QJsonValue &value) {
+// `absent` stands for a key the file does not hold: "(absent)" for scripts, in the run's
+// language for people.
+QString ValueText(const QJsonValue &value, const QString &absent = QStringLiteral("(absent)")) {
     if (value.isUndefined()) {
-        return QStringLiteral("(absent)");
+        return absent;
     }
     if (value.isString()) {
         return value.toString();
@@ -726,6 +744,8 @@ int RunDiff(const CliOptions &options) {
     keys.removeAll(QStringLiteral("programator-profile"));
     std::sort(keys.begin(), keys.end());
     QList<FieldDifference> differences;
+    QList<FieldDifference> shown;
+    const QString absent = QCoreApplication::translate("Commands", "(absent)");
     for (const QString &key : keys) {
         const QJsonValue left = a.value(key, QJsonValue(QJsonValue::Undefined));
         const QJsonValue right = b.value(key, QJsonValue(QJsonValue::Undefined));
@@ -735,6 +755,7 @@ int RunDiff(const CliOptions &options) {
         const bool secret =
             key.endsWith(QLatin1String(".GprsPassword")) || key.endsWith(QLatin1String(".SimPin"));
         differences.append({key, ValueText(left), ValueText(right), secret});
+        shown.append({key, ValueText(left, absent), ValueText(right, absent), secret});
     }
     if (options.Json) {
         QJsonArray list;
@@ -753,7 +774,7 @@ int RunDiff(const CliOptions &options) {
                                       {QStringLiteral("fields"), list}})
                 .toJson(QJsonDocument::Compact)));
     } else {
-        for (const FieldDifference &difference : differences) {
+        for (const FieldDifference &difference : std::as_const(shown)) {
             PrintOut(DifferenceText(difference));
         }
     }

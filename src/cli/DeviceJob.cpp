@@ -1,11 +1,13 @@
 #include "DeviceJob.h"
 
+#include "Output.h"
 #include "Stopping.h"
 #include "history/HistoryRecorder.h"
 #include "link/QtSerialLink.h"
 #include "session/DeviceSession.h"
 #include "session/WireTrace.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -274,11 +276,12 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         const CommandResult read = session.Read(block);
         if (!read.Ok()) {
             outcome.Error = ErrorText(read);
-            ended(block, "read", QStringLiteral("failed: ") + outcome.Error);
+            ended(block, "read",
+                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
             finish(QStringLiteral("failed"), kExitDevice);
             break;
         }
-        ended(block, "read", QStringLiteral("done"));
+        ended(block, "read", QCoreApplication::translate("DeviceJob", "done"));
         before = after = configuration(block);
         if (block == BlockId::Slave) {
             history.NoteIdentity(state);
@@ -297,7 +300,8 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             try {
                 ApplyVars(block, *task.Vars, target);
             } catch (const ProfileError &error) {
-                outcome.Error = QStringLiteral("row %1: ").arg(task.Vars->Row) + error.Message();
+                outcome.Error = QCoreApplication::translate("DeviceJob", "row %1: %2")
+                                    .arg(QString::number(task.Vars->Row), error.Message());
                 finish(QStringLiteral("refused"), kExitUsage);
                 break;
             }
@@ -349,7 +353,8 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             if (exit != kExitUsage) {
                 after.clear();
             }
-            ended(block, "write", QStringLiteral("failed: ") + outcome.Error);
+            ended(block, "write",
+                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
             finish(exit == kExitUsage ? QStringLiteral("refused") : QStringLiteral("failed"), exit);
             break;
         }
@@ -359,11 +364,13 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         }
         after = configuration(block);
         codeSent = carriesNewCode;
+        const int changed = static_cast<int>(changes.size());
         ended(block, "write",
-              QStringLiteral("done, %1 field%2 changed%3")
-                  .arg(changes.size())
-                  .arg(changes.size() == 1 ? QString() : QStringLiteral("s"))
-                  .arg(carriesNewCode ? QStringLiteral(", new access code sent") : QString()));
+              carriesNewCode ? QCoreApplication::translate(
+                                   "DeviceJob", "done, %n field(s) changed, new access code sent",
+                                   nullptr, changed)
+                             : QCoreApplication::translate("DeviceJob", "done, %n field(s) changed",
+                                                           nullptr, changed));
         if (!options.Verify) {
             if (takesNewCode) {
                 codes.Current = codes.New;
@@ -374,7 +381,8 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         // The stop came while the block was being written: it went out, but nothing has
         // shown that the device took it.
         if (stopping()) {
-            ended(block, "verify", QStringLiteral("not run, the run was stopped"));
+            ended(block, "verify",
+                  QCoreApplication::translate("DeviceJob", "not run, the run was stopped"));
             finish(QStringLiteral("unverified"), kExitInterrupted);
             break;
         }
@@ -385,7 +393,8 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         if (!readBack.Ok()) {
             outcome.Error = ErrorText(readBack);
             after.clear();
-            ended(block, "verify", QStringLiteral("failed: ") + outcome.Error);
+            ended(block, "verify",
+                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
             finish(QStringLiteral("failed"), kExitDevice);
             break;
         }
@@ -399,8 +408,8 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             codes.Current = codes.New;
         }
         ended(block, "verify",
-              outcome.Differences.isEmpty() ? QStringLiteral("verified")
-                                            : QStringLiteral("differs"));
+              StatusText(outcome.Differences.isEmpty() ? QStringLiteral("verified")
+                                                       : QStringLiteral("differs")));
         finish(outcome.Differences.isEmpty() ? QStringLiteral("verified")
                                              : QStringLiteral("differs"),
                outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);

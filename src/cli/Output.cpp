@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,66 @@ QString BlockName(BlockId block) {
     return BlockKey(block);
 }
 
+namespace {
+
+struct Word {
+    const char *Text;
+    const char *Comment;
+};
+
+// The words scripts read, each with the comment that tells a translator what it names.
+const Word kStatuses[] = {
+    QT_TRANSLATE_NOOP3("Output", "read", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "unchanged", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "would-write", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "written", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "verified", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "matches", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "differs", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "refused", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "failed", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "skipped", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "stopped", "status of a block"),
+    QT_TRANSLATE_NOOP3("Output", "unverified", "status of a block"),
+};
+
+const Word kResults[] = {
+    QT_TRANSLATE_NOOP3("Output", "ok", "result of a device"),
+    QT_TRANSLATE_NOOP3("Output", "differs", "result of a device"),
+    QT_TRANSLATE_NOOP3("Output", "refused", "result of a device"),
+    QT_TRANSLATE_NOOP3("Output", "failed", "result of a device"),
+    QT_TRANSLATE_NOOP3("Output", "stopped", "result of a device"),
+};
+
+const Word kSteps[] = {
+    QT_TRANSLATE_NOOP3("Output", "read", "step of a block"),
+    QT_TRANSLATE_NOOP3("Output", "write", "step of a block"),
+    QT_TRANSLATE_NOOP3("Output", "verify", "step of a block"),
+};
+
+template <std::size_t N> QString WordText(const Word (&words)[N], const QString &word) {
+    for (const Word &entry : words) {
+        if (word == QLatin1String(entry.Text)) {
+            return QCoreApplication::translate("Output", entry.Text, entry.Comment);
+        }
+    }
+    return word;
+}
+
+} // namespace
+
+QString StatusText(const QString &status) {
+    return WordText(kStatuses, status);
+}
+
+QString ResultWordText(const QString &result) {
+    return WordText(kResults, result);
+}
+
+QString StepText(const QString &step) {
+    return WordText(kSteps, step);
+}
+
 QString DifferenceText(const FieldDifference &difference) {
     const auto shown = [&](const QString &value) {
         return difference.Secret ? QStringLiteral("***")
@@ -43,23 +104,26 @@ QStringList HumanLines(const DeviceResult &result, CliCommand command) {
         for (const FieldDifference &change : block.Changes) {
             lines.append(prefix + DifferenceText(change));
         }
-        QString status = block.Status;
+        QString status = StatusText(block.Status);
         if (block.Status == QLatin1String("differs")) {
             status = command == CliCommand::Write
-                         ? QStringLiteral("written, but the device reads back differently")
-                         : QStringLiteral("differs from the profile");
+                         ? QCoreApplication::translate(
+                               "Output", "written, but the device reads back differently")
+                         : QCoreApplication::translate("Output", "differs from the profile");
         } else if (block.Status == QLatin1String("unverified")) {
-            status = QStringLiteral("written, not verified: the run was stopped before the "
-                                    "read-back");
+            status = QCoreApplication::translate(
+                "Output", "written, not verified: the run was stopped before the read-back");
         }
         lines.append(prefix + status +
                      (block.Error.isEmpty() ? QString() : QStringLiteral(": ") + block.Error));
         // A code cannot be read back: whatever the fields say, the code stays unverified.
         if (block.Code == BlockOutcome::NewCode::Sent) {
-            lines.append(prefix + QStringLiteral("new access code sent, not verified (a code "
-                                                 "cannot be read back)"));
+            lines.append(prefix + QCoreApplication::translate(
+                                      "Output", "new access code sent, not verified (a code "
+                                                "cannot be read back)"));
         } else if (block.Code == BlockOutcome::NewCode::WouldSend) {
-            lines.append(prefix + QStringLiteral("a new access code would be sent"));
+            lines.append(prefix +
+                         QCoreApplication::translate("Output", "a new access code would be sent"));
         }
         for (const FieldDifference &d : block.Differences) {
             const auto shown = [&](const QString &value) {
@@ -68,14 +132,16 @@ QStringList HumanLines(const DeviceResult &result, CliCommand command) {
             };
             // Verify compares the device with the profile; a read-back compares what was
             // written with what the device now holds.
-            const QString text = command == CliCommand::Write
-                                     ? QStringLiteral("  %1: written %2, reads back %3")
-                                     : QStringLiteral("  %1: device %2, profile %3");
+            const QString text =
+                command == CliCommand::Write
+                    ? QCoreApplication::translate("Output", "  %1: written %2, reads back %3")
+                    : QCoreApplication::translate("Output", "  %1: device %2, profile %3");
             lines.append(prefix + text.arg(d.Key, shown(d.Old), shown(d.New)));
         }
     }
     if (!result.SavedFile.isEmpty()) {
-        lines.append(result.Port + QStringLiteral(": profile saved in ") + result.SavedFile);
+        lines.append(QCoreApplication::translate("Output", "%1: profile saved in %2")
+                         .arg(result.Port, result.SavedFile));
     }
     return lines;
 }

@@ -13,6 +13,13 @@ void PrintErr(const QString &line);
 
 QString BlockName(BlockId block);
 
+// A block's status word ("verified", "skipped"...) and a device's result word ("ok",
+// "failed"...) as people read them, in the run's language; --json and reports keep the words.
+QString StatusText(const QString &status);
+QString ResultWordText(const QString &result);
+// A step of a block ("read", "write", "verify") as people read it.
+QString StepText(const QString &step);
+
 // A difference as "key: old → new", secrets as ***.
 QString DifferenceText(const FieldDifference &difference);
 

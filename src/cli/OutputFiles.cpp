@@ -1,5 +1,6 @@
 #include "OutputFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ QString SaveNewFile(const QString &directory, const QString &name, const QByteAr
     }
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
-        *error = QStringLiteral("the file could not be synced to disk");
+        *error = QCoreApplication::translate("OutputFiles", "the file could not be synced to disk");
         return {};
     }
 #endif
@@ -83,13 +84,13 @@ QString SaveNewFile(const QString &directory, const QString &name, const QByteAr
             return {};
         }
     }
-    *error = QStringLiteral("no free name for %1").arg(name);
+    *error = QCoreApplication::translate("OutputFiles", "no free name for %1").arg(name);
     return {};
 }
 
 bool CanSaveFile(const QString &path, QString *error) {
     if (QFileInfo(path).isDir()) {
-        *error = QStringLiteral("it is a directory");
+        *error = QCoreApplication::translate("OutputFiles", "it is a directory");
         return false;
     }
     // Opened the way the save will open it, and given up: nothing is left behind.
@@ -105,8 +106,8 @@ bool CanSaveFile(const QString &path, QString *error) {
 bool CanCreateFilesIn(const QString &directory, QString *error) {
     const QFileInfo info(directory);
     if (!info.isDir()) {
-        *error =
-            info.exists() ? QStringLiteral("not a directory") : QStringLiteral("no such directory");
+        *error = info.exists() ? QCoreApplication::translate("OutputFiles", "not a directory")
+                               : QCoreApplication::translate("OutputFiles", "no such directory");
         return false;
     }
     QTemporaryFile probe(QDir(directory).filePath(QStringLiteral(".programator-XXXXXX")));
@@ -127,7 +128,7 @@ bool CanAppendTo(const QString &path, QString *error) {
         return true;
     }
     if (info.isDir()) {
-        *error = QStringLiteral("it is a directory");
+        *error = QCoreApplication::translate("OutputFiles", "it is a directory");
         return false;
     }
     QFile file(path);

@@ -1,5 +1,8 @@
 #include "Summary.h"
 
+#include "Output.h"
+
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <QJsonDocument>
@@ -75,13 +78,17 @@ QStringList CodeSentBlocks(const DeviceResult &result) {
 }
 
 QStringList SummaryLines(const QList<DeviceResult> &results) {
-    QList<QStringList> rows{{QStringLiteral("PORT"), QStringLiteral("SERIAL"),
-                             QStringLiteral("RESULT"), QStringLiteral("BLOCKS"),
-                             QStringLiteral("FIELDS"), QStringLiteral("TIME"),
-                             QStringLiteral("REASON")}};
+    // The table is for people, in the run's language; the report keeps the words of scripts.
+    QList<QStringList> rows{{QCoreApplication::translate("Summary", "PORT"),
+                             QCoreApplication::translate("Summary", "SERIAL"),
+                             QCoreApplication::translate("Summary", "RESULT"),
+                             QCoreApplication::translate("Summary", "BLOCKS"),
+                             QCoreApplication::translate("Summary", "FIELDS"),
+                             QCoreApplication::translate("Summary", "TIME"),
+                             QCoreApplication::translate("Summary", "REASON")}};
     for (const DeviceResult &result : results) {
         rows.append({result.Port, result.Serial.isEmpty() ? QStringLiteral("-") : result.Serial,
-                     ResultText(result), QString::number(BlocksWritten(result)),
+                     ResultWordText(ResultText(result)), QString::number(BlocksWritten(result)),
                      QString::number(FieldsChanged(result)), Seconds(result.DurationMs),
                      FirstError(result)});
     }

@@ -2,6 +2,7 @@
 
 #include "link/TextHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -33,7 +34,7 @@ struct Column {
 }
 
 QString Where(int row, const QString &column) {
-    return QStringLiteral("row %1, column %2").arg(row).arg(column);
+    return QCoreApplication::translate("Vars", "row %1, column %2").arg(row).arg(column);
 }
 
 // "slave.PhoneNumber" or "master.RoutePort[3]"; false when the name is not shaped like a key.
@@ -124,7 +125,9 @@ QList<QStringList> ParseCsv(const QString &text) {
     QString cell;
     At at = At::CellStart;
     const auto refuse = [&rows](const char *what) {
-        Fail(QStringLiteral("row %1: %2").arg(rows.size() + 1).arg(QLatin1String(what)));
+        Fail(QCoreApplication::translate("Vars", "row %1: %2")
+                 .arg(rows.size() + 1)
+                 .arg(QCoreApplication::translate("Vars", what)));
     };
     const auto endCell = [&] {
         row.append(cell);
@@ -162,11 +165,12 @@ QList<QStringList> ParseCsv(const QString &text) {
             }
             endRow();
         } else if (at == At::QuoteInQuoted) {
-            refuse("text after the closing quote of a cell; quote the whole cell");
+            refuse(QT_TRANSLATE_NOOP(
+                "Vars", "text after the closing quote of a cell; quote the whole cell"));
         } else if (c == QLatin1Char('"')) {
             if (at != At::CellStart) {
-                refuse("a quote inside a cell that does not begin with one; quote the whole cell "
-                       "and double the quote");
+                refuse(QT_TRANSLATE_NOOP("Vars", "a quote inside a cell that does not begin with "
+                                                 "one; quote the whole cell and double the quote"));
             }
             at = At::Quoted;
         } else {
@@ -175,7 +179,7 @@ QList<QStringList> ParseCsv(const QString &text) {
         }
     }
     if (at == At::Quoted) {
-        refuse("a quoted cell is never closed");
+        refuse(QT_TRANSLATE_NOOP("Vars", "a quoted cell is never closed"));
     }
     // A file that ends with its last line's end has nothing more to add.
     if (at != At::CellStart || !row.isEmpty()) {
@@ -188,14 +192,14 @@ VarsTable ParseVars(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        Fail(QStringLiteral("the file is not UTF-8 text"));
+        Fail(QCoreApplication::translate("Vars", "the file is not UTF-8 text"));
     }
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
     const QList<QStringList> rows = ParseCsv(text);
     if (rows.isEmpty()) {
-        Fail(QStringLiteral("the file has no header row"));
+        Fail(QCoreApplication::translate("Vars", "the file has no header row"));
     }
 
     const QStringList header = rows.constFirst();
@@ -206,14 +210,16 @@ VarsTable ParseVars(const QByteArray &bytes) {
     } else if (first == kSlotColumn) {
         table.BySlot = true;
     } else if (first != kPortColumn) {
-        Fail(QStringLiteral("row 1: the first column must be \"port\", \"serial\" or \"slot\""));
+        Fail(QCoreApplication::translate(
+            "Vars", "row 1: the first column must be \"port\", \"serial\" or \"slot\""));
     }
     QList<Column> columns;
     QStringList seen;
     for (qsizetype c = 1; c < header.size(); ++c) {
         const QString name = header.at(c).trimmed();
         if (seen.contains(name)) {
-            Fail(Where(1, name) + QStringLiteral(": the column is given twice"));
+            Fail(Where(1, name) +
+                 QCoreApplication::translate("Vars", ": the column is given twice"));
         }
         seen.append(name);
         Column column;
@@ -226,21 +232,25 @@ VarsTable ParseVars(const QByteArray &bytes) {
                                           : ShapeOfProfileKey(BlockKey(column.Block), column.Field);
         if (!code && shape == ProfileKeyShape::None) {
             Fail(Where(1, name.isEmpty() ? QStringLiteral("%1").arg(c + 1) : name) +
-                 QStringLiteral(": not a profile key (block.Field or block.Field[i]), code or "
-                                "new_code"));
+                 QCoreApplication::translate(
+                     "Vars", ": not a profile key (block.Field or block.Field[i]), code or "
+                             "new_code"));
         }
         if (column.Index >= kTableSize) {
             Fail(Where(1, name) +
-                 QStringLiteral(": a table has the entries [0] to [%1]").arg(kTableSize - 1));
+                 QCoreApplication::translate("Vars", ": a table has the entries [0] to [%1]")
+                     .arg(kTableSize - 1));
         }
         if (shape == ProfileKeyShape::Table && column.Index < 0) {
-            Fail(Where(1, name) + QStringLiteral(": a table; a column names one entry, %1[0] to "
-                                                 "%1[%2]")
+            Fail(Where(1, name) + QCoreApplication::translate(
+                                      "Vars", ": a table; a column names one entry, %1[0] to "
+                                              "%1[%2]")
                                       .arg(name)
                                       .arg(kTableSize - 1));
         }
         if (shape == ProfileKeyShape::Value && column.Index >= 0) {
-            Fail(Where(1, name) + QStringLiteral(": not a table, so it takes no [i]"));
+            Fail(Where(1, name) +
+                 QCoreApplication::translate("Vars", ": not a table, so it takes no [i]"));
         }
         columns.append(column);
     }
@@ -253,21 +263,22 @@ VarsTable ParseVars(const QByteArray &bytes) {
             continue;
         }
         if (cells.size() != header.size()) {
-            Fail(QStringLiteral("row %1: %2 cells, the header has %3")
+            Fail(QCoreApplication::translate("Vars", "row %1: %2 cells, the header has %3")
                      .arg(row)
                      .arg(cells.size())
                      .arg(header.size()));
         }
         QString device = cells.constFirst().trimmed();
         if (device.isEmpty()) {
-            Fail(Where(row, first) + QStringLiteral(": empty"));
+            Fail(Where(row, first) + QCoreApplication::translate("Vars", ": empty"));
         }
         if (!table.BySerial && !table.BySlot) {
             device = PortPathFromUser(device);
         }
         if (table.Rows.contains(device)) {
-            Fail(Where(row, first) + QStringLiteral(": the device is named by row %1 as well")
-                                         .arg(table.Rows.value(device).Row));
+            Fail(Where(row, first) +
+                 QCoreApplication::translate("Vars", ": the device is named by row %1 as well")
+                     .arg(table.Rows.value(device).Row));
         }
         DeviceVars vars;
         vars.Row = row;
@@ -281,7 +292,8 @@ VarsTable ParseVars(const QByteArray &bytes) {
                 // The code itself is never repeated.
                 if (!IsHexText(cell, 8)) {
                     Fail(Where(row, column.Name) +
-                         QStringLiteral(": must be exactly 8 hexadecimal digits"));
+                         QCoreApplication::translate("Vars",
+                                                     ": must be exactly 8 hexadecimal digits"));
                 }
                 (column.Name == kCodeColumn ? vars.Code : vars.NewCode) = cell.toUpper();
                 continue;
@@ -305,7 +317,7 @@ QString SlotLink(const QString &serialDir, const QString &slot, int row) {
     const QString path = QDir::cleanPath(slot);
     if (QFileInfo(path).absolutePath() != folder) {
         Fail(Where(row, kSlotColumn) +
-             QStringLiteral(": %1 is not a name in %2").arg(slot, folder));
+             QCoreApplication::translate("Vars", ": %1 is not a name in %2").arg(slot, folder));
     }
     return path;
 }
@@ -322,8 +334,9 @@ QString SerialAt(const QList<DetectedPort> &detected, const QString &device) {
 
 [[noreturn]] void FailShared(int row, const QString &serial, const QStringList &ports) {
     Fail(Where(row, kSerialColumn) +
-         QStringLiteral(": the serial number %1 is shared by the ports %2 of this run; a slot "
-                        "column (the name in /dev/serial/by-path) tells them apart")
+         QCoreApplication::translate(
+             "Vars", ": the serial number %1 is shared by the ports %2 of this run; a slot "
+                     "column (the name in /dev/serial/by-path) tells them apart")
              .arg(serial, ports.join(QStringLiteral(", "))));
 }
 
@@ -372,7 +385,8 @@ QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<Detecte
             }
             if (inRun.isEmpty() && elsewhere.isEmpty()) {
                 Fail(Where(line, kSerialColumn) +
-                     QStringLiteral(": no connected adapter has the serial number %1")
+                     QCoreApplication::translate("Vars",
+                                                 ": no connected adapter has the serial number %1")
                          .arg(row.key()));
             }
             key = inRun.isEmpty() ? elsewhere : inRun.constFirst();
@@ -380,7 +394,8 @@ QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<Detecte
             const QString link = SlotLink(serialDir, row.key(), line);
             if (!QFileInfo::exists(link)) {
                 Fail(Where(line, kSlotColumn) +
-                     QStringLiteral(": no adapter is plugged into the slot %1").arg(row.key()));
+                     QCoreApplication::translate("Vars", ": no adapter is plugged into the slot %1")
+                         .arg(row.key()));
             }
             key = keyFor(link);
         } else {
@@ -388,7 +403,7 @@ QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<Detecte
         }
         if (rowOf.contains(key)) {
             Fail(Where(std::max(line, rowOf.value(key)), column) +
-                 QStringLiteral(": the device is named by row %1 as well")
+                 QCoreApplication::translate("Vars", ": the device is named by row %1 as well")
                      .arg(std::min(line, rowOf.value(key))));
         }
         rowOf.insert(key, line);

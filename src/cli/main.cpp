@@ -4,6 +4,7 @@
 #include "CliOptions.h"
 #include "Commands.h"
 #include "HistoryCommand.h"
+#include "Language.h"
 #include "Output.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("programator-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PROGRAMATOR_VERSION));
+    InstallCliLanguage();
     CliOptions options;
     try {
         options = ParseCommandLine(QCoreApplication::arguments());

@@ -3,6 +3,8 @@
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The payload is numbered from 1, right after the three header bytes: payload byte k
@@ -54,9 +56,11 @@ QString QuarterToPair(const QString &text, const FieldId &field) {
 // byte of the frame.
 QString AddressToPair(const QString &text, const FieldId &field) {
     if (!text.startsWith(QLatin1String("0x")) || !IsHexText(text.mid(2), 2)) {
-        throw ConversionError(field, QStringLiteral("adres '%1' musi mieć postać 0x i dwie cyfry "
-                                                    "szesnastkowe (np. 0x05).")
-                                         .arg(text));
+        throw ConversionError(
+            field, QCoreApplication::translate("EncoderCodec",
+                                               "adres '%1' musi mieć postać 0x i dwie cyfry "
+                                               "szesnastkowe (np. 0x05).")
+                       .arg(text));
     }
     return text.mid(2);
 }

@@ -80,13 +80,12 @@ bool Exchange::OpenPort() {
 
 QString Exchange::ReadFailure() const {
     if (m_linkLost) {
-        return QStringLiteral("Połączenie z urządzeniem zostało przerwane.");
+        return tr("Połączenie z urządzeniem zostało przerwane.");
     }
     if (LinkState == 2 && !m_replyIntact) {
-        return QStringLiteral("Odpowiedź urządzenia jest uszkodzona.");
+        return tr("Odpowiedź urządzenia jest uszkodzona.");
     }
-    return QStringLiteral("Urządzenie nie odpowiedziało w ciągu %1 ms.")
-        .arg(m_timing.replyTimeoutMs);
+    return tr("Urządzenie nie odpowiedziało w ciągu %1 ms.").arg(m_timing.replyTimeoutMs);
 }
 
 void Exchange::PulseRts() {
@@ -168,8 +167,8 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
     WaitForEnd();
     const bool ok = LinkState == 2 && !m_sendFailed && !m_linkLost;
     if (!ok) {
-        m_lastFailure = m_linkLost ? QStringLiteral("Połączenie z urządzeniem zostało przerwane.")
-                                   : QStringLiteral("Nie udało się wysłać danych do urządzenia.");
+        m_lastFailure = m_linkLost ? tr("Połączenie z urządzeniem zostało przerwane.")
+                                   : tr("Nie udało się wysłać danych do urządzenia.");
     }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kWriteFailedLine));
     PulseRts();

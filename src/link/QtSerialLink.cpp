@@ -1,5 +1,6 @@
 #include "QtSerialLink.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -51,16 +52,21 @@ QString OpenFailureReason(QSerialPort::SerialPortError error, const QString &dev
     }
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("Urządzenie %1 nie istnieje (%2).").arg(device, systemText);
+        return QCoreApplication::translate("QtSerialLink", "Urządzenie %1 nie istnieje (%2).")
+            .arg(device, systemText);
     case QSerialPort::PermissionError:
-        return QStringLiteral("Brak uprawnień do %1 (%2). Użytkownik musi mieć prawo do portów "
-                              "szeregowych, np. należeć do grupy dialout w Debianie.")
+        return QCoreApplication::translate(
+                   "QtSerialLink",
+                   "Brak uprawnień do %1 (%2). Użytkownik musi mieć prawo do portów "
+                   "szeregowych, np. należeć do grupy dialout w Debianie.")
             .arg(device, systemText);
     case QSerialPort::OpenError:
-        return QStringLiteral("Port %1 jest używany przez inny program (%2).")
+        return QCoreApplication::translate("QtSerialLink",
+                                           "Port %1 jest używany przez inny program (%2).")
             .arg(device, systemText);
     default:
-        return QStringLiteral("Nie można otworzyć %1 (%2).").arg(device, systemText);
+        return QCoreApplication::translate("QtSerialLink", "Nie można otworzyć %1 (%2).")
+            .arg(device, systemText);
     }
 }
 

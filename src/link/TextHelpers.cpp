@@ -1,5 +1,7 @@
 #include "TextHelpers.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const char kDigitTable[] = "0123456789ABCDEF";
@@ -11,7 +13,8 @@ bool IsBlank(QChar c) {
 } // namespace
 
 ConversionError NotAnIntegerError(const QString &text) {
-    return ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return ConversionError(
+        QCoreApplication::translate("TextHelpers", "'%1' is not a valid integer value").arg(text));
 }
 
 bool IsHexDigit(QChar c) {
@@ -213,14 +216,18 @@ qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const 
     } catch (const ConversionError &error) {
         // The standard message stays whole; the field tells the user where to look.
         throw ConversionError(field, quote ? error.Reason()
-                                           : QStringLiteral("to nie jest liczba całkowita"));
+                                           : QCoreApplication::translate(
+                                                 "TextHelpers", "to nie jest liczba całkowita"));
     }
     if (value < lowest || value > highest) {
         const QString what =
-            quote ? QStringLiteral("wartość '%1'").arg(text) : QStringLiteral("wartość");
+            quote ? QCoreApplication::translate("TextHelpers", "wartość '%1'").arg(text)
+                  : QCoreApplication::translate("TextHelpers", "wartość");
         throw ConversionError(
-            field,
-            QStringLiteral("%1 jest poza zakresem %2..%3.").arg(what).arg(lowest).arg(highest));
+            field, QCoreApplication::translate("TextHelpers", "%1 jest poza zakresem %2..%3.")
+                       .arg(what)
+                       .arg(lowest)
+                       .arg(highest));
     }
     return value;
 }
@@ -228,7 +235,8 @@ qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const 
 void CheckAccessCode(const QString &code, const FieldId &field) {
     if (!IsHexText(code, 8)) {
         throw ConversionError(
-            field,
-            QStringLiteral("kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F)."));
+            field, QCoreApplication::translate(
+                       "TextHelpers",
+                       "kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F)."));
     }
 }

@@ -7,6 +7,7 @@
 #include "master/MasterCodec.h"
 #include "slave/SlaveCodec.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -332,24 +333,25 @@ QString JsonTypeName(const QJsonValue &value) {
     case QJsonValue::Null:
         return QStringLiteral("null");
     case QJsonValue::Bool:
-        return QStringLiteral("wartość logiczną");
+        return QCoreApplication::translate("Profile", "wartość logiczną");
     case QJsonValue::Double:
-        return QStringLiteral("liczbę");
+        return QCoreApplication::translate("Profile", "liczbę");
     case QJsonValue::String:
-        return QStringLiteral("tekst");
+        return QCoreApplication::translate("Profile", "tekst");
     case QJsonValue::Array:
-        return QStringLiteral("tablicę");
+        return QCoreApplication::translate("Profile", "tablicę");
     case QJsonValue::Object:
-        return QStringLiteral("obiekt");
+        return QCoreApplication::translate("Profile", "obiekt");
     case QJsonValue::Undefined:
         break;
     }
-    return QStringLiteral("nic");
+    return QCoreApplication::translate("Profile", "nic");
 }
 
 ProfileError WrongType(const QString &key, const QString &expected, const QJsonValue &value) {
-    return ProfileError(
-        key, QStringLiteral("oczekiwano %1, a plik podaje %2.").arg(expected, JsonTypeName(value)));
+    return ProfileError(key,
+                        QCoreApplication::translate("Profile", "oczekiwano %1, a plik podaje %2.")
+                            .arg(expected, JsonTypeName(value)));
 }
 
 // A JSON number that is a whole number within 32 bits, as IntegerFromText would take it, or
@@ -374,7 +376,7 @@ void CellFromJson(S &record, const FieldSpec<S> &field, int index, const QJsonVa
     switch (field.Kind) {
     case ValueKind::Text:
         if (!value.isString()) {
-            throw WrongType(key, QStringLiteral("tekstu"), value);
+            throw WrongType(key, QCoreApplication::translate("Profile", "tekstu"), value);
         }
         *TextCell(record, field, index) = value.toString();
         return;
@@ -384,26 +386,31 @@ void CellFromJson(S &record, const FieldSpec<S> &field, int index, const QJsonVa
                                                 : std::numeric_limits<qint32>::max();
         if (!WholeNumber(value, number, highest)) {
             throw value.isDouble()
-                ? ProfileError(key, QStringLiteral("oczekiwano liczby całkowitej w zakresie 32 "
+                ? ProfileError(key, QCoreApplication::translate(
+                                        "Profile", "oczekiwano liczby całkowitej w zakresie 32 "
                                                    "bitów."))
-                : WrongType(key, QStringLiteral("liczby całkowitej"), value);
+                : WrongType(key, QCoreApplication::translate("Profile", "liczby całkowitej"),
+                            value);
         }
         *TextCell(record, field, index) = QString::number(number);
         return;
     }
     case ValueKind::Flag:
         if (!value.isBool()) {
-            throw WrongType(key, QStringLiteral("true albo false"), value);
+            throw WrongType(key, QCoreApplication::translate("Profile", "true albo false"), value);
         }
         *FlagCell(record, field, index) = value.toBool();
         return;
     case ValueKind::Choice: {
         qint64 number = 0;
         if (!WholeNumber(value, number)) {
-            throw WrongType(key, QStringLiteral("numeru pozycji (liczby całkowitej)"), value);
+            throw WrongType(
+                key, QCoreApplication::translate("Profile", "numeru pozycji (liczby całkowitej)"),
+                value);
         }
         if (number < field.Lowest || number > field.Highest) {
-            throw ProfileError(key, QStringLiteral("numer pozycji %1 jest poza zakresem %2..%3.")
+            throw ProfileError(key, QCoreApplication::translate(
+                                        "Profile", "numer pozycji %1 jest poza zakresem %2..%3.")
                                         .arg(number)
                                         .arg(field.Lowest)
                                         .arg(field.Highest));
@@ -418,7 +425,8 @@ void CellFromJson(S &record, const FieldSpec<S> &field, int index, const QJsonVa
 template <typename S>
 void CheckCell(const S &record, const FieldSpec<S> &field, int index, const QString &key) {
     if (field.Limit >= 0 && TextCell(record, field, index)->size() > field.Limit) {
-        throw ProfileError(key, QStringLiteral("tekst może mieć najwyżej %1 znaków; dłuższego "
+        throw ProfileError(key, QCoreApplication::translate(
+                                    "Profile", "tekst może mieć najwyżej %1 znaków; dłuższego "
                                                "urządzenie nie przechowa albo nie odda w całości.")
                                     .arg(field.Limit));
     }
@@ -445,17 +453,20 @@ void CheckCell(const S &record, const FieldSpec<S> &field, int index, const QStr
 template <typename S> ProfileBlock<S> BlockFromJson(const QJsonValue &value) {
     const QString &blockName = Block<S>::Name();
     if (!value.isObject()) {
-        throw WrongType(blockName, QStringLiteral("obiektu z ustawieniami bloku"), value);
+        throw WrongType(blockName,
+                        QCoreApplication::translate("Profile", "obiektu z ustawieniami bloku"),
+                        value);
     }
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const FieldSpec<S> *field = FindField<S>(it.key());
         const QString key = blockName + QLatin1Char('.') + it.key();
         if (field == nullptr) {
-            throw ProfileError(key, QStringLiteral("nieznany klucz."));
+            throw ProfileError(key, QCoreApplication::translate("Profile", "nieznany klucz."));
         }
         if (field->DeviceOwn) {
-            throw ProfileError(key, QStringLiteral("należy do urządzenia, z którego go odczytano; "
+            throw ProfileError(key, QCoreApplication::translate(
+                                        "Profile", "należy do urządzenia, z którego go odczytano; "
                                                    "profil go nie przenosi."));
         }
     }
@@ -471,7 +482,8 @@ template <typename S> ProfileBlock<S> BlockFromJson(const QJsonValue &value) {
             if (!fieldValue.isArray() || fieldValue.toArray().size() != kTableSize) {
                 throw ProfileError(
                     FullKey(field, -1),
-                    QStringLiteral("oczekiwano tablicy %1 wartości.").arg(kTableSize));
+                    QCoreApplication::translate("Profile", "oczekiwano tablicy %1 wartości.")
+                        .arg(kTableSize));
             }
         }
         const QJsonArray table = fieldValue.toArray();
@@ -685,23 +697,27 @@ Profile ProfileFromJson(const QByteArray &utf8) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(utf8, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        throw ProfileError(QString(), QStringLiteral("plik nie jest poprawnym JSON (%1, bajt %2).")
+        throw ProfileError(QString(), QCoreApplication::translate(
+                                          "Profile", "plik nie jest poprawnym JSON (%1, bajt %2).")
                                           .arg(parseError.errorString())
                                           .arg(parseError.offset));
     }
     if (!document.isObject()) {
-        throw ProfileError(QString(), QStringLiteral("profil musi być jednym obiektem JSON."));
+        throw ProfileError(QString(), QCoreApplication::translate(
+                                          "Profile", "profil musi być jednym obiektem JSON."));
     }
     const QJsonObject root = document.object();
     if (!root.contains(kVersionKey)) {
-        throw ProfileError(kVersionKey, QStringLiteral("brak wersji formatu; ten program czyta "
+        throw ProfileError(kVersionKey, QCoreApplication::translate(
+                                            "Profile", "brak wersji formatu; ten program czyta "
                                                        "wersję %1.")
                                             .arg(kProfileVersion));
     }
     qint64 version = 0;
     if (!WholeNumber(root.value(kVersionKey), version) || version != kProfileVersion) {
         throw ProfileError(kVersionKey,
-                           QStringLiteral("nieobsługiwana wersja formatu; ten program czyta "
+                           QCoreApplication::translate(
+                               "Profile", "nieobsługiwana wersja formatu; ten program czyta "
                                           "wersję %1.")
                                .arg(kProfileVersion));
     }
@@ -709,7 +725,8 @@ Profile ProfileFromJson(const QByteArray &utf8) {
         const QString &key = it.key();
         if (key != kVersionKey && key != kEncoderBlock && key != kMasterBlock &&
             key != kSlaveBlock) {
-            throw ProfileError(key, QStringLiteral("nieznany blok; znane są encoder, master i "
+            throw ProfileError(key, QCoreApplication::translate(
+                                        "Profile", "nieznany blok; znane są encoder, master i "
                                                    "slave."));
         }
     }

@@ -5,6 +5,8 @@
 #include "master/MasterCodec.h"
 #include "slave/SlaveCodec.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const char kAborted[] = "Programowanie przerwane";
@@ -195,7 +197,8 @@ CommandResult DeviceSession::WriteSlave(const AccessCodes &codes) {
     const bool verificationRead = VerifySlaveVersion();
     if (!m_state.SlaveVersionVerified) {
         const QString reason =
-            verificationRead ? QStringLiteral("Błędna wersja kodera") : m_exchange.LastFailure();
+            verificationRead ? QCoreApplication::translate("DeviceSession", "Błędna wersja kodera")
+                             : m_exchange.LastFailure();
         m_reporter.AddLogLine(Text(kAborted));
         return Failed(reason);
     }

@@ -2,6 +2,7 @@
 
 #include "link/Frames.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
 
@@ -423,8 +424,8 @@ std::unique_ptr<SerialLink> TraceIfRequested(std::unique_ptr<SerialLink> link, c
     auto out = std::make_unique<QFile>(file);
     if (!out->open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (error != nullptr) {
-            *error =
-                QStringLiteral("cannot open the trace file %1: %2").arg(file, out->errorString());
+            *error = QCoreApplication::translate("WireTrace", "cannot open the trace file %1: %2")
+                         .arg(file, out->errorString());
         }
         return link;
     }

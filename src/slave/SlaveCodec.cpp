@@ -4,6 +4,8 @@
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -50,12 +52,12 @@ QString Characters(qsizetype count) {
     const qsizetype ones = count % 10;
     const qsizetype tens = count % 100;
     if (count == 1) {
-        return QStringLiteral("1 znak");
+        return QCoreApplication::translate("SlaveCodec", "1 znak");
     }
     if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) {
-        return QStringLiteral("%1 znaki").arg(count);
+        return QCoreApplication::translate("SlaveCodec", "%1 znaki").arg(count);
     }
-    return QStringLiteral("%1 znaków").arg(count);
+    return QCoreApplication::translate("SlaveCodec", "%1 znaków").arg(count);
 }
 
 // Characters as the technician counts them: a character outside the basic plane is one.
@@ -74,16 +76,20 @@ qsizetype CharacterCount(const QString &text) {
 // A text longer than `limit` would reach the device cut short, or come back so: refused.
 // A secret's length is part of the secret, so only the limit is named then.
 void CheckTextLength(const QString &text, int limit, const std::optional<FieldId> &field,
-                     const QString &device = QStringLiteral("urządzenie")) {
+                     const QString &device = QCoreApplication::translate("SlaveCodec",
+                                                                         "urządzenie")) {
     const qsizetype count = CharacterCount(text);
     if (count <= limit) {
         return;
     }
-    const QString accepted =
-        QStringLiteral("%1 przyjmuje najwyżej %2.").arg(device, Characters(limit));
-    throw Refusal(field, IsSecret(field)
-                             ? QStringLiteral("tekst jest za długi, ") + accepted
-                             : QStringLiteral("tekst ma %1, ").arg(Characters(count)) + accepted);
+    const QString accepted = QCoreApplication::translate("SlaveCodec", "%1 przyjmuje najwyżej %2.")
+                                 .arg(device, Characters(limit));
+    throw Refusal(
+        field,
+        IsSecret(field)
+            ? QCoreApplication::translate("SlaveCodec", "tekst jest za długi, ") + accepted
+            : QCoreApplication::translate("SlaveCodec", "tekst ma %1, ").arg(Characters(count)) +
+                  accepted);
 }
 
 // Every count the field's bytes can hold: the odometer's four bytes are unsigned, so an erased
@@ -104,8 +110,9 @@ QString TextField(const QString &payload, int firstByte, int maxLength, const ch
 QString CheckedHex(const QString &text, int digits, const char *field) {
     if (!IsHexText(text, digits)) {
         throw ConversionError(Field(field),
-                              QStringLiteral("'%1' nie jest liczbą szesnastkową o %2 cyfrach. "
-                                             "Odczytaj dane slave ponownie.")
+                              QCoreApplication::translate(
+                                  "SlaveCodec", "'%1' nie jest liczbą szesnastkową o %2 cyfrach. "
+                                                "Odczytaj dane slave ponownie.")
                                   .arg(text)
                                   .arg(digits));
     }
@@ -154,25 +161,30 @@ void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &
         const qsizetype position = i + 1;
         if (text.at(i).unicode() == 0) {
             // The device stores it as 00, the byte that ends a text: a read stops there.
-            throw Refusal(field, QStringLiteral("znak NUL (pozycja %1) urządzenie bierze za "
-                                                "koniec tekstu, więc odczyt nie oddałby tekstu "
-                                                "w całości.")
+            throw Refusal(field, QCoreApplication::translate(
+                                     "SlaveCodec", "znak NUL (pozycja %1) urządzenie bierze za "
+                                                   "koniec tekstu, więc odczyt nie oddałby tekstu "
+                                                   "w całości.")
                                      .arg(position));
         }
         if (CharToCodePage1250(text.at(i)) < 0) {
             QString what;
             if (IsSecret(field)) {
-                what = QStringLiteral("znaku na pozycji %1").arg(position);
+                what =
+                    QCoreApplication::translate("SlaveCodec", "znaku na pozycji %1").arg(position);
             } else {
                 // Show the whole character, even when it takes two UTF-16 units.
                 const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                what =
-                    QStringLiteral("znaku '%1' (pozycja %2)").arg(text.mid(i, units)).arg(position);
+                what = QCoreApplication::translate("SlaveCodec", "znaku '%1' (pozycja %2)")
+                           .arg(text.mid(i, units))
+                           .arg(position);
             }
-            throw Refusal(field, QStringLiteral("%1 nie da się zapisać w urządzeniu. Dozwolone są "
-                                                "znaki strony kodowej 1250: litery łacińskie, w "
-                                                "tym polskie, cyfry i zwykłe znaki przestankowe.")
-                                     .arg(what));
+            throw Refusal(field,
+                          QCoreApplication::translate(
+                              "SlaveCodec", "%1 nie da się zapisać w urządzeniu. Dozwolone są "
+                                            "znaki strony kodowej 1250: litery łacińskie, w "
+                                            "tym polskie, cyfry i zwykłe znaki przestankowe.")
+                              .arg(what));
         }
     }
 }
@@ -210,15 +222,21 @@ QString DecimalToLeHex(const QString &text, int width, const std::optional<Field
         value = width == 4 ? WideIntegerFromText(text) : IntegerFromText(text);
     } catch (const ConversionError &error) {
         const QString what =
-            quote ? error.Reason() : QStringLiteral("to nie jest liczba całkowita");
-        throw Refusal(field, QStringLiteral("%1. Dozwolona jest liczba całkowita od 0 do %2.")
+            quote ? error.Reason()
+                  : QCoreApplication::translate("SlaveCodec", "to nie jest liczba całkowita");
+        throw Refusal(field, QCoreApplication::translate(
+                                 "SlaveCodec", "%1. Dozwolona jest liczba całkowita od 0 do %2.")
                                  .arg(what)
                                  .arg(largest));
     }
     if (value < 0 || value > largest) {
         const QString what =
-            quote ? QStringLiteral("wartość '%1'").arg(text) : QStringLiteral("wartość");
-        throw Refusal(field, QStringLiteral("%1 jest poza zakresem 0..%2.").arg(what).arg(largest));
+            quote ? QCoreApplication::translate("SlaveCodec", "wartość '%1'").arg(text)
+                  : QCoreApplication::translate("SlaveCodec", "wartość");
+        throw Refusal(field,
+                      QCoreApplication::translate("SlaveCodec", "%1 jest poza zakresem 0..%2.")
+                          .arg(what)
+                          .arg(largest));
     }
     const QString bigEndian = FitRight(IntToHexText(value), QString(2 * width, QLatin1Char('0')));
     QString littleEndian;
@@ -281,7 +299,7 @@ QString BuildSlaveBlock(const SlaveSettings &settings, bool odometerLayout) {
     }
     // The odometer settings take the password's place from byte 97 on; its first byte stays.
     CheckTextLength(settings.GprsPassword, kOdometerPasswordLimit, Field("GprsPassword"),
-                    QStringLiteral("urządzenie w wersji FF"));
+                    QCoreApplication::translate("SlaveCodec", "urządzenie w wersji FF"));
     block += TextFieldToHex(settings.GprsPassword, 1, Field("GprsPassword"));
     block += DecimalToLeHex(settings.DriftLength, 3, Field("DriftLength"));
     block += DecimalToLeHex(settings.DriftWidth, 3, Field("DriftWidth"));
@@ -297,10 +315,12 @@ QString BuildSlaveBlock(const SlaveSettings &settings, bool odometerLayout) {
 QString BuildSlaveFrame(const QString &block, const QString &currentCode, int frameNumber) {
     CheckAccessCode(currentCode, Field("CurrentCode"));
     if (frameNumber != 1 && frameNumber != 2) {
-        throw ConversionError(QStringLiteral("Blok slave ma tylko ramki 1 i 2."));
+        throw ConversionError(
+            QCoreApplication::translate("SlaveCodec", "Blok slave ma tylko ramki 1 i 2."));
     }
     if (!IsHexText(block, kBlockDigits)) {
-        throw ConversionError(QStringLiteral("Blok slave musi mieć 256 cyfr szesnastkowych."));
+        throw ConversionError(QCoreApplication::translate(
+            "SlaveCodec", "Blok slave musi mieć 256 cyfr szesnastkowych."));
     }
     // Bytes 7-8 of the body: the number of block bytes in the frame and the first one's offset.
     const bool first = frameNumber == 1;

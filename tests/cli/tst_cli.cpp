@@ -34,13 +34,16 @@ struct CliRun {
 };
 
 // Runs programator-cli with `arguments`; `environment` adds to (or, with an empty value,
-// removes from) a clean environment without any access code or trace setting of the caller.
+// removes from) a clean environment without any access code or trace setting of the caller,
+// in an English locale.
 CliRun RunCli(const QStringList &arguments, const QMap<QString, QString> &environment = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_FACTORY_CODE",
-                             "PROGRAMATOR_TRACE"}) {
+                             "PROGRAMATOR_TRACE", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
         env.remove(QLatin1String(name));
     }
+    // The messages these tests read are the English ones, whatever this machine's locale.
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
         env.insert(it.key(), it.value());
     }
@@ -217,9 +220,11 @@ void StartCli(QProcess &process, const QStringList &arguments,
               const QMap<QString, QString> &environment = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_FACTORY_CODE",
-                             "PROGRAMATOR_TRACE"}) {
+                             "PROGRAMATOR_TRACE", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
         env.remove(QLatin1String(name));
     }
+    // The messages these tests read are the English ones, whatever this machine's locale.
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
         env.insert(it.key(), it.value());
     }

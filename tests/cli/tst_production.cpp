@@ -42,6 +42,11 @@ QProcessEnvironment CliEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("PROGRAMATOR_CODE"));
     env.remove(QStringLiteral("PROGRAMATOR_NEW_CODE"));
+    // The messages these tests read are the English ones, whatever this machine's locale.
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+        env.remove(QLatin1String(name));
+    }
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     return env;
 }
 

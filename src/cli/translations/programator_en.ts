@@ -1,0 +1,957 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>CliOptions</name>
+    <message>
+        <source>%1 must be exactly 8 hexadecimal digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not UTF-8 text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: lists no port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial port device, e.g. /dev/ttyUSB0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only this block: encoder, master or slave (may be repeated).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read: write the profile to FILE; into a directory, one new file per device, named after its port and the UTC time of the read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read: also write the GPRS password and SIM PIN to the profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write: only read and show the changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write: do not read the written blocks back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write: write every block, also those the device already holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print one JSON result object per device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write every byte on the line, decoded, to FILE (secrets masked).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also the serial ports listed in FILE, one path per line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write, verify: per-device values from a CSV file (see above).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep running; handle every new port matching GLOB. Ctrl-C ends.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write one row per device to FILE (.csv or .json).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ports, read, write, verify or diff.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The profile (write, verify) or two (diff).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[files...]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No command given; see --help.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;; see --help.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown block &apos;%1&apos;: encoder, master or slave.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 is only for %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read, write and verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write and verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--report needs a file ending in .csv or .json.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--watch finds its ports itself; give no --port or --ports-from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 needs --port DEV.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read from several ports, or with --watch, writes one profile per device: give -o DIR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Two ports named %1 would share one file; give each port once, by paths of different names.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes no file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 takes %n file(s).</source>
+        <translation>
+            <numerusform>%1 takes %n file.</numerusform>
+            <numerusform>%1 takes %n files.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
+
+Commands:
+  ports                       list the serial ports of this machine
+  read --port DEV             read the blocks into a profile (standard output or -o)
+  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
+  verify --port DEV PROFILE   compare the device with a profile
+  diff A.json B.json          compare two profiles
+
+Many devices at once: give --port several times or --ports-from FILE, or --watch a
+pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
+gives each device its own values: a header row, first column port (a path), serial (the
+USB adapter&apos;s serial number) or slot (the USB socket: its name in /dev/serial/by-path),
+then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code
+for the device&apos;s access codes. A port may be named by any path that leads to it.
+
+Exit status:
+  0    done, and everything matches
+  1    the device or file differs, or a read-back after a write differs
+  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
+       nothing was sent
+  3    the port could not be opened, or the device did not answer or answered corrupt
+  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
+       it was done, such as a block written and not yet read back
+Over many devices the status is the worst of theirs.
+
+Environment:
+  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
+  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
+                            (default: the current one); when it differs, both are
+                            written, and a code cannot be read back: sent, not verified
+  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+
+Access codes are taken from the environment only, never from the command line: other
+users can read a process&apos;s arguments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>Cannot read standard input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no such file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the profile holds no %2 block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the profile holds no block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No serial port detected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: row %2 names %3, not a port of this run.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no row for %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: cannot be written (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading several ports, or watching for them, needs -o DIR, an existing directory: one profile per device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new access code travels only in the encoder and master writes, and this run writes neither.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has no row for this device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopping: no new step starts; the steps under way finish first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A slave write cannot be stopped between its two frames; it ends in a moment.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still finishing the steps under way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watching %1 for devices; Ctrl-C ends.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(absent)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceJob</name>
+    <message>
+        <source>failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>done, %n field(s) changed, new access code sent</source>
+        <translation>
+            <numerusform>done, %n field changed, new access code sent</numerusform>
+            <numerusform>done, %n fields changed, new access code sent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>done, %n field(s) changed</source>
+        <translation>
+            <numerusform>done, %n field changed</numerusform>
+            <numerusform>done, %n fields changed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not run, the run was stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSession</name>
+    <message>
+        <source>Błędna wersja kodera</source>
+        <translation>Wrong encoder version</translation>
+    </message>
+</context>
+<context>
+    <name>EncoderCodec</name>
+    <message>
+        <source>adres &apos;%1&apos; musi mieć postać 0x i dwie cyfry szesnastkowe (np. 0x05).</source>
+        <translation>the address &apos;%1&apos; must be 0x and two hexadecimal digits (e.g. 0x05).</translation>
+    </message>
+</context>
+<context>
+    <name>Exchange</name>
+    <message>
+        <source>Połączenie z urządzeniem zostało przerwane.</source>
+        <translation>The connection to the device was lost.</translation>
+    </message>
+    <message>
+        <source>Odpowiedź urządzenia jest uszkodzona.</source>
+        <translation>The device&apos;s reply is damaged.</translation>
+    </message>
+    <message>
+        <source>Urządzenie nie odpowiedziało w ciągu %1 ms.</source>
+        <translation>The device did not answer within %1 ms.</translation>
+    </message>
+    <message>
+        <source>Nie udało się wysłać danych do urządzenia.</source>
+        <translation>The data could not be sent to the device.</translation>
+    </message>
+</context>
+<context>
+    <name>Output</name>
+    <message>
+        <source>read</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>would-write</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>written</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>matches</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unverified</source>
+        <comment>status of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <comment>result of a device</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <comment>result of a device</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <comment>result of a device</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <comment>result of a device</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <comment>result of a device</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read</source>
+        <comment>step of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write</source>
+        <comment>step of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>verify</source>
+        <comment>step of a block</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>written, but the device reads back differently</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>differs from the profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>written, not verified: the run was stopped before the read-back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>new access code sent, not verified (a code cannot be read back)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a new access code would be sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  %1: written %2, reads back %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  %1: device %2, profile %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: profile saved in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OutputFiles</name>
+    <message>
+        <source>the file could not be synced to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no free name for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Profile</name>
+    <message>
+        <source>wartość logiczną</source>
+        <translation>a boolean</translation>
+    </message>
+    <message>
+        <source>liczbę</source>
+        <translation>a number</translation>
+    </message>
+    <message>
+        <source>tekst</source>
+        <translation>a text</translation>
+    </message>
+    <message>
+        <source>tablicę</source>
+        <translation>an array</translation>
+    </message>
+    <message>
+        <source>obiekt</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>nic</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>oczekiwano %1, a plik podaje %2.</source>
+        <translation>expected %1, and the file gives %2.</translation>
+    </message>
+    <message>
+        <source>tekstu</source>
+        <translation>a text</translation>
+    </message>
+    <message>
+        <source>oczekiwano liczby całkowitej w zakresie 32 bitów.</source>
+        <translation>expected an integer within 32 bits.</translation>
+    </message>
+    <message>
+        <source>liczby całkowitej</source>
+        <translation>an integer</translation>
+    </message>
+    <message>
+        <source>true albo false</source>
+        <translation>true or false</translation>
+    </message>
+    <message>
+        <source>numeru pozycji (liczby całkowitej)</source>
+        <translation>a position number (an integer)</translation>
+    </message>
+    <message>
+        <source>numer pozycji %1 jest poza zakresem %2..%3.</source>
+        <translation>the position number %1 is outside the range %2..%3.</translation>
+    </message>
+    <message>
+        <source>tekst może mieć najwyżej %1 znaków; dłuższego urządzenie nie przechowa albo nie odda w całości.</source>
+        <translation>the text may have at most %1 characters; the device would not keep a longer one, or not give it back whole.</translation>
+    </message>
+    <message>
+        <source>obiektu z ustawieniami bloku</source>
+        <translation>an object with the block&apos;s settings</translation>
+    </message>
+    <message>
+        <source>nieznany klucz.</source>
+        <translation>unknown key.</translation>
+    </message>
+    <message>
+        <source>należy do urządzenia, z którego go odczytano; profil go nie przenosi.</source>
+        <translation>belongs to the device it was read from; a profile does not carry it.</translation>
+    </message>
+    <message>
+        <source>oczekiwano tablicy %1 wartości.</source>
+        <translation>expected an array of %1 values.</translation>
+    </message>
+    <message>
+        <source>plik nie jest poprawnym JSON (%1, bajt %2).</source>
+        <translation>the file is not valid JSON (%1, byte %2).</translation>
+    </message>
+    <message>
+        <source>profil musi być jednym obiektem JSON.</source>
+        <translation>a profile must be one JSON object.</translation>
+    </message>
+    <message>
+        <source>brak wersji formatu; ten program czyta wersję %1.</source>
+        <translation>no format version; this program reads version %1.</translation>
+    </message>
+    <message>
+        <source>nieobsługiwana wersja formatu; ten program czyta wersję %1.</source>
+        <translation>unsupported format version; this program reads version %1.</translation>
+    </message>
+    <message>
+        <source>nieznany blok; znane są encoder, master i slave.</source>
+        <translation>unknown block; the known ones are encoder, master and slave.</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Usage: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QJsonParseError</name>
+    <message>
+        <source>no error occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unterminated object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing name separator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unterminated array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing value separator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>illegal value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid termination by number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>illegal number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid escape sequence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid UTF8 string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unterminated string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>object is missing after a comma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too deeply nested document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too large document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>garbage at the end of the document</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Failed to create a lock file for opening the device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permission error while creating lock file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QtSerialLink</name>
+    <message>
+        <source>Urządzenie %1 nie istnieje (%2).</source>
+        <translation>The device %1 does not exist (%2).</translation>
+    </message>
+    <message>
+        <source>Brak uprawnień do %1 (%2). Użytkownik musi mieć prawo do portów szeregowych, np. należeć do grupy dialout w Debianie.</source>
+        <translation>No permission for %1 (%2). The user needs access to serial ports, for example as a member of the dialout group on Debian.</translation>
+    </message>
+    <message>
+        <source>Port %1 jest używany przez inny program (%2).</source>
+        <translation>The port %1 is in use by another program (%2).</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1 (%2).</source>
+        <translation>Cannot open %1 (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveCodec</name>
+    <message>
+        <source>1 znak</source>
+        <translation>1 character</translation>
+    </message>
+    <message>
+        <source>%1 znaki</source>
+        <translation>%1 characters</translation>
+    </message>
+    <message>
+        <source>%1 znaków</source>
+        <translation>%1 characters</translation>
+    </message>
+    <message>
+        <source>urządzenie</source>
+        <translation>the device</translation>
+    </message>
+    <message>
+        <source>%1 przyjmuje najwyżej %2.</source>
+        <translation>%1 takes at most %2.</translation>
+    </message>
+    <message>
+        <source>tekst jest za długi, </source>
+        <translation>the text is too long, </translation>
+    </message>
+    <message>
+        <source>tekst ma %1, </source>
+        <translation>the text has %1, </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; nie jest liczbą szesnastkową o %2 cyfrach. Odczytaj dane slave ponownie.</source>
+        <translation>&apos;%1&apos; is not a hexadecimal number of %2 digits. Read the slave block again.</translation>
+    </message>
+    <message>
+        <source>znaku na pozycji %1</source>
+        <translation>the character at position %1</translation>
+    </message>
+    <message>
+        <source>znaku &apos;%1&apos; (pozycja %2)</source>
+        <translation>the character &apos;%1&apos; (position %2)</translation>
+    </message>
+    <message>
+        <source>%1 nie da się zapisać w urządzeniu. Dozwolone są znaki strony kodowej 1250: litery łacińskie, w tym polskie, cyfry i zwykłe znaki przestankowe.</source>
+        <translation>%1 cannot be stored in the device. Allowed are the characters of code page 1250: Latin letters, Polish ones included, digits and common punctuation.</translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation>it is not an integer</translation>
+    </message>
+    <message>
+        <source>%1. Dozwolona jest liczba całkowita od 0 do %2.</source>
+        <translation>%1. An integer from 0 to %2 is allowed.</translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation>the value &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation>the value</translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem 0..%2.</source>
+        <translation>%1 is outside the range 0..%2.</translation>
+    </message>
+    <message>
+        <source>urządzenie w wersji FF</source>
+        <translation>a device of version FF</translation>
+    </message>
+    <message>
+        <source>Blok slave ma tylko ramki 1 i 2.</source>
+        <translation>The slave block has only frames 1 and 2.</translation>
+    </message>
+    <message>
+        <source>Blok slave musi mieć 256 cyfr szesnastkowych.</source>
+        <translation>The slave block must have 256 hexadecimal digits.</translation>
+    </message>
+    <message>
+        <source>znak NUL (pozycja %1) urządzenie bierze za koniec tekstu, więc odczyt nie oddałby tekstu w całości.</source>
+        <translation>the device takes the NUL character (position %1) for the end of the text, so a read would not give the text back whole.</translation>
+    </message>
+</context>
+<context>
+    <name>Summary</name>
+    <message>
+        <source>PORT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SERIAL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RESULT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BLOCKS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FIELDS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIME</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>REASON</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextHelpers</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation>it is not an integer</translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation>the value &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation>the value</translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem %2..%3.</source>
+        <translation>%1 is outside the range %2..%3.</translation>
+    </message>
+    <message>
+        <source>kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F).</source>
+        <translation>an access code must be exactly 8 hexadecimal digits (0-9, A-F).</translation>
+    </message>
+</context>
+<context>
+    <name>Vars</name>
+    <message>
+        <source>row %1, column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file has no header row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: the column is given twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not a profile key (block.Field or block.Field[i]), code or new_code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: a table has the entries [0] to [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1: %2 cells, the header has %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: the device is named by row %1 as well</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: must be exactly 8 hexadecimal digits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: no connected adapter has the serial number %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a cell; quote the whole cell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a quote inside a cell that does not begin with one; quote the whole cell and double the quote</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a quoted cell is never closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: a table; a column names one entry, %1[0] to %1[%2]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not a table, so it takes no [i]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot; or &quot;slot&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: %1 is not a name in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: the serial number %1 is shared by the ports %2 of this run; a slot column (the name in /dev/serial/by-path) tells them apart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: no adapter is plugged into the slot %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WireTrace</name>
+    <message>
+        <source>cannot open the trace file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,996 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pl" sourcelanguage="en">
+<context>
+    <name>CliOptions</name>
+    <message>
+        <source>%1 must be exactly 8 hexadecimal digits.</source>
+        <translation>%1 musi mieć dokładnie 8 cyfr szesnastkowych.</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation>%1: nie można odczytać (%2).</translation>
+    </message>
+    <message>
+        <source>%1: not UTF-8 text.</source>
+        <translation>%1: to nie jest tekst UTF-8.</translation>
+    </message>
+    <message>
+        <source>%1: lists no port.</source>
+        <translation>%1: nie wymienia żadnego portu.</translation>
+    </message>
+    <message>
+        <source>Serial port device, e.g. /dev/ttyUSB0.</source>
+        <translation>Urządzenie portu szeregowego, np. /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>Only this block: encoder, master or slave (may be repeated).</source>
+        <translation>Tylko ten blok: encoder, master albo slave (można powtórzyć).</translation>
+    </message>
+    <message>
+        <source>read: write the profile to FILE; into a directory, one new file per device, named after its port and the UTC time of the read.</source>
+        <translation>read: zapisz profil w pliku FILE; w katalogu jeden nowy plik na urządzenie, nazwany od jego portu i czasu odczytu (UTC).</translation>
+    </message>
+    <message>
+        <source>read: also write the GPRS password and SIM PIN to the profile.</source>
+        <translation>read: zapisz w profilu także hasło GPRS i PIN karty SIM.</translation>
+    </message>
+    <message>
+        <source>write: only read and show the changes.</source>
+        <translation>write: tylko odczytaj i pokaż zmiany.</translation>
+    </message>
+    <message>
+        <source>write: do not read the written blocks back.</source>
+        <translation>write: nie odczytuj zapisanych bloków do weryfikacji.</translation>
+    </message>
+    <message>
+        <source>write: write every block, also those the device already holds.</source>
+        <translation>write: zapisz każdy blok, także te, które urządzenie już ma.</translation>
+    </message>
+    <message>
+        <source>Print one JSON result object per device.</source>
+        <translation>Wypisz jeden obiekt JSON z wynikiem na urządzenie.</translation>
+    </message>
+    <message>
+        <source>Write every byte on the line, decoded, to FILE (secrets masked).</source>
+        <translation>Zapisz każdy bajt na łączu, rozkodowany, w pliku FILE (sekrety zamaskowane).</translation>
+    </message>
+    <message>
+        <source>Also the serial ports listed in FILE, one path per line.</source>
+        <translation>Także porty szeregowe wymienione w pliku FILE, jedna ścieżka w wierszu.</translation>
+    </message>
+    <message>
+        <source>write, verify: per-device values from a CSV file (see above).</source>
+        <translation>write, verify: wartości każdego urządzenia z pliku CSV (zob. wyżej).</translation>
+    </message>
+    <message>
+        <source>Keep running; handle every new port matching GLOB. Ctrl-C ends.</source>
+        <translation>Działaj dalej; obsłuż każdy nowy port pasujący do GLOB. Ctrl-C kończy.</translation>
+    </message>
+    <message>
+        <source>Write one row per device to FILE (.csv or .json).</source>
+        <translation>Zapisz w pliku FILE (.csv albo .json) jeden wiersz na urządzenie.</translation>
+    </message>
+    <message>
+        <source>command</source>
+        <translation>polecenie</translation>
+    </message>
+    <message>
+        <source>ports, read, write, verify or diff.</source>
+        <translation>ports, read, write, verify albo diff.</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>pliki</translation>
+    </message>
+    <message>
+        <source>The profile (write, verify) or two (diff).</source>
+        <translation>Profil (write, verify) albo dwa profile (diff).</translation>
+    </message>
+    <message>
+        <source>[files...]</source>
+        <translation>[pliki...]</translation>
+    </message>
+    <message>
+        <source>No command given; see --help.</source>
+        <translation>Nie podano polecenia; zobacz --help.</translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;; see --help.</source>
+        <translation>Nieznane polecenie &apos;%1&apos;; zobacz --help.</translation>
+    </message>
+    <message>
+        <source>Unknown block &apos;%1&apos;: encoder, master or slave.</source>
+        <translation>Nieznany blok &apos;%1&apos;: encoder, master albo slave.</translation>
+    </message>
+    <message>
+        <source>--%1 is only for %2.</source>
+        <translation>--%1 jest tylko dla %2.</translation>
+    </message>
+    <message>
+        <source>read, write and verify</source>
+        <translation>read, write i verify</translation>
+    </message>
+    <message>
+        <source>write and verify</source>
+        <translation>write i verify</translation>
+    </message>
+    <message>
+        <source>--report needs a file ending in .csv or .json.</source>
+        <translation>--report wymaga pliku z rozszerzeniem .csv albo .json.</translation>
+    </message>
+    <message>
+        <source>--watch finds its ports itself; give no --port or --ports-from.</source>
+        <translation>--watch sam znajduje porty; nie podawaj --port ani --ports-from.</translation>
+    </message>
+    <message>
+        <source>%1 needs --port DEV.</source>
+        <translation>%1 wymaga --port DEV.</translation>
+    </message>
+    <message>
+        <source>read from several ports, or with --watch, writes one profile per device: give -o DIR.</source>
+        <translation>read z kilku portów albo z --watch zapisuje jeden profil na urządzenie: podaj -o DIR.</translation>
+    </message>
+    <message>
+        <source>Two ports named %1 would share one file; give each port once, by paths of different names.</source>
+        <translation>Dwa porty o nazwie %1 miałyby wspólny plik; podaj każdy port raz, ścieżkami o różnych nazwach.</translation>
+    </message>
+    <message>
+        <source>%1 takes no file.</source>
+        <translation>%1 nie przyjmuje pliku.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 takes %n file(s).</source>
+        <translation>
+            <numerusform>%1 przyjmuje %n plik.</numerusform>
+            <numerusform>%1 przyjmuje %n pliki.</numerusform>
+            <numerusform>%1 przyjmuje %n plików.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reads, writes and checks the configuration of tracking devices over a serial line.
+
+Commands:
+  ports                       list the serial ports of this machine
+  read --port DEV             read the blocks into a profile (standard output or -o)
+  write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
+  verify --port DEV PROFILE   compare the device with a profile
+  diff A.json B.json          compare two profiles
+
+Many devices at once: give --port several times or --ports-from FILE, or --watch a
+pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
+gives each device its own values: a header row, first column port (a path), serial (the
+USB adapter&apos;s serial number) or slot (the USB socket: its name in /dev/serial/by-path),
+then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code
+for the device&apos;s access codes. A port may be named by any path that leads to it.
+
+Exit status:
+  0    done, and everything matches
+  1    the device or file differs, or a read-back after a write differs
+  2    bad usage, a bad profile, or a file the run is to write that cannot be written;
+       nothing was sent
+  3    the port could not be opened, or the device did not answer or answered corrupt
+  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
+       it was done, such as a block written and not yet read back
+Over many devices the status is the worst of theirs.
+
+Environment:
+  PROGRAMATOR_CODE          the device&apos;s current access code (default: the factory code)
+  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device
+                            (default: the current one); when it differs, both are
+                            written, and a code cannot be read back: sent, not verified
+  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+
+Access codes are taken from the environment only, never from the command line: other
+users can read a process&apos;s arguments.</source>
+        <translation>Odczytuje, zapisuje i sprawdza konfigurację urządzeń lokalizujących przez łącze szeregowe.
+
+Polecenia:
+  ports                       wypisuje porty szeregowe tego komputera
+  read --port DEV             odczytuje bloki do profilu (standardowe wyjście albo -o)
+  write --port DEV PROFIL     zapisuje bloki profilu, potem odczytuje je do weryfikacji
+  verify --port DEV PROFIL    porównuje urządzenie z profilem
+  diff A.json B.json          porównuje dwa profile
+
+Wiele urządzeń naraz: podaj kilka razy --port albo --ports-from FILE, albo --watch ze
+wzorcem takim jak &apos;/dev/ttyUSB*&apos;, by obsłużyć każde urządzenie zaraz po podłączeniu.
+--vars FILE.csv daje każdemu urządzeniu jego własne wartości: wiersz nagłówka, pierwsza
+kolumna port (ścieżka), serial (numer seryjny adaptera USB) albo slot (gniazdo USB: jego
+nazwa w /dev/serial/by-path), potem klucze profilu, takie jak slave.PhoneNumber albo
+master.RoutePort[3], oraz code / new_code z kodami dostępu urządzenia. Port można wskazać
+dowolną ścieżką, która do niego prowadzi.
+
+Kody wyjścia:
+  0    gotowe i wszystko się zgadza
+  1    urządzenie albo plik się różni, albo odczyt kontrolny po zapisie się różni
+  2    błędne użycie, błędny profil albo plik do zapisania, którego nie da się zapisać;
+       nic nie zostało wysłane
+  3    nie udało się otworzyć portu, urządzenie nie odpowiedziało albo odpowiedziało
+       z błędami
+  130  zatrzymane przez Ctrl-C albo SIGTERM; dla jednego urządzenia (--json, --report):
+       zatrzymane przed końcem, np. blok zapisany i jeszcze nie odczytany
+Przy wielu urządzeniach kod wyjścia jest najgorszym z ich kodów.
+
+Zmienne środowiska:
+  PROGRAMATOR_CODE          bieżący kod dostępu urządzenia (domyślnie kod fabryczny)
+  PROGRAMATOR_NEW_CODE      kod, który zapisy bloków encoder i master nadają urządzeniu
+                            (domyślnie bieżący); gdy jest inny, oba bloki są zapisywane,
+                            a kodu nie da się odczytać: wysłany, niezweryfikowany
+  PROGRAMATOR_FACTORY_CODE  kod fabryczny, 8 cyfr szesnastkowych (domyślnie 52617384)
+
+Kody dostępu są brane wyłącznie ze środowiska, nigdy z wiersza poleceń: inni
+użytkownicy mogą odczytać argumenty procesu.</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>Cannot read standard input.</source>
+        <translation>Nie można odczytać standardowego wejścia.</translation>
+    </message>
+    <message>
+        <source>%1: no such file.</source>
+        <translation>%1: nie ma takiego pliku.</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation>%1: nie można odczytać (%2).</translation>
+    </message>
+    <message>
+        <source>%1: the profile holds no %2 block.</source>
+        <translation>%1: profil nie zawiera bloku %2.</translation>
+    </message>
+    <message>
+        <source>%1: the profile holds no block.</source>
+        <translation>%1: profil nie zawiera żadnego bloku.</translation>
+    </message>
+    <message>
+        <source>No serial port detected.</source>
+        <translation>Nie wykryto żadnego portu szeregowego.</translation>
+    </message>
+    <message>
+        <source>%1: row %2 names %3, not a port of this run.</source>
+        <translation>%1: wiersz %2 wskazuje %3, który nie jest portem tego uruchomienia.</translation>
+    </message>
+    <message>
+        <source>%1: no row for %2.</source>
+        <translation>%1: brak wiersza dla %2.</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written (%2).</source>
+        <translation>%1: nie można zapisać (%2).</translation>
+    </message>
+    <message>
+        <source>Reading several ports, or watching for them, needs -o DIR, an existing directory: one profile per device.</source>
+        <translation>Odczyt z kilku portów albo z portów obserwowanych przez --watch wymaga -o DIR, istniejącego katalogu: jeden profil na urządzenie.</translation>
+    </message>
+    <message>
+        <source>A new access code travels only in the encoder and master writes, and this run writes neither.</source>
+        <translation>Nowy kod dostępu jest przesyłany tylko przy zapisie bloków encoder i master, a to uruchomienie nie zapisuje żadnego z nich.</translation>
+    </message>
+    <message>
+        <source>%1 has no row for this device</source>
+        <translation>%1 nie ma wiersza dla tego urządzenia</translation>
+    </message>
+    <message>
+        <source>Stopping: no new step starts; the steps under way finish first.</source>
+        <translation>Zatrzymywanie: żaden nowy krok się nie zacznie; najpierw skończą się kroki w toku.</translation>
+    </message>
+    <message>
+        <source>A slave write cannot be stopped between its two frames; it ends in a moment.</source>
+        <translation>Zapisu slave nie można przerwać między jego dwiema ramkami; zaraz się skończy.</translation>
+    </message>
+    <message>
+        <source>Still finishing the steps under way.</source>
+        <translation>Kroki w toku jeszcze się kończą.</translation>
+    </message>
+    <message>
+        <source>Watching %1 for devices; Ctrl-C ends.</source>
+        <translation>Oczekiwanie na urządzenia w %1; Ctrl-C kończy.</translation>
+    </message>
+    <message>
+        <source>(absent)</source>
+        <translation>(brak)</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceJob</name>
+    <message>
+        <source>failed: %1</source>
+        <translation>błąd: %1</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>gotowe</translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation>wiersz %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>done, %n field(s) changed, new access code sent</source>
+        <translation>
+            <numerusform>gotowe, zmieniono %n pole, wysłano nowy kod dostępu</numerusform>
+            <numerusform>gotowe, zmieniono %n pola, wysłano nowy kod dostępu</numerusform>
+            <numerusform>gotowe, zmieniono %n pól, wysłano nowy kod dostępu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>done, %n field(s) changed</source>
+        <translation>
+            <numerusform>gotowe, zmieniono %n pole</numerusform>
+            <numerusform>gotowe, zmieniono %n pola</numerusform>
+            <numerusform>gotowe, zmieniono %n pól</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not run, the run was stopped</source>
+        <translation>nie wykonano, uruchomienie zostało zatrzymane</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSession</name>
+    <message>
+        <source>Błędna wersja kodera</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EncoderCodec</name>
+    <message>
+        <source>adres &apos;%1&apos; musi mieć postać 0x i dwie cyfry szesnastkowe (np. 0x05).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Exchange</name>
+    <message>
+        <source>Połączenie z urządzeniem zostało przerwane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Odpowiedź urządzenia jest uszkodzona.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Urządzenie nie odpowiedziało w ciągu %1 ms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nie udało się wysłać danych do urządzenia.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Output</name>
+    <message>
+        <source>read</source>
+        <comment>status of a block</comment>
+        <translation>odczytany</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <comment>status of a block</comment>
+        <translation>bez zmian</translation>
+    </message>
+    <message>
+        <source>would-write</source>
+        <comment>status of a block</comment>
+        <translation>zostałby zapisany</translation>
+    </message>
+    <message>
+        <source>written</source>
+        <comment>status of a block</comment>
+        <translation>zapisany</translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <comment>status of a block</comment>
+        <translation>zweryfikowany</translation>
+    </message>
+    <message>
+        <source>matches</source>
+        <comment>status of a block</comment>
+        <translation>zgodny z profilem</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <comment>status of a block</comment>
+        <translation>różni się</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <comment>status of a block</comment>
+        <translation>odrzucony</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <comment>status of a block</comment>
+        <translation>błąd</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <comment>status of a block</comment>
+        <translation>pominięty</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <comment>status of a block</comment>
+        <translation>zatrzymany</translation>
+    </message>
+    <message>
+        <source>unverified</source>
+        <comment>status of a block</comment>
+        <translation>niezweryfikowany</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <comment>result of a device</comment>
+        <translation>gotowe</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <comment>result of a device</comment>
+        <translation>różni się</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <comment>result of a device</comment>
+        <translation>odrzucone</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <comment>result of a device</comment>
+        <translation>błąd</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <comment>result of a device</comment>
+        <translation>zatrzymane</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <comment>step of a block</comment>
+        <translation>odczyt</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <comment>step of a block</comment>
+        <translation>zapis</translation>
+    </message>
+    <message>
+        <source>verify</source>
+        <comment>step of a block</comment>
+        <translation>weryfikacja</translation>
+    </message>
+    <message>
+        <source>written, but the device reads back differently</source>
+        <translation>zapisany, ale odczyt kontrolny z urządzenia się różni</translation>
+    </message>
+    <message>
+        <source>differs from the profile</source>
+        <translation>różni się od profilu</translation>
+    </message>
+    <message>
+        <source>written, not verified: the run was stopped before the read-back</source>
+        <translation>zapisany, niezweryfikowany: uruchomienie zatrzymano przed odczytem kontrolnym</translation>
+    </message>
+    <message>
+        <source>new access code sent, not verified (a code cannot be read back)</source>
+        <translation>nowy kod dostępu wysłany, niezweryfikowany (kodu nie da się odczytać)</translation>
+    </message>
+    <message>
+        <source>a new access code would be sent</source>
+        <translation>zostałby wysłany nowy kod dostępu</translation>
+    </message>
+    <message>
+        <source>  %1: written %2, reads back %3</source>
+        <translation>  %1: zapisano %2, odczytano %3</translation>
+    </message>
+    <message>
+        <source>  %1: device %2, profile %3</source>
+        <translation>  %1: urządzenie %2, profil %3</translation>
+    </message>
+    <message>
+        <source>%1: profile saved in %2</source>
+        <translation>%1: profil zapisano w %2</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFiles</name>
+    <message>
+        <source>the file could not be synced to disk</source>
+        <translation>nie udało się utrwalić pliku na dysku</translation>
+    </message>
+    <message>
+        <source>no free name for %1</source>
+        <translation>brak wolnej nazwy dla %1</translation>
+    </message>
+    <message>
+        <source>it is a directory</source>
+        <translation>to jest katalog</translation>
+    </message>
+    <message>
+        <source>not a directory</source>
+        <translation>to nie jest katalog</translation>
+    </message>
+    <message>
+        <source>no such directory</source>
+        <translation>nie ma takiego katalogu</translation>
+    </message>
+</context>
+<context>
+    <name>Profile</name>
+    <message>
+        <source>wartość logiczną</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>liczbę</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tablicę</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>obiekt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>oczekiwano %1, a plik podaje %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekstu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>oczekiwano liczby całkowitej w zakresie 32 bitów.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>liczby całkowitej</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>true albo false</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>numeru pozycji (liczby całkowitej)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>numer pozycji %1 jest poza zakresem %2..%3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst może mieć najwyżej %1 znaków; dłuższego urządzenie nie przechowa albo nie odda w całości.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>obiektu z ustawieniami bloku</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nieznany klucz.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>należy do urządzenia, z którego go odczytano; profil go nie przenosi.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>oczekiwano tablicy %1 wartości.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>plik nie jest poprawnym JSON (%1, bajt %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>profil musi być jednym obiektem JSON.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>brak wersji formatu; ten program czyta wersję %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nieobsługiwana wersja formatu; ten program czyta wersję %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nieznany blok; znane są encoder, master i slave.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Usage: %1</source>
+        <translation>Użycie: %1</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opcje:</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Argumenty:</translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[opcje]</translation>
+    </message>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Wyświetla pomoc o opcjach wiersza poleceń.</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Wyświetla pomoc, także o opcjach samego Qt.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Wyświetla informację o wersji.</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Nieznana opcja &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>Nieznane opcje: %1.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Brak wartości po &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>Nieoczekiwana wartość po &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>QJsonParseError</name>
+    <message>
+        <source>no error occurred</source>
+        <translation>nie wystąpił błąd</translation>
+    </message>
+    <message>
+        <source>unterminated object</source>
+        <translation>niezakończony obiekt</translation>
+    </message>
+    <message>
+        <source>missing name separator</source>
+        <translation>brak dwukropka po nazwie</translation>
+    </message>
+    <message>
+        <source>unterminated array</source>
+        <translation>niezakończona tablica</translation>
+    </message>
+    <message>
+        <source>missing value separator</source>
+        <translation>brak przecinka między wartościami</translation>
+    </message>
+    <message>
+        <source>illegal value</source>
+        <translation>niedozwolona wartość</translation>
+    </message>
+    <message>
+        <source>invalid termination by number</source>
+        <translation>niedozwolone zakończenie liczbą</translation>
+    </message>
+    <message>
+        <source>illegal number</source>
+        <translation>niedozwolona liczba</translation>
+    </message>
+    <message>
+        <source>invalid escape sequence</source>
+        <translation>niedozwolona sekwencja ucieczki</translation>
+    </message>
+    <message>
+        <source>invalid UTF8 string</source>
+        <translation>tekst nie jest poprawnym UTF-8</translation>
+    </message>
+    <message>
+        <source>unterminated string</source>
+        <translation>niezakończony tekst</translation>
+    </message>
+    <message>
+        <source>object is missing after a comma</source>
+        <translation>brak obiektu po przecinku</translation>
+    </message>
+    <message>
+        <source>too deeply nested document</source>
+        <translation>za głęboko zagnieżdżony dokument</translation>
+    </message>
+    <message>
+        <source>too large document</source>
+        <translation>za duży dokument</translation>
+    </message>
+    <message>
+        <source>garbage at the end of the document</source>
+        <translation>zbędne dane na końcu dokumentu</translation>
+    </message>
+</context>
+<context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Failed to create a lock file for opening the device</source>
+        <translation>nie udało się utworzyć pliku blokady do otwarcia urządzenia</translation>
+    </message>
+    <message>
+        <source>Permission error while creating lock file</source>
+        <translation>błąd uprawnień przy tworzeniu pliku blokady</translation>
+    </message>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation>błąd uprawnień przy blokowaniu urządzenia</translation>
+    </message>
+</context>
+<context>
+    <name>QtSerialLink</name>
+    <message>
+        <source>Urządzenie %1 nie istnieje (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brak uprawnień do %1 (%2). Użytkownik musi mieć prawo do portów szeregowych, np. należeć do grupy dialout w Debianie.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 jest używany przez inny program (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1 (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SlaveCodec</name>
+    <message>
+        <source>1 znak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 znaki</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 znaków</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>urządzenie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 przyjmuje najwyżej %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst jest za długi, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tekst ma %1, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; nie jest liczbą szesnastkową o %2 cyfrach. Odczytaj dane slave ponownie.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>znaku na pozycji %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>znaku &apos;%1&apos; (pozycja %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 nie da się zapisać w urządzeniu. Dozwolone są znaki strony kodowej 1250: litery łacińskie, w tym polskie, cyfry i zwykłe znaki przestankowe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. Dozwolona jest liczba całkowita od 0 do %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem 0..%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>urządzenie w wersji FF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blok slave ma tylko ramki 1 i 2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blok slave musi mieć 256 cyfr szesnastkowych.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>znak NUL (pozycja %1) urządzenie bierze za koniec tekstu, więc odczyt nie oddałby tekstu w całości.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Summary</name>
+    <message>
+        <source>PORT</source>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>SERIAL</source>
+        <translation>NR SERYJNY</translation>
+    </message>
+    <message>
+        <source>RESULT</source>
+        <translation>WYNIK</translation>
+    </message>
+    <message>
+        <source>BLOCKS</source>
+        <translation>BLOKI</translation>
+    </message>
+    <message>
+        <source>FIELDS</source>
+        <translation>POLA</translation>
+    </message>
+    <message>
+        <source>TIME</source>
+        <translation>CZAS</translation>
+    </message>
+    <message>
+        <source>REASON</source>
+        <translation>PRZYCZYNA</translation>
+    </message>
+</context>
+<context>
+    <name>TextHelpers</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; nie jest poprawną liczbą całkowitą</translation>
+    </message>
+    <message>
+        <source>to nie jest liczba całkowita</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartość</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 jest poza zakresem %2..%3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Vars</name>
+    <message>
+        <source>row %1, column %2</source>
+        <translation>wiersz %1, kolumna %2</translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text</source>
+        <translation>plik nie jest tekstem UTF-8</translation>
+    </message>
+    <message>
+        <source>the file has no header row</source>
+        <translation>plik nie ma wiersza nagłówka</translation>
+    </message>
+    <message>
+        <source>: the column is given twice</source>
+        <translation>: kolumna jest podana dwa razy</translation>
+    </message>
+    <message>
+        <source>: not a profile key (block.Field or block.Field[i]), code or new_code</source>
+        <translation>: to nie jest klucz profilu (block.Field albo block.Field[i]), code ani new_code</translation>
+    </message>
+    <message>
+        <source>: a table has the entries [0] to [%1]</source>
+        <translation>: tablica ma pozycje od [0] do [%1]</translation>
+    </message>
+    <message>
+        <source>row %1: %2 cells, the header has %3</source>
+        <translation>wiersz %1: liczba komórek %2, a w nagłówku %3</translation>
+    </message>
+    <message>
+        <source>: empty</source>
+        <translation>: pusta komórka</translation>
+    </message>
+    <message>
+        <source>: the device is named by row %1 as well</source>
+        <translation>: to samo urządzenie wskazuje także wiersz %1</translation>
+    </message>
+    <message>
+        <source>: must be exactly 8 hexadecimal digits</source>
+        <translation>: musi mieć dokładnie 8 cyfr szesnastkowych</translation>
+    </message>
+    <message>
+        <source>: no connected adapter has the serial number %1</source>
+        <translation>: żaden podłączony adapter nie ma numeru seryjnego %1</translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation>wiersz %1: %2</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a cell; quote the whole cell</source>
+        <translation>tekst po cudzysłowie zamykającym komórkę; ujmij w cudzysłów całą komórkę</translation>
+    </message>
+    <message>
+        <source>a quote inside a cell that does not begin with one; quote the whole cell and double the quote</source>
+        <translation>cudzysłów wewnątrz komórki, która się od niego nie zaczyna; ujmij w cudzysłów całą komórkę i podwój ten cudzysłów</translation>
+    </message>
+    <message>
+        <source>a quoted cell is never closed</source>
+        <translation>komórka w cudzysłowie nie jest zamknięta</translation>
+    </message>
+    <message>
+        <source>: a table; a column names one entry, %1[0] to %1[%2]</source>
+        <translation>: to tablica; kolumna wskazuje jedną pozycję, od %1[0] do %1[%2]</translation>
+    </message>
+    <message>
+        <source>: not a table, so it takes no [i]</source>
+        <translation>: to nie jest tablica, więc nie przyjmuje [i]</translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot; or &quot;slot&quot;</source>
+        <translation>wiersz 1: pierwszą kolumną musi być &quot;port&quot;, &quot;serial&quot; albo &quot;slot&quot;</translation>
+    </message>
+    <message>
+        <source>: %1 is not a name in %2</source>
+        <translation>: %1 nie jest nazwą w %2</translation>
+    </message>
+    <message>
+        <source>: the serial number %1 is shared by the ports %2 of this run; a slot column (the name in /dev/serial/by-path) tells them apart</source>
+        <translation>: numer seryjny %1 mają wspólny porty %2 tego uruchomienia; rozróżnia je kolumna slot (nazwa w /dev/serial/by-path)</translation>
+    </message>
+    <message>
+        <source>: no adapter is plugged into the slot %1</source>
+        <translation>: do gniazda %1 nie jest podłączony żaden adapter</translation>
+    </message>
+</context>
+<context>
+    <name>WireTrace</name>
+    <message>
+        <source>cannot open the trace file %1: %2</source>
+        <translation>nie można otworzyć pliku zapisu transmisji %1: %2</translation>
+    </message>
+</context>
+</TS>
