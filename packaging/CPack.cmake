@@ -1,5 +1,7 @@
 # The Debian package. Its run-time dependencies come from dpkg-shlibdeps, which reads them off
-# the installed programs; nothing here lists them by hand.
+# the installed programs, and the Qt SQL drivers the history opens as plugins, which no program
+# links and dpkg-shlibdeps therefore cannot see: SQLite for the default store, PostgreSQL for a
+# store shared by several stations.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME programator)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,6 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PROGRAMATOR_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The first line is the synopsis; each line after it one line of the long text, an empty line
 # between paragraphs.

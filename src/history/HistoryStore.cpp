@@ -35,8 +35,6 @@ const std::vector<QStringList> &Migrations() {
     static const std::vector<QStringList> steps = {
         // 0 -> 1: the first schema.
         {
-            QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
-            QStringLiteral("INSERT INTO history_schema (version) VALUES (0)"),
             QStringLiteral("CREATE TABLE history_records ("
                            "id TEXT NOT NULL PRIMARY KEY, "
                            "recorded_at TEXT NOT NULL, "
@@ -354,6 +352,14 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
                           .arg(tables.join(QStringLiteral(", "))));
     }
     m_schemaVersion = version;
+    if (!tables.contains(kSchemaTable)) {
+        // A new store: version 0, which the steps below bring up to date.
+        if (!query.exec(QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)")) ||
+            !query.exec(QStringLiteral("INSERT INTO history_schema (version) VALUES (0)"))) {
+            return unreachable(
+                QStringLiteral("the schema cannot be made (%1)").arg(query.lastError().text()));
+        }
+    }
 
     const std::vector<QStringList> &steps = Migrations();
     for (int step = version; step < kHistorySchemaVersion; ++step) {
@@ -430,7 +436,9 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records) {
             record.CodeSent ? 1 : 0,
         };
         for (const QVariant &value : values) {
-            query.addBindValue(value);
+            // Every column is NOT NULL: an unknown text is stored empty, never as NULL.
+            const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+            query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
         }
         if (!Exec(query, QStringLiteral("storing a record"))) {
             m_db.rollback();

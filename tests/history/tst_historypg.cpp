@@ -1,0 +1,269 @@
+// The history store on a real PostgreSQL server that the test starts in a temporary folder and
+// stops: the same schema as on SQLite, a newer schema refused and kept, many connections meeting
+// an empty database at once, many writers at once, and the spool while the server is down.
+
+#include "PostgresServer.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+HistoryRun TestRun(const QString &station) {
+    HistoryRun run;
+    run.Station = station;
+    run.Operator = QStringLiteral("technik");
+    run.ToolVersion = QStringLiteral("3.4");
+    run.Frontend = QStringLiteral("cli");
+    run.Run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return run;
+}
+
+HistoryRecord Sample(const QString &phone) {
+    HistoryRecord record;
+    record.Time = QDateTime::currentDateTimeUtc();
+    record.Port = QStringLiteral("/dev/ttyUSB0\"; DROP TABLE history_records; --");
+    record.Phone = phone;
+    record.Block = BlockId::Slave;
+    record.Action = HistoryAction::Write;
+    record.Outcome = HistoryOutcome::Verified;
+    record.Reason = QStringLiteral("it's fine");
+    record.Changed = {
+        {QStringLiteral("slave.GprsApn"), QStringLiteral("a'b"), QStringLiteral("zażółć")}};
+    record.Before = QByteArrayLiteral("{\"programator-profile\": 1}\n");
+    record.After = QByteArrayLiteral("{\"programator-profile\": 1, \"slave\": {}}\n");
+    HashConfigurations(record);
+    return record;
+}
+
+} // namespace
+
+class HistoryPostgresTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void freshDatabaseGetsSchemaAndRecordsRoundTrip();
+    void newerSchemaIsRefusedAndKept();
+    void connectionsMeetingAnEmptyDatabaseMakeOneSchema();
+    void writersAtOnceLoseAndDoubleNothing();
+    void serverDownSpoolsAndNextRecordDeliversEachOnce();
+
+private:
+    HistoryLocation Database(const QString &name);
+    std::unique_ptr<PostgresServer> m_server;
+};
+
+void HistoryPostgresTest::initTestCase() {
+    m_server = std::make_unique<PostgresServer>();
+    QVERIFY2(m_server->Start(), qPrintable(m_server->ErrorText()));
+}
+
+void HistoryPostgresTest::cleanupTestCase() {
+    m_server.reset();
+}
+
+HistoryLocation HistoryPostgresTest::Database(const QString &name) {
+    if (!m_server->CreateDatabase(name)) {
+        qWarning("%s", qPrintable(m_server->ErrorText()));
+    }
+    return ParseHistoryLocation(m_server->Url(name));
+}
+
+void HistoryPostgresTest::freshDatabaseGetsSchemaAndRecordsRoundTrip() {
+    const HistoryLocation location = Database(QStringLiteral("roundtrip"));
+    QCOMPARE(location.Type, HistoryLocation::Kind::Postgres);
+    HistoryRecord record = Sample(QStringLiteral("+48600100200' OR '1'='1"));
+    record.Id = QStringLiteral("c0ffee00-0000-4000-8000-000000000001");
+    record.Sequence = 3;
+    record.CodeSent = true;
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
+        QCOMPARE(store.SchemaVersion(), 0);
+        QVERIFY2(store.Insert({record, record}), qPrintable(store.Error()));
+    }
+    QCOMPARE(
+        m_server
+            ->Sql(QStringLiteral("roundtrip"), QStringLiteral("SELECT version FROM history_schema"))
+            .trimmed(),
+        QString::number(kHistorySchemaVersion));
+    const QString indexes = m_server->Sql(
+        QStringLiteral("roundtrip"),
+        QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = 'history_records' "
+                       "ORDER BY indexname"));
+    for (const char *index :
+         {"history_records_phone", "history_records_port", "history_records_time"}) {
+        QVERIFY2(indexes.contains(QLatin1String(index)), qPrintable(indexes));
+    }
+    HistoryStore store;
+    QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
+    QCOMPARE(store.SchemaVersion(), kHistorySchemaVersion);
+    QCOMPARE(store.Count(), qint64(1));
+    HistoryFilter filter;
+    filter.Phone = record.Phone;
+    const QList<HistoryRecord> found = store.Find(filter);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(HistoryRecordJson(found.constFirst()), HistoryRecordJson(record));
+    QCOMPARE(found.constFirst().Before, record.Before);
+    QCOMPARE(found.constFirst().After, record.After);
+    QCOMPARE(found.constFirst().Sequence, 3);
+    QCOMPARE(store.Get(QStringLiteral("c0ffee"))->Id, record.Id);
+}
+
+void HistoryPostgresTest::newerSchemaIsRefusedAndKept() {
+    const HistoryLocation location = Database(QStringLiteral("newer"));
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
+        QVERIFY(store.Insert({Sample(QStringLiteral("1"))}));
+    }
+    QVERIFY(
+        !m_server
+             ->Sql(QStringLiteral("newer"), QStringLiteral("UPDATE history_schema SET version = 2"))
+             .isNull());
+    HistoryStore store;
+    QCOMPARE(store.Open(location), HistoryStore::OpenResult::Refused);
+    QVERIFY2(store.Error().contains(QLatin1String("newer")), qPrintable(store.Error()));
+    QVERIFY2(store.Error().contains(m_server->Url(QStringLiteral("newer"))),
+             qPrintable(store.Error()));
+    QCOMPARE(
+        m_server
+            ->Sql(QStringLiteral("newer"), QStringLiteral("SELECT version, (SELECT COUNT(*) FROM "
+                                                          "history_records) FROM history_schema"))
+            .trimmed(),
+        QStringLiteral("2|1"));
+}
+
+// Stations starting at once on an empty database: one of them makes the schema, the others
+// find it; none fails and nothing is made twice.
+void HistoryPostgresTest::connectionsMeetingAnEmptyDatabaseMakeOneSchema() {
+    const HistoryLocation location = Database(QStringLiteral("race"));
+    constexpr int kConnections = 8;
+    std::atomic<int> opened{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kConnections; ++i) {
+        threads.emplace_back([&] {
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            HistoryStore store;
+            if (store.Open(location) == HistoryStore::OpenResult::Opened) {
+                ++opened;
+            } else {
+                qWarning("%s", qPrintable(store.Error()));
+            }
+        });
+    }
+    go = true;
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    QCOMPARE(opened.load(), kConnections);
+    QCOMPARE(m_server
+                 ->Sql(QStringLiteral("race"),
+                       QStringLiteral("SELECT COUNT(*), MAX(version) FROM history_schema"))
+                 .trimmed(),
+             QStringLiteral("1|%1").arg(kHistorySchemaVersion));
+}
+
+void HistoryPostgresTest::writersAtOnceLoseAndDoubleNothing() {
+    const HistoryLocation location = Database(QStringLiteral("writers"));
+    QTemporaryDir spools;
+    constexpr int kWriters = 4;
+    constexpr int kEach = 200;
+    std::vector<std::unique_ptr<HistoryWriter>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(std::make_unique<HistoryWriter>(
+            location, spools.filePath(QStringLiteral("spool%1.sqlite").arg(w)),
+            TestRun(QStringLiteral("station-%1").arg(w))));
+        writers.back()->Start();
+    }
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < kEach; ++i) {
+                writers[static_cast<size_t>(w)]->Record(Sample(QString::number(i)));
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    for (auto &writer : writers) {
+        const HistoryWriterSummary summary = writer->Finish();
+        QCOMPARE(summary.Stored, kEach);
+        QCOMPARE(summary.Spooled, 0);
+        QVERIFY2(summary.Problem.isEmpty(), qPrintable(summary.Problem));
+    }
+    QCOMPARE(m_server
+                 ->Sql(QStringLiteral("writers"),
+                       QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id), "
+                                      "COUNT(DISTINCT station) FROM history_records"))
+                 .trimmed(),
+             QStringLiteral("%1|%1|%2").arg(kWriters * kEach).arg(kWriters));
+}
+
+void HistoryPostgresTest::serverDownSpoolsAndNextRecordDeliversEachOnce() {
+    const HistoryLocation location = Database(QStringLiteral("down"));
+    QTemporaryDir dir;
+    const QString spoolPath = dir.filePath(QStringLiteral("spool.sqlite"));
+    HistoryLocation spoolLocation;
+    spoolLocation.Path = spoolPath;
+    const auto count = [&] {
+        return m_server
+            ->Sql(QStringLiteral("down"), QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id) FROM "
+                                                         "history_records"))
+            .trimmed();
+    };
+    const auto spooled = [&] {
+        HistoryStore spool;
+        return spool.Open(spoolLocation, false) == HistoryStore::OpenResult::Opened ? spool.Count()
+                                                                                    : qint64(0);
+    };
+
+    HistoryWriter writer(location, spoolPath, TestRun(QStringLiteral("s")));
+    QString problem;
+    writer.SetProblemHandler([&](const QString &text) { problem = text; });
+    writer.Start();
+    writer.Record(Sample(QStringLiteral("1")));
+    writer.Record(Sample(QStringLiteral("2")));
+    writer.Flush();
+    QCOMPARE(count(), QStringLiteral("2|2"));
+    QCOMPARE(spooled(), qint64(0));
+
+    QVERIFY2(m_server->Stop(), qPrintable(m_server->ErrorText()));
+    for (int i = 0; i < 3; ++i) {
+        writer.Record(Sample(QStringLiteral("down")));
+        writer.Flush();
+    }
+    QCOMPARE(spooled(), qint64(3));
+    QVERIFY(!problem.isEmpty());
+
+    QVERIFY2(m_server->Start(), qPrintable(m_server->ErrorText()));
+    // The next record takes the waiting ones with it.
+    writer.Record(Sample(QStringLiteral("back")));
+    writer.Flush();
+    QCOMPARE(count(), QStringLiteral("6|6"));
+    QCOMPARE(spooled(), qint64(0));
+    const HistoryWriterSummary summary = writer.Finish();
+    QCOMPARE(summary.Stored, 3);
+    QCOMPARE(summary.Spooled, 3);
+    QCOMPARE(summary.Resent, 3);
+    QCOMPARE(summary.Lost, 0);
+    QCOMPARE(summary.Waiting, qint64(0));
+}
+
+QTEST_GUILESS_MAIN(HistoryPostgresTest)
+#include "tst_historypg.moc"

@@ -1,0 +1,820 @@
+// The history store on real SQLite files: the schema it makes and how it is used, a file that
+// is not its own refused and left byte for byte as it was, every field of a record back as it
+// went in (quotes and SQL in values reaching the file as data), the filters of a listing, the
+// writer's queue and spool, and no secret anywhere in the file's bytes.
+
+#include "history/HistoryLocation.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Runs statements on an SQLite file through a connection of its own, as another program would.
+bool RawSql(const QString &path, const QStringList &statements, QStringList *rows = nullptr) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("raw-%1").arg(counter++);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &statement : statements) {
+            QSqlQuery query(db);
+            if (!ok || !query.exec(statement)) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+                ok = false;
+                break;
+            }
+            while (rows != nullptr && query.next()) {
+                QStringList columns;
+                for (int i = 0; i < query.record().count(); ++i) {
+                    columns.append(query.value(i).toString());
+                }
+                rows->append(columns.join(QLatin1Char('|')));
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QByteArray FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+HistoryLocation SqliteAt(const QString &path) {
+    HistoryLocation location;
+    location.Path = path;
+    return location;
+}
+
+HistoryRun TestRun() {
+    HistoryRun run;
+    run.Station = QStringLiteral("stanowisko-1");
+    run.Operator = QStringLiteral("technik");
+    run.ToolVersion = QStringLiteral("3.4");
+    run.Frontend = QStringLiteral("cli");
+    run.Run = QStringLiteral("00000000-0000-4000-8000-00000000aaaa");
+    return run;
+}
+
+// A record that fills every field, with texts that would break a query built by pasting.
+HistoryRecord FullRecord(const QString &id) {
+    HistoryRecord record;
+    record.Id = id;
+    record.Time =
+        QDateTime::fromString(QStringLiteral("2024-03-05T10:11:12.345Z"), Qt::ISODateWithMs);
+    record.Sequence = 7;
+    record.Station = QStringLiteral("warsztat-2");
+    record.Operator = QStringLiteral("o'brien");
+    record.ToolVersion = QStringLiteral("3.4");
+    record.Frontend = QStringLiteral("window");
+    record.Run = QStringLiteral("run-\"1\"");
+    record.Port = QStringLiteral("/dev/ttyUSB0'; DROP TABLE history_records; --");
+    record.PortName = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00");
+    record.AdapterSerial = QStringLiteral("A50285BI");
+    record.Phone = QStringLiteral("+48600100200' OR '1'='1");
+    record.DeviceCode = QStringLiteral("5678");
+    record.VersionByte = QStringLiteral("FF");
+    record.Block = BlockId::Master;
+    record.Action = HistoryAction::Restore;
+    record.Outcome = HistoryOutcome::Differs;
+    record.Reason = QStringLiteral("reads back differently:\nmaster.RoutePort[3] \"x\" → 'y'");
+    record.Changed = {
+        {QStringLiteral("master.NetTestAddress"), QStringLiteral("10.0.0.1"),
+         QStringLiteral("10.0.0.2")},
+        {QStringLiteral("slave.SimPin"), QStringLiteral("***"), QStringLiteral("***")}};
+    record.Before = QByteArrayLiteral("{\n    \"programator-profile\": 1,\n    \"master\": "
+                                      "{\"NetTestAddress\": \"10.0.0.1\"}\n}\n");
+    record.After = QStringLiteral("{\"programator-profile\": 1, \"slave\": {\"GprsApn\": "
+                                  "\"zażółć.gęślą\"}}\n")
+                       .toUtf8();
+    HashConfigurations(record);
+    record.CodeSent = true;
+    return record;
+}
+
+// A small history: three devices on two ports over three days.
+QList<HistoryRecord> Fixture() {
+    const auto make = [](const char *id, const char *time, const char *port, const char *phone,
+                         const char *code, HistoryOutcome outcome) {
+        HistoryRecord record;
+        record.Id = QLatin1String(id);
+        record.Time = QDateTime::fromString(QLatin1String(time), Qt::ISODateWithMs);
+        record.Run = QStringLiteral("r");
+        record.Port = QLatin1String(port);
+        record.PortName = QStringLiteral("/dev/serial/by-id/") + QFileInfo(record.Port).fileName();
+        record.Phone = QLatin1String(phone);
+        record.DeviceCode = QLatin1String(code);
+        record.Outcome = outcome;
+        return record;
+    };
+    return {
+        make("a1", "2024-03-01T08:00:00.000Z", "/dev/ttyUSB0", "+48600000001", "1111",
+             HistoryOutcome::Verified),
+        make("a2", "2024-03-01T08:00:05.000Z", "/dev/ttyUSB0", "+48600000001", "1111",
+             HistoryOutcome::Differs),
+        make("b1", "2024-03-02T09:00:00.000Z", "/dev/ttyUSB1", "+48600000002", "2222",
+             HistoryOutcome::Failed),
+        make("c1", "2024-03-03T10:00:00.000Z", "/dev/ttyUSB1", "+48600000003", "3333",
+             HistoryOutcome::Verified),
+        make("a3", "2024-03-03T23:59:59.999Z", "/dev/ttyUSB0", "+48600000001", "1111",
+             HistoryOutcome::Read),
+    };
+}
+
+QStringList Ids(const QList<HistoryRecord> &records) {
+    QStringList ids;
+    for (const HistoryRecord &record : records) {
+        ids.append(record.Id);
+    }
+    return ids;
+}
+
+} // namespace
+
+class HistoryStoreTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void newFileGetsSchemaOwnerOnlyAndWal();
+    void emptyFileIsMigrated();
+    void refusedFileIsLeftAsItWas_data();
+    void refusedFileIsLeftAsItWas();
+    void missingFileIsNotMadeWhenOnlyReading();
+    void recordRoundTripKeepsEveryField();
+    void sameIdIsStoredOnce();
+    void filtersSelectTheirRecords_data();
+    void filtersSelectTheirRecords();
+    void questionsUseTheirIndex_data();
+    void questionsUseTheirIndex();
+    void getFindsByIdPrefix();
+
+    void locationFromSetting_data();
+    void locationFromSetting();
+    void urlWithPasswordIsRefusedWithoutRepeatingIt();
+    void commandLineWinsOverEnvironment();
+    void defaultFolderIsSharedByWindowAndCommandLine();
+
+    void writerStoresEveryRecordFromManyThreads();
+    void refusedStoreSpoolsAndSyncDeliversOnce();
+    void recordInStoreAndSpoolIsDeliveredOnce();
+    void recorderStampsIdentityOnEarlierRecords();
+    void noSecretInTheFileBytes();
+
+private:
+    QString Path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void HistoryStoreTest::initTestCase() {
+    // Nothing of these tests lands in the user's own data folder.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void HistoryStoreTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void HistoryStoreTest::newFileGetsSchemaOwnerOnlyAndWal() {
+    const QString path = Path(QStringLiteral("sub/folder/history.sqlite"));
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+        QCOMPARE(store.Count(), qint64(0));
+    }
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QStringList rows;
+    QVERIFY(RawSql(path,
+                   {QStringLiteral("SELECT version FROM history_schema"),
+                    QStringLiteral("PRAGMA journal_mode")},
+                   &rows));
+    QCOMPARE(rows, (QStringList{QString::number(kHistorySchemaVersion), QStringLiteral("wal")}));
+}
+
+void HistoryStoreTest::emptyFileIsMigrated() {
+    const QString path = Path(QStringLiteral("empty.sqlite"));
+    QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    QCOMPARE(QFileInfo(path).size(), qint64(0));
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    // It held no schema; now it holds this program's.
+    QCOMPARE(store.SchemaVersion(), 0);
+    QVERIFY(store.Insert({FullRecord(QStringLiteral("11111111-0000-4000-8000-000000000001"))}));
+    QCOMPARE(store.Count(), qint64(1));
+    store.Close();
+    HistoryStore again;
+    QCOMPARE(again.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    QCOMPARE(again.SchemaVersion(), kHistorySchemaVersion);
+}
+
+void HistoryStoreTest::refusedFileIsLeftAsItWas_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    // A store of this program, then changed as a newer program (or damage) would leave it.
+    const QStringList ours = {
+        QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)"),
+        QStringLiteral("INSERT INTO history_schema (version) VALUES (1)"),
+        QStringLiteral("CREATE TABLE history_records (id TEXT PRIMARY KEY)"),
+    };
+    QTest::newRow("newer schema") << (ours + QStringList{QStringLiteral(
+                                                 "UPDATE history_schema SET version = 2")})
+                                  << QByteArray() << QStringLiteral("newer");
+    QTest::newRow("version table with two rows")
+        << (ours + QStringList{QStringLiteral("INSERT INTO history_schema (version) VALUES (1)")})
+        << QByteArray() << QStringLiteral("not a history store");
+    QTest::newRow("records table missing")
+        << (ours + QStringList{QStringLiteral("DROP TABLE history_records")}) << QByteArray()
+        << QStringLiteral("not a history store");
+    QTest::newRow("another program's database")
+        << QStringList{QStringLiteral("CREATE TABLE customers (name TEXT)"),
+                       QStringLiteral("INSERT INTO customers VALUES ('Kowalski')")}
+        << QByteArray() << QStringLiteral("not a history store");
+    QTest::newRow("a table named like ours, no version")
+        << QStringList{QStringLiteral("CREATE TABLE history_records (x TEXT)")} << QByteArray()
+        << QStringLiteral("not a history store");
+    QTest::newRow("text file") << QStringList()
+                               << QByteArray("id,phone\n1,+48600100200\n").repeated(200)
+                               << QStringLiteral("not a history store");
+    QByteArray damaged(8192, '\x5a');
+    damaged.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+    QTest::newRow("damaged SQLite header")
+        << QStringList() << damaged << QStringLiteral("not a history store");
+}
+
+void HistoryStoreTest::refusedFileIsLeftAsItWas() {
+    QFETCH(QStringList, statements);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = Path(QStringLiteral("other.sqlite"));
+    if (statements.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    } else {
+        QVERIFY(RawSql(path, statements));
+    }
+    const QByteArray before = FileBytes(path);
+    QVERIFY(!before.isEmpty());
+
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Refused);
+    QVERIFY2(store.Error().contains(message), qPrintable(store.Error()));
+    QVERIFY2(store.Error().contains(path), qPrintable(store.Error()));
+    QVERIFY(!store.IsOpen());
+    QCOMPARE(FileBytes(path), before);
+    // Not even a write-ahead log was started beside it.
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+
+    // The writer gives up on it for good and keeps its records elsewhere.
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Refused);
+    QCOMPARE(FileBytes(path), before);
+}
+
+void HistoryStoreTest::missingFileIsNotMadeWhenOnlyReading() {
+    const QString path = Path(QStringLiteral("none/history.sqlite"));
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path), false), HistoryStore::OpenResult::Missing);
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath()));
+}
+
+void HistoryStoreTest::recordRoundTripKeepsEveryField() {
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    const HistoryRecord record = FullRecord(QStringLiteral("0f1e2d3c-0000-4000-8000-000000000001"));
+    HistoryRecord other = FullRecord(QStringLiteral("0f1e2d3c-0000-4000-8000-000000000002"));
+    other.Phone = QStringLiteral("+48600100200");
+    other.Port = QStringLiteral("/dev/ttyUSB0");
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+        QVERIFY2(store.Insert({record, other}), qPrintable(store.Error()));
+    }
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    // The texts full of quotes reached the file as data: the table is there, and they select
+    // exactly their own record.
+    QCOMPARE(store.Count(), qint64(2));
+    HistoryFilter byPhone;
+    byPhone.Phone = record.Phone;
+    const QList<HistoryRecord> found = store.Find(byPhone);
+    QCOMPARE(found.size(), 1);
+    const HistoryRecord &back = found.constFirst();
+    QCOMPARE(back.Id, record.Id);
+    QCOMPARE(back.Time, record.Time);
+    QCOMPARE(back.Time.time().msec(), 345);
+    QCOMPARE(back.Sequence, record.Sequence);
+    QCOMPARE(back.Station, record.Station);
+    QCOMPARE(back.Operator, record.Operator);
+    QCOMPARE(back.ToolVersion, record.ToolVersion);
+    QCOMPARE(back.Frontend, record.Frontend);
+    QCOMPARE(back.Run, record.Run);
+    QCOMPARE(back.Port, record.Port);
+    QCOMPARE(back.PortName, record.PortName);
+    QCOMPARE(back.AdapterSerial, record.AdapterSerial);
+    QCOMPARE(back.Phone, record.Phone);
+    QCOMPARE(back.DeviceCode, record.DeviceCode);
+    QCOMPARE(back.VersionByte, record.VersionByte);
+    QCOMPARE(back.Block, record.Block);
+    QCOMPARE(back.Action, record.Action);
+    QCOMPARE(back.Outcome, record.Outcome);
+    QCOMPARE(back.Reason, record.Reason);
+    QCOMPARE(back.Changed, record.Changed);
+    QCOMPARE(back.Before, record.Before);
+    QCOMPARE(back.After, record.After);
+    QCOMPARE(back.BeforeSha256, HistorySha256(record.Before));
+    QCOMPARE(back.AfterSha256, HistorySha256(record.After));
+    QCOMPARE(back.CodeSent, true);
+    QCOMPARE(HistoryRecordJson(back), HistoryRecordJson(record));
+}
+
+void HistoryStoreTest::sameIdIsStoredOnce() {
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    HistoryRecord first = FullRecord(QStringLiteral("aaaaaaaa-0000-4000-8000-000000000001"));
+    QVERIFY(store.Insert({first}));
+    // Sent again, also changed on the way and beside a new one: the stored one stays.
+    HistoryRecord again = first;
+    again.Reason = QStringLiteral("sent again");
+    const HistoryRecord fresh = FullRecord(QStringLiteral("aaaaaaaa-0000-4000-8000-000000000002"));
+    QVERIFY2(store.Insert({again, fresh}), qPrintable(store.Error()));
+    QCOMPARE(store.Count(), qint64(2));
+    QCOMPARE(store.Get(first.Id)->Reason, first.Reason);
+}
+
+void HistoryStoreTest::filtersSelectTheirRecords_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<QString>("until");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QStringList>("ids");
+
+    const QString none;
+    QTest::newRow("everything, oldest first") << none << none << none << none << none << none << 0
+                                              << 0 << QStringList{"a1", "a2", "b1", "c1", "a3"};
+    QTest::newRow("port path") << "/dev/ttyUSB1" << none << none << none << none << none << 0 << 0
+                               << QStringList{"b1", "c1"};
+    QTest::newRow("port by-id name") << "/dev/serial/by-id/ttyUSB0" << none << none << none << none
+                                     << none << 0 << 0 << QStringList{"a1", "a2", "a3"};
+    QTest::newRow("phone") << none << "+48600000001" << none << none << none << none << 0 << 0
+                           << QStringList{"a1", "a2", "a3"};
+    QTest::newRow("device code") << none << none << "2222" << none << none << none << 0 << 0
+                                 << QStringList{"b1"};
+    QTest::newRow("outcome") << none << none << none << "verified" << none << none << 0 << 0
+                             << QStringList{"a1", "c1"};
+    QTest::newRow("since, inclusive") << none << none << none << none << "2024-03-02T09:00:00.000Z"
+                                      << none << 0 << 0 << QStringList{"b1", "c1", "a3"};
+    QTest::newRow("until, exclusive")
+        << none << none << none << none << none << "2024-03-02T09:00:00.000Z" << 0 << 0
+        << QStringList{"a1", "a2"};
+    QTest::newRow("a day, given in another zone")
+        << none << none << none << none << "2024-03-03T01:00:00.000+01:00"
+        << "2024-03-04T01:00:00.000+01:00" << 0 << 0 << QStringList{"c1", "a3"};
+    QTest::newRow("last two, still oldest first")
+        << none << none << none << none << none << none << 2 << 0 << QStringList{"c1", "a3"};
+    QTest::newRow("last of a phone")
+        << none << "+48600000001" << none << none << none << none << 1 << 0 << QStringList{"a3"};
+    QTest::newRow("first two") << none << none << none << none << none << none << 0 << 2
+                               << QStringList{"a1", "a2"};
+    QTest::newRow("everything at once")
+        << "/dev/ttyUSB0"
+        << "+48600000001"
+        << "1111"
+        << "differs"
+        << "2024-03-01T00:00:00.000Z"
+        << "2024-03-02T00:00:00.000Z" << 5 << 0 << QStringList{"a2"};
+    QTest::newRow("quotes are data, not SQL")
+        << none << "' OR '1'='1" << none << none << none << none << 0 << 0 << QStringList{};
+    QTest::newRow("a port that is SQL")
+        << "x' OR port LIKE '%" << none << none << none << none << none << 0 << 0 << QStringList{};
+}
+
+void HistoryStoreTest::filtersSelectTheirRecords() {
+    QFETCH(QString, port);
+    QFETCH(QString, phone);
+    QFETCH(QString, code);
+    QFETCH(QString, outcome);
+    QFETCH(QString, since);
+    QFETCH(QString, until);
+    QFETCH(int, last);
+    QFETCH(int, first);
+    QFETCH(QStringList, ids);
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QList<HistoryRecord> fixture = Fixture();
+    // Stored out of order: the listing sorts by time.
+    std::reverse(fixture.begin(), fixture.end());
+    QVERIFY2(store.Insert(fixture), qPrintable(store.Error()));
+    HistoryFilter filter;
+    filter.Port = port;
+    filter.Phone = phone;
+    filter.DeviceCode = code;
+    if (!outcome.isEmpty()) {
+        filter.Outcome = HistoryOutcomeFromName(outcome);
+        QVERIFY(filter.Outcome.has_value());
+    }
+    filter.Since = QDateTime::fromString(since, Qt::ISODateWithMs);
+    filter.Until = QDateTime::fromString(until, Qt::ISODateWithMs);
+    filter.Last = last;
+    filter.First = first;
+    QCOMPARE(Ids(store.Find(filter)), ids);
+    QCOMPARE(store.Count(), qint64(Fixture().size()));
+}
+
+void HistoryStoreTest::questionsUseTheirIndex_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("phone") << "phone = '1'"
+                           << "history_records_phone";
+    QTest::newRow("port") << "port = '1'"
+                          << "history_records_port";
+    QTest::newRow("time") << "recorded_at >= '2024'"
+                          << "history_records_time";
+}
+
+// A million records answer a question by phone in milliseconds only through an index; without
+// it every question reads the whole file.
+void HistoryStoreTest::questionsUseTheirIndex() {
+    QFETCH(QString, where);
+    QFETCH(QString, index);
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    }
+    QStringList plan;
+    QVERIFY(RawSql(path,
+                   {QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM history_records WHERE ") +
+                    where + QStringLiteral(" ORDER BY recorded_at")},
+                   &plan));
+    QVERIFY2(plan.join(QLatin1Char('\n')).contains(index),
+             qPrintable(plan.join(QLatin1Char('\n'))));
+}
+
+void HistoryStoreTest::getFindsByIdPrefix() {
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QVERIFY(store.Insert({FullRecord(QStringLiteral("abcd1234-0000-4000-8000-000000000001")),
+                          FullRecord(QStringLiteral("abcd5678-0000-4000-8000-000000000002"))}));
+    QCOMPARE(store.Get(QStringLiteral("abcd1234-0000-4000-8000-000000000001"))->Id,
+             QStringLiteral("abcd1234-0000-4000-8000-000000000001"));
+    QCOMPARE(store.Get(QStringLiteral("ABCD5"))->Id,
+             QStringLiteral("abcd5678-0000-4000-8000-000000000002"));
+    QVERIFY(!store.Get(QStringLiteral("abcd")).has_value());
+    QVERIFY2(store.Error().contains(QLatin1String("more than one")), qPrintable(store.Error()));
+    QVERIFY(!store.Get(QStringLiteral("ffff")).has_value());
+    QVERIFY(store.Error().contains(QLatin1String("no record")));
+    // A wildcard is not an id: it must not select a record by LIKE.
+    QVERIFY(!store.Get(QStringLiteral("%")).has_value());
+    QVERIFY(!store.Get(QStringLiteral("_bcd1234")).has_value());
+}
+
+void HistoryStoreTest::locationFromSetting_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("refused");
+
+    const int off = static_cast<int>(HistoryLocation::Kind::Off);
+    const int sqlite = static_cast<int>(HistoryLocation::Kind::Sqlite);
+    const int postgres = static_cast<int>(HistoryLocation::Kind::Postgres);
+    const QString none;
+    QTest::newRow("default") << "" << sqlite << DefaultHistoryPath() << none << none << 5432 << none
+                             << false;
+    QTest::newRow("off") << "off" << off << none << none << none << 5432 << none << false;
+    QTest::newRow("file") << "/srv/history/h.sqlite" << sqlite << "/srv/history/h.sqlite" << none
+                          << none << 5432 << none << false;
+    QTest::newRow("file, untidy") << "/srv//history/../h.sqlite" << sqlite << "/srv/h.sqlite"
+                                  << none << none << 5432 << none << false;
+    QTest::newRow("server") << "postgresql://anna@db.example:5433/fleet" << postgres << none
+                            << "anna"
+                            << "db.example" << 5433 << "fleet" << false;
+    QTest::newRow("server, default port")
+        << "postgresql://anna@10.1.2.3/fleet" << postgres << none << "anna"
+        << "10.1.2.3" << 5432 << "fleet" << false;
+    QTest::newRow("server, no user") << "postgresql://db.example/fleet" << postgres << none << none
+                                     << "db.example" << 5432 << "fleet" << false;
+    QTest::newRow("no database") << "postgresql://anna@db.example" << 0 << none << none << none << 0
+                                 << none << true;
+    QTest::newRow("no host") << "postgresql://anna@/fleet" << 0 << none << none << none << 0 << none
+                             << true;
+    QTest::newRow("options") << "postgresql://anna@db/fleet?sslmode=disable" << 0 << none << none
+                             << none << 0 << none << true;
+    QTest::newRow("another server")
+        << "mysql://anna@db/fleet" << 0 << none << none << none << 0 << none << true;
+}
+
+void HistoryStoreTest::locationFromSetting() {
+    QFETCH(QString, value);
+    QFETCH(int, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, user);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, database);
+    QFETCH(bool, refused);
+    try {
+        const HistoryLocation location = ParseHistoryLocation(value);
+        QVERIFY2(!refused, "accepted");
+        QCOMPARE(static_cast<int>(location.Type), kind);
+        QCOMPARE(location.Path, path);
+        QCOMPARE(location.User, user);
+        QCOMPARE(location.Host, host);
+        QCOMPARE(location.Port, port);
+        QCOMPARE(location.Database, database);
+    } catch (const HistoryLocationError &error) {
+        QVERIFY2(refused, qPrintable(error.Message));
+        QVERIFY(error.Message.contains(QLatin1String("postgresql://user@host")));
+    }
+}
+
+void HistoryStoreTest::urlWithPasswordIsRefusedWithoutRepeatingIt() {
+    for (const QString &value :
+         {QStringLiteral("postgresql://anna:Sekret-Hasla@db.example/fleet"),
+          QStringLiteral("postgresql://anna:@db.example/fleet"),
+          QStringLiteral("postgresql://anna:Sekret-Hasla@db.example:5432")}) {
+        try {
+            ParseHistoryLocation(value);
+            QFAIL(qPrintable(QStringLiteral("accepted a password: ") + value));
+        } catch (const HistoryLocationError &error) {
+            QVERIFY2(error.Message.contains(QLatin1String("password")), qPrintable(error.Message));
+            QVERIFY(!error.Message.contains(QLatin1String("Sekret")));
+            QVERIFY(!error.Message.contains(QLatin1String("anna")));
+        }
+    }
+}
+
+void HistoryStoreTest::commandLineWinsOverEnvironment() {
+    qputenv("PROGRAMATOR_HISTORY", "off");
+    QVERIFY(HistoryLocationFromEnvironment().IsOff());
+    QCOMPARE(HistoryLocationFromEnvironment(QStringLiteral("/tmp/h.sqlite")).Path,
+             QStringLiteral("/tmp/h.sqlite"));
+    qputenv("PROGRAMATOR_HISTORY", "/tmp/env.sqlite");
+    QVERIFY(HistoryLocationFromEnvironment(QStringLiteral("off")).IsOff());
+    QCOMPARE(HistoryLocationFromEnvironment().Path, QStringLiteral("/tmp/env.sqlite"));
+    qunsetenv("PROGRAMATOR_HISTORY");
+    QCOMPARE(HistoryLocationFromEnvironment().Path, DefaultHistoryPath());
+}
+
+void HistoryStoreTest::defaultFolderIsSharedByWindowAndCommandLine() {
+    const QString saved = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("programator-cli"));
+    const QString cli = DefaultHistoryPath();
+    QCoreApplication::setApplicationName(QStringLiteral("Programator"));
+    const QString window = DefaultHistoryPath();
+    QCoreApplication::setApplicationName(saved);
+    QCOMPARE(cli, window);
+    QVERIFY2(cli.endsWith(QLatin1String("/programator/history.sqlite")), qPrintable(cli));
+    QCOMPARE(QFileInfo(DefaultSpoolPath()).absolutePath(), QFileInfo(cli).absolutePath());
+    QCOMPARE(QFileInfo(DefaultSpoolPath()).fileName(), QStringLiteral("history-spool.sqlite"));
+}
+
+void HistoryStoreTest::writerStoresEveryRecordFromManyThreads() {
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool.sqlite")), TestRun());
+    writer.Start();
+    constexpr int kThreads = 4;
+    constexpr int kEach = 250;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&writer, t] {
+            for (int i = 0; i < kEach; ++i) {
+                HistoryRecord record;
+                record.Port = QStringLiteral("/dev/ttyUSB%1").arg(t);
+                record.Reason = QString::number(i);
+                writer.Record(record);
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    // Finish, not a pause: what was handed over is stored before it returns.
+    const HistoryWriterSummary summary = writer.Finish();
+    QCOMPARE(summary.Stored, kThreads * kEach);
+    QCOMPARE(summary.Spooled, 0);
+    QCOMPARE(summary.Lost, 0);
+    QVERIFY(summary.Problem.isEmpty());
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("spool.sqlite"))));
+
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    const QList<HistoryRecord> records = store.Find({});
+    QCOMPARE(records.size(), kThreads * kEach);
+    QSet<QString> ids;
+    QSet<int> sequences;
+    for (const HistoryRecord &record : records) {
+        ids.insert(record.Id);
+        sequences.insert(record.Sequence);
+        QCOMPARE(record.Run, TestRun().Run);
+        QCOMPARE(record.Station, TestRun().Station);
+        QCOMPARE(record.Operator, TestRun().Operator);
+        QCOMPARE(record.Frontend, QStringLiteral("cli"));
+        QVERIFY(!QUuid::fromString(record.Id).isNull());
+    }
+    QCOMPARE(ids.size(), kThreads * kEach);
+    QCOMPARE(sequences.size(), kThreads * kEach);
+}
+
+void HistoryStoreTest::refusedStoreSpoolsAndSyncDeliversOnce() {
+    const QString foreign = Path(QStringLiteral("foreign.sqlite"));
+    QVERIFY(RawSql(foreign, {QStringLiteral("CREATE TABLE customers (name TEXT)")}));
+    const QByteArray foreignBytes = FileBytes(foreign);
+    const QString spoolPath = Path(QStringLiteral("spool.sqlite"));
+    QString problemSeen;
+    {
+        HistoryWriter writer(SqliteAt(foreign), spoolPath, TestRun());
+        writer.SetProblemHandler([&](const QString &problem) { problemSeen = problem; });
+        writer.Start();
+        for (int i = 0; i < 3; ++i) {
+            writer.Record(FullRecord(QString()));
+        }
+        const HistoryWriterSummary summary = writer.Finish();
+        QCOMPARE(summary.Stored, 0);
+        QCOMPARE(summary.Spooled, 3);
+        QCOMPARE(summary.Lost, 0);
+        QCOMPARE(summary.Waiting, qint64(3));
+        QCOMPARE(summary.SpoolPath, spoolPath);
+        QVERIFY2(summary.Problem.contains(QLatin1String("not a history store")),
+                 qPrintable(summary.Problem));
+    }
+    QCOMPARE(problemSeen.isEmpty(), false);
+    QCOMPARE(FileBytes(foreign), foreignBytes);
+
+    HistoryStore spool;
+    QCOMPARE(spool.Open(SqliteAt(spoolPath), false), HistoryStore::OpenResult::Opened);
+    const QStringList spooled = Ids(spool.Find({}));
+    QCOMPARE(spooled.size(), 3);
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("good.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QString error;
+    QCOMPARE(SyncSpool(store, spool, &error), 3);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(SyncSpool(store, spool, &error), 0);
+    QCOMPARE(spool.Count(), qint64(0));
+    QCOMPARE(Ids(store.Find({})), spooled);
+}
+
+// A sync cut off between storing and taking out of the spool leaves a record in both; the next
+// sync must not store it twice.
+void HistoryStoreTest::recordInStoreAndSpoolIsDeliveredOnce() {
+    HistoryStore store;
+    HistoryStore spool;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QCOMPARE(spool.Open(SqliteAt(Path(QStringLiteral("spool.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    const HistoryRecord both = FullRecord(QStringLiteral("b0b0b0b0-0000-4000-8000-000000000001"));
+    const HistoryRecord spooledOnly =
+        FullRecord(QStringLiteral("b0b0b0b0-0000-4000-8000-000000000002"));
+    QVERIFY(store.Insert({both}));
+    QVERIFY(spool.Insert({both, spooledOnly}));
+    QString error;
+    QCOMPARE(SyncSpool(store, spool, &error), 2);
+    QCOMPARE(store.Count(), qint64(2));
+    QCOMPARE(spool.Count(), qint64(0));
+}
+
+void HistoryStoreTest::recorderStampsIdentityOnEarlierRecords() {
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool.sqlite")), TestRun());
+    writer.Start();
+    {
+        HistoryRecorder recorder(&writer, QStringLiteral("/dev/ttyUSB3"), QStringLiteral("FT01"));
+        HistoryRecord encoder;
+        encoder.Block = BlockId::Encoder;
+        recorder.Add(encoder);
+        ProgramState state;
+        state.Slave.PhoneNumber = QStringLiteral("+48600100200");
+        state.Slave.DeviceCode = QStringLiteral("5678");
+        state.Slave.EncoderVersion = QStringLiteral("FF");
+        recorder.NoteIdentity(state);
+        HistoryRecord slave;
+        slave.Block = BlockId::Slave;
+        recorder.Add(slave);
+        // Nothing reaches the writer before the device's job ends.
+        writer.Flush();
+        HistoryStore store;
+        QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+        QCOMPARE(store.Count(), qint64(0));
+    }
+    writer.Finish();
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    const QList<HistoryRecord> records = store.Find({});
+    QCOMPARE(records.size(), 2);
+    for (const HistoryRecord &record : records) {
+        QCOMPARE(record.Phone, QStringLiteral("+48600100200"));
+        QCOMPARE(record.DeviceCode, QStringLiteral("5678"));
+        QCOMPARE(record.VersionByte, QStringLiteral("FF"));
+        QCOMPARE(record.Port, QStringLiteral("/dev/ttyUSB3"));
+        QCOMPARE(record.AdapterSerial, QStringLiteral("FT01"));
+        QVERIFY(record.Time.isValid());
+    }
+    QCOMPARE(records.at(0).Block, BlockId::Encoder);
+    QCOMPARE(records.at(1).Block, BlockId::Slave);
+}
+
+// The PIN and the password of a slave write, before and after, and their hashes: none of them
+// may be anywhere in the store's files, the write-ahead log included.
+void HistoryStoreTest::noSecretInTheFileBytes() {
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    ProgramState before;
+    SlaveSettings &slave = before.Slave;
+    slave.GprsApn = QStringLiteral("internet");
+    slave.GprsIp = QStringLiteral("10.0.0.10");
+    slave.SimPin = QStringLiteral("907531");
+    slave.PhoneNumber = QStringLiteral("+48600100200");
+    slave.GprsUser = QStringLiteral("gprs");
+    slave.GprsPassword = QStringLiteral("Stare-Haslo-1");
+    slave.DriftLength = QStringLiteral("100");
+    slave.DriftWidth = QStringLiteral("50");
+    slave.AutosaveTime = QStringLiteral("240");
+    slave.Odometer = QStringLiteral("0");
+    ProgramState after = before;
+    after.Slave.SimPin = QStringLiteral("864208");
+    after.Slave.GprsPassword = QStringLiteral("Nowe-Haslo-2");
+    after.Slave.GprsApn = QStringLiteral("fleet.example");
+    const QList<FieldDifference> changes = Compare(before.Slave, after.Slave, false);
+    QCOMPARE(changes.size(), 3);
+
+    {
+        HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool.sqlite")), TestRun());
+        writer.Start();
+        HistoryRecorder recorder(&writer, QStringLiteral("/dev/ttyUSB0"));
+        HistoryRecord record;
+        record.Block = BlockId::Slave;
+        record.Action = HistoryAction::Write;
+        record.Outcome = HistoryOutcome::Verified;
+        record.Changed = HistoryChanges(changes);
+        record.Before = BlockProfileText(BlockId::Slave, before, false);
+        record.After = BlockProfileText(BlockId::Slave, after, false);
+        recorder.NoteIdentity(after);
+        recorder.Add(record);
+        recorder.Flush();
+        writer.Finish();
+    }
+    QByteArray bytes;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        bytes += FileBytes(path + suffix);
+    }
+    QVERIFY(bytes.contains("fleet.example"));
+    QVERIFY(bytes.contains(R"("key":"slave.SimPin","new":"***","old":"***")"));
+    for (const QByteArray &secret : {QByteArray("907531"), QByteArray("864208"),
+                                     QByteArray("Stare-Haslo-1"), QByteArray("Nowe-Haslo-2")}) {
+        QVERIFY2(!bytes.contains(secret), secret.constData());
+        const QByteArray digest = QCryptographicHash::hash(secret, QCryptographicHash::Sha256);
+        QVERIFY2(!bytes.contains(digest.toHex()), secret.constData());
+        QVERIFY2(!bytes.contains(digest), secret.constData());
+    }
+    // Neither key of a profile written with secrets.
+    QVERIFY(!bytes.contains("\"SimPin\": "));
+    QVERIFY(!bytes.contains("\"GprsPassword\": "));
+}
+
+QTEST_GUILESS_MAIN(HistoryStoreTest)
+#include "tst_historystore.moc"
