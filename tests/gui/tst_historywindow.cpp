@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -140,6 +141,8 @@ private:
     std::unique_ptr<Programator> m_app;
     // The change lines the edits of Run should leave in the next write's record.
     QStringList m_editedChanges;
+    // The PIN the last edit typed, other than the device's.
+    QString m_typedPin;
 };
 
 void HistoryWindowTest::initTestCase() {
@@ -158,6 +161,7 @@ void HistoryWindowTest::init() {
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("data"))));
     QVERIFY(m_sim->SetFault(QStringLiteral("none")));
     m_editedChanges.clear();
+    m_typedPin.clear();
 }
 
 void HistoryWindowTest::cleanup() {
@@ -203,12 +207,18 @@ void HistoryWindowTest::Run(const QStringList &steps) {
             // A text no write can carry: the write is refused before anything is sent.
             state.Master.RoutePort[3] = QStringLiteral("abc");
         } else if (step == QStringLiteral("edit:GprsApn")) {
+            // The simulated device keeps what an earlier test wrote to it.
+            const QString other = state.Slave.GprsApn == QStringLiteral("inny.apn")
+                                      ? QStringLiteral("drugi.apn")
+                                      : QStringLiteral("inny.apn");
             m_editedChanges.append(
-                QStringLiteral("slave.GprsApn: %1 → inny.apn").arg(state.Slave.GprsApn));
-            state.Slave.GprsApn = QStringLiteral("inny.apn");
+                QStringLiteral("slave.GprsApn: %1 → %2").arg(state.Slave.GprsApn, other));
+            state.Slave.GprsApn = other;
         } else if (step == QStringLiteral("edit:SimPin")) {
             m_editedChanges.append(QStringLiteral("slave.SimPin: *** → ***"));
-            state.Slave.SimPin = QStringLiteral("8642");
+            m_typedPin = state.Slave.SimPin == QStringLiteral("8642") ? QStringLiteral("7531")
+                                                                      : QStringLiteral("8642");
+            state.Slave.SimPin = m_typedPin;
         } else {
             QPushButton *button = Button(step);
             QVERIFY2(button != nullptr && button->isEnabled(), qPrintable(step));
@@ -350,7 +360,9 @@ void HistoryWindowTest::windowRecordsItsReadsAndWrites() {
     const QByteArray bytes =
         FileBytes(HistoryPath()) + FileBytes(HistoryPath() + QStringLiteral("-wal"));
     QVERIFY(!bytes.isEmpty());
-    QVERIFY(!bytes.contains("8642"));
+    if (!m_typedPin.isEmpty()) {
+        QVERIFY(!bytes.contains(m_typedPin.toUtf8()));
+    }
 }
 
 void HistoryWindowTest::dialogListsThisDevicesRecordsNewestFirst_data() {
@@ -446,7 +458,7 @@ void HistoryWindowTest::loadLaysTheChosenRecordOverTheBlocksRead_data() {
     // The record holds no secret: the PIN typed in the window stays, the rest goes back.
     QTest::newRow("a slave read keeps the secrets typed")
         << QStringList{} << QStringList{"Button14", "edit:SimPin", "edit:GprsApn"}
-        << "odczyt|Slave|odczytano" << QStringList{"slave.GprsApn: inny.apn → internet"};
+        << "odczyt|Slave|odczytano" << QStringList{"%undo"};
     QTest::newRow("what the device already holds")
         << QStringList{} << QStringList{"Button8"} << "odczyt|Master|odczytano"
         << QStringList{"Bez zmian: wpis historii zgadza się z odczytanymi danymi"};
@@ -469,14 +481,21 @@ void HistoryWindowTest::loadLaysTheChosenRecordOverTheBlocksRead() {
     }
     StartSession(HistoryPath());
     Run(steps);
+    // The values each edit replaced: "encoder.GpsMode: 0 → 1" undone, for each edit the record
+    // can undo (it holds no secret).
+    QHash<QString, QString> read;
     if (lines == QStringList{QStringLiteral("%undo")}) {
-        // "encoder.GpsMode: 0 → 1" undone.
-        const QString edit = m_editedChanges.first();
-        const QString key = edit.section(QStringLiteral(": "), 0, 0);
-        const QString values = edit.section(QStringLiteral(": "), 1);
-        lines = QStringList{QStringLiteral("%1: %2 → %3")
-                                .arg(key, values.section(QStringLiteral(" → "), 1),
-                                     values.section(QStringLiteral(" → "), 0, 0))};
+        lines.clear();
+        for (const QString &edit : std::as_const(m_editedChanges)) {
+            const QString key = edit.section(QStringLiteral(": "), 0, 0);
+            const QString values = edit.section(QStringLiteral(": "), 1);
+            const QString old = values.section(QStringLiteral(" → "), 0, 0);
+            if (old != QStringLiteral("***")) {
+                read.insert(key, old);
+                lines.append(QStringLiteral("%1: %2 → %3")
+                                 .arg(key, values.section(QStringLiteral(" → "), 1), old));
+            }
+        }
     }
     const ProgramState before = m_app->State();
     const QStringList enabled = Enabled();
@@ -505,19 +524,20 @@ void HistoryWindowTest::loadLaysTheChosenRecordOverTheBlocksRead() {
     const ProgramState &after = m_app->State();
     // The secrets were never in the record; whatever is typed stays.
     QCOMPARE(after.Slave.SimPin, before.Slave.SimPin);
+    if (!m_typedPin.isEmpty()) {
+        QCOMPARE(after.Slave.SimPin, m_typedPin);
+    }
     QCOMPARE(after.Slave.GprsPassword, before.Slave.GprsPassword);
     if (chosen.contains(QStringLiteral("|Master|")) && !steps.contains(QStringLiteral("Button8"))) {
         QVERIFY(after.Master == before.Master);
     }
-    if (chosen.contains(QStringLiteral("|GPS|"))) {
-        // The value the read found, before the edit.
-        QCOMPARE(after.Encoder.GpsMode, m_editedChanges.first()
-                                            .section(QStringLiteral(": "), 1)
-                                            .section(QLatin1Char(' '), 0, 0)
-                                            .toInt());
+    // The values the read found are back.
+    if (read.contains(QStringLiteral("encoder.GpsMode"))) {
+        QCOMPARE(QString::number(after.Encoder.GpsMode),
+                 read.value(QStringLiteral("encoder.GpsMode")));
     }
-    if (chosen.contains(QStringLiteral("|Slave|"))) {
-        QCOMPARE(after.Slave.GprsApn, QStringLiteral("internet"));
+    if (read.contains(QStringLiteral("slave.GprsApn"))) {
+        QCOMPARE(after.Slave.GprsApn, read.value(QStringLiteral("slave.GprsApn")));
     }
 }
 
@@ -586,13 +606,19 @@ void HistoryWindowTest::unusableStoreIsOneLineAndTheWindowWorksOn() {
         }
         return lines;
     };
+    // A read at once: the line comes while it talks to the device, and follows its lines.
+    Run({QStringLiteral("Button1")});
     QTRY_COMPARE(problems().size(), 1);
-    QVERIFY2(problems().first().contains(named), qPrintable(problems().first()));
-    QVERIFY(!problems().first().contains(QStringLiteral("tajne55")));
+    const QStringList log = Log();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0), QStringLiteral("Programowanie - Odczyt GPS"));
+    QVERIFY2(log.at(1).startsWith(QStringLiteral("Poprawnie odczytane")), qPrintable(log.at(1)));
+    QVERIFY2(log.at(2).startsWith(kProblem) && log.at(2).contains(named), qPrintable(log.at(2)));
+    QVERIFY(!log.at(2).contains(QStringLiteral("tajne55")));
     QCOMPARE(Button(QStringLiteral("HistoryButton"))->isEnabled(), listable);
 
     // The window works on; the records that follow add no second line.
-    Run({QStringLiteral("Button1"), QStringLiteral("edit:GpsMode"), QStringLiteral("Button2")});
+    Run({QStringLiteral("edit:GpsMode"), QStringLiteral("Button2")});
     QCOMPARE(Log().last(), QStringLiteral("Poprawnie zapisane dane GPS"));
     m_app->History().WaitForWriter();
     QTest::qWait(50);
