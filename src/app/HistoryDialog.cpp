@@ -4,7 +4,6 @@
 
 #include "ui/FieldCaptions.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -173,12 +172,10 @@ void HistoryDialog::Fill(const HistoryLocation &location, const DeviceListing &l
     {
         // A connection of this thread, for this listing alone: the writer's belongs to its own.
         HistoryStore store;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         const HistoryStore::OpenResult opened = store.Open(location, false);
         if (opened == HistoryStore::OpenResult::Opened) {
             records = store.Find(listing.Filter);
         }
-        QApplication::restoreOverrideCursor();
         if (opened == HistoryStore::OpenResult::Missing) {
             m_ui->HistoryNoteLabel->setText(QStringLiteral("Historia jest jeszcze pusta."));
             return;

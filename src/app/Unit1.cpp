@@ -461,9 +461,12 @@ void TForm1::HistoryButtonClick() {
     if (CommandRunning() || m_history == nullptr || !m_history->Available()) {
         return;
     }
-    // The records of the command just ended may still be on their way to the store.
+    // The records of the command just ended may still be on their way to the store; then the
+    // dialog reads it through a connection of this thread.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_history->WaitForWriter();
     HistoryDialog dialog(m_history->Location(), m_history->Listing(CurrentPort()), this);
+    QApplication::restoreOverrideCursor();
     if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) {
         return;
     }
