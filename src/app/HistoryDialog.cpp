@@ -6,8 +6,10 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -169,12 +171,16 @@ HistoryDialog::~HistoryDialog() = default;
 void HistoryDialog::Fill(const HistoryLocation &location, const DeviceListing &listing) {
     m_ui->HistoryDeviceLabel->setText(QStringLiteral("Urządzenie: %1").arg(listing.Words));
     QList<HistoryRecord> records;
+    QList<HistoryRecord> sessionRecords;
     {
         // A connection of this thread, for this listing alone: the writer's belongs to its own.
         HistoryStore store;
         const HistoryStore::OpenResult opened = store.Open(location, false);
         if (opened == HistoryStore::OpenResult::Opened) {
             records = store.Find(listing.Filter);
+            if (!listing.Run.isEmpty() && store.Error().isEmpty()) {
+                sessionRecords = store.Find(listing.SessionFilter);
+            }
         }
         if (opened == HistoryStore::OpenResult::Missing) {
             m_ui->HistoryNoteLabel->setText(QStringLiteral("Historia jest jeszcze pusta."));
@@ -193,6 +199,25 @@ void HistoryDialog::Fill(const HistoryLocation &location, const DeviceListing &l
                                          return record.Station != listing.Station;
                                      }),
                       records.end());
+    }
+    if (!listing.Run.isEmpty()) {
+        QSet<QString> listed;
+        for (const HistoryRecord &record : std::as_const(records)) {
+            listed.insert(record.Id);
+        }
+        for (const HistoryRecord &record : std::as_const(sessionRecords)) {
+            if (record.Run == listing.Run && !listed.contains(record.Id)) {
+                records.append(record);
+            }
+        }
+        // The store's own order: time, then run, then the place in the run.
+        std::sort(
+            records.begin(), records.end(), [](const HistoryRecord &a, const HistoryRecord &b) {
+                return std::tie(a.Time, a.Run, a.Sequence) < std::tie(b.Time, b.Run, b.Sequence);
+            });
+        if (listing.Filter.Last > 0 && records.size() > listing.Filter.Last) {
+            records.erase(records.begin(), records.end() - listing.Filter.Last);
+        }
     }
     // Newest first: the operation just done is the one looked for most often.
     std::reverse(records.begin(), records.end());

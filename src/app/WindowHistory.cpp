@@ -121,14 +121,19 @@ DeviceListing WindowHistory::Listing(const QString &port) const {
     const bool sameDevice = m_identity.has_value() && port == m_recorderPort;
     const QString phone = sameDevice ? m_identity->Slave.PhoneNumber.trimmed() : QString();
     const QString deviceCode = sameDevice ? m_identity->Slave.DeviceCode.trimmed() : QString();
-    if (!phone.isEmpty()) {
-        listing.Filter.Phone = m_identity->Slave.PhoneNumber;
-        listing.Words = QStringLiteral("telefon %1").arg(phone);
-        return listing;
-    }
-    if (!deviceCode.isEmpty()) {
-        listing.Filter.DeviceCode = m_identity->Slave.DeviceCode;
-        listing.Words = QStringLiteral("kod urządzenia %1").arg(deviceCode);
+    if (!phone.isEmpty() || !deviceCode.isEmpty()) {
+        if (!phone.isEmpty()) {
+            listing.Filter.Phone = m_identity->Slave.PhoneNumber;
+            listing.Words = QStringLiteral("telefon %1").arg(phone);
+        } else {
+            listing.Filter.DeviceCode = m_identity->Slave.DeviceCode;
+            listing.Words = QStringLiteral("kod urządzenia %1").arg(deviceCode);
+        }
+        if (m_writer) {
+            listing.Run = m_writer->Run().Run;
+            listing.SessionFilter.Port = port;
+            listing.SessionFilter.Last = kListedRecords;
+        }
         return listing;
     }
     listing.Words = QStringLiteral("port %1").arg(port);

@@ -43,10 +43,14 @@ struct WindowOperation {
 HistoryRecord WindowRecord(const WindowOperation &operation, const CommandResult &result);
 
 // The records the dialog lists for one device: those the filter selects, of this station
-// alone when Station is not empty.
+// alone when Station is not empty; and with them, when Run is not empty, the records of that
+// window session through the port SessionFilter names: the blocks read before the slave, which
+// were recorded before the device's telephone number was known.
 struct DeviceListing {
     HistoryFilter Filter;
     QString Station;
+    QString Run;
+    HistoryFilter SessionFilter;
     // How the device is named in the dialog: "telefon 48600100200", "port /dev/ttyUSB0".
     QString Words;
 };
@@ -85,9 +89,10 @@ public:
     void WaitForWriter();
 
     // Which records the "Historia…" dialog lists for the device behind `port`: those of the
-    // slave's telephone number once a slave read has shown one, else of its device code, else
-    // those made through this port at this station (through its by-id name at any station,
-    // when the adapter has one, as that name is the adapter's own).
+    // slave's telephone number once a slave read has shown one, else of its device code (with
+    // this session's own records of the device), else those made through this port at this
+    // station (through its by-id name at any station, when the adapter has one, as that name
+    // is the adapter's own).
     DeviceListing Listing(const QString &port) const;
 
 Q_SIGNALS:

@@ -379,6 +379,13 @@ void HistoryWindowTest::dialogListsThisDevicesRecordsNewestFirst_data() {
         << QStringList{"Button14", "Button8", "fault:bad-check", "Button1"} << "telefon " + kPhone
         << QStringList{"odczyt|GPS|błąd|", "odczyt|Master|odczytano|", "odczyt|Slave|odczytano|",
                        "zapis|Slave|zapisano|slave.GprsApn: stary.apn → internet"};
+    // The blocks read in the buttons' order: those before the slave read were recorded before
+    // the window knew the telephone number; they are this device's all the same.
+    QTest::newRow("by telephone, blocks read before the slave")
+        << QStringList{"Button1", "Button8", "Button14"} << "telefon " + kPhone
+        << QStringList{"odczyt|Slave|odczytano|", "odczyt|Master|odczytano|",
+                       "odczyt|GPS|odczytano|",
+                       "zapis|Slave|zapisano|slave.GprsApn: stary.apn → internet"};
 }
 
 void HistoryWindowTest::dialogListsThisDevicesRecordsNewestFirst() {
