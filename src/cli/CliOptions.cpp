@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "HistoryCommand.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 
@@ -24,6 +25,11 @@ const char kDescription[] =
     "  write --port DEV PROFILE    write a profile's blocks, then read them back to verify\n"
     "  verify --port DEV PROFILE   compare the device with a profile\n"
     "  diff A.json B.json          compare two profiles\n"
+    "  history                     list the recorded operations (filters: --port, --phone,\n"
+    "                              --device-code, --since, --until, --outcome, --last)\n"
+    "  history show ID [--after]   the configuration before (after) a record, as a profile\n"
+    "  history --sync              send the records waiting in the spool to the store\n"
+    "  restore --port DEV --from ID  write the configuration the device had before record ID\n"
     "\n"
     "Many devices at once: give --port several times or --ports-from FILE, or --watch a\n"
     "pattern such as '/dev/ttyUSB*' to handle each device as it is plugged in. --vars FILE.csv\n"
@@ -45,6 +51,10 @@ const char kDescription[] =
     "  PROGRAMATOR_NEW_CODE      the code the encoder and master writes give the device\n"
     "                            (default: the current one)\n"
     "  PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)\n"
+    "  PROGRAMATOR_HISTORY       where reads, writes, verifies and restores are recorded: a\n"
+    "                            file, postgresql://user@host[:port]/dbname (the password\n"
+    "                            from ~/.pgpass or PGPASSWORD) or off (default: history.sqlite\n"
+    "                            in the application data folder)\n"
     "\n"
     "Access codes are taken from the environment only, never from the command line: other\n"
     "users can read a process's arguments.";
@@ -157,8 +167,10 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         QStringLiteral("FILE"));
     parser.addOptions({port, block, output, secrets, dryRun, noVerify, force, json, trace,
                        portsFrom, vars, watch, report});
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("ports, read, write, verify or diff."));
+    parser.addOptions(HistoryCommandLineOptions());
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("ports, read, write, verify, diff, history or restore."));
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("The profile (write, verify) or two (diff)."),
                                  QStringLiteral("[files...]"));
@@ -189,6 +201,12 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         options.Command = CliCommand::Verify;
     } else if (command == QLatin1String("diff")) {
         options.Command = CliCommand::Diff;
+    } else if (command == QLatin1String("history")) {
+        options.Command = CliCommand::History;
+    } else if (command == QLatin1String("restore")) {
+        // A write whose profile comes from the history.
+        options.Command = CliCommand::Write;
+        options.Restore = true;
     } else {
         Usage(QStringLiteral("Unknown command '%1'; see --help.").arg(command));
     }
@@ -221,6 +239,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     options.Force = parser.isSet(force);
     options.Json = parser.isSet(json);
     options.TraceFile = parser.value(trace);
+    TakeHistoryOptions(parser, positional, options);
     options.Files = positional;
 
     const bool talksToDevices = options.Command == CliCommand::Read ||
@@ -233,7 +252,9 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         }
     };
     if (!talksToDevices) {
-        refuse(port, "read, write and verify");
+        if (options.Command != CliCommand::History) {
+            refuse(port, "read, write, verify and history");
+        }
         refuse(block, "read, write and verify");
         refuse(trace, "read, write and verify");
         refuse(portsFrom, "read, write and verify");
@@ -253,7 +274,9 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     }
     if (options.Command != CliCommand::Read) {
         refuse(output, "read");
-        refuse(secrets, "read");
+        if (!options.Restore) {
+            refuse(secrets, "read and restore");
+        }
     }
     if (options.Command != CliCommand::Write) {
         refuse(dryRun, "write");
@@ -285,6 +308,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         }
     }
     const int files = options.Command == CliCommand::Diff     ? 2
+                      : options.Restore                       ? options.Files.size()
                       : options.Command == CliCommand::Write  ? 1
                       : options.Command == CliCommand::Verify ? 1
                                                               : 0;

@@ -5,11 +5,12 @@
 #include "link/FieldError.h"
 #include "session/DeviceSession.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { Ports, Read, Write, Verify, Diff };
+enum class CliCommand { Ports, Read, Write, Verify, Diff, History };
 
 // The documented exit statuses.
 enum ExitStatus {
@@ -43,6 +44,23 @@ struct CliOptions {
     QString VarsFile;
     QString WatchPattern;
     QString ReportFile;
+    // restore: a write (Command is Write) of the configurations the history kept before the
+    // records RestoreFrom names.
+    bool Restore = false;
+    QStringList RestoreFrom;
+    // --history: the store, over PROGRAMATOR_HISTORY; null when not given.
+    QString HistoryValue;
+    // history: which records, in which form; `history show ID [--after]`; `history --sync`.
+    QString HistoryPhone;
+    QString HistoryDeviceCode;
+    QString HistoryOutcome;
+    QDateTime HistorySince;
+    QDateTime HistoryUntil;
+    int HistoryLast = 0;
+    bool Csv = false;
+    bool HistorySync = false;
+    QString HistoryShowId;
+    bool HistoryShowAfter = false;
 
     // Several devices, or devices yet to come: the run ends with a summary of them.
     bool IsBatch() const {

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "DeviceJob.h"
+#include "HistoryCommand.h"
 #include "Output.h"
 #include "Stopping.h"
 #include "Summary.h"
@@ -244,8 +245,19 @@ int RunDevices(const CliOptions &options) {
     VarsTable varsTable;
     QMap<QString, DeviceVars> varsByPort;
     QList<DetectedPort> detected;
+    HistoryLocation historyLocation;
     try {
-        if (options.Command != CliCommand::Read) {
+        try {
+            historyLocation = HistoryLocationFor(options);
+            if (options.Restore) {
+                profile = std::make_unique<Profile>(RestoreProfile(options));
+            }
+        } catch (const HistoryLocationError &error) {
+            throw FileFailure{kExitUsage, error.Message};
+        } catch (const RestoreFailure &failure) {
+            throw FileFailure{failure.Exit, failure.Message};
+        }
+        if (options.Command != CliCommand::Read && !profile) {
             profile = std::make_unique<Profile>(LoadProfile(options.Files.constFirst()));
         }
         if (batch) {
@@ -359,6 +371,7 @@ int RunDevices(const CliOptions &options) {
     };
 
     // One thread per device, each with its own event loop for its session's waits.
+    std::unique_ptr<HistoryWriter> history;
     QList<DeviceResult> results;
     QList<std::shared_ptr<DeviceVars>> watchedVars;
     QEventLoop loop;
@@ -407,6 +420,7 @@ int RunDevices(const CliOptions &options) {
             }
         }
         task.Codes = CodesFor(options, task.Vars);
+        task.History = history.get();
         QThread *thread = QThread::create([&, task] {
             DeviceResult result =
                 RunDeviceJob(options, profile.get(), blocks, task, progress, stepEnded);
@@ -467,6 +481,8 @@ int RunDevices(const CliOptions &options) {
         });
     });
 
+    // Started before the first device, so that its store is open when the first record comes.
+    history = StartHistoryWriter(historyLocation);
     for (const QString &port : options.Ports) {
         startJob(port);
     }
@@ -527,6 +543,8 @@ int RunDevices(const CliOptions &options) {
             exit = Worst(exit, kExitUsage);
         }
     }
+    // Every record handed over is stored or spooled before the process ends, after Ctrl-C too.
+    FinishHistoryWriter(history);
     return StopRequested() ? kExitInterrupted : exit;
 }
 

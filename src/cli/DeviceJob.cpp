@@ -1,6 +1,7 @@
 #include "DeviceJob.h"
 
 #include "Stopping.h"
+#include "history/HistoryRecorder.h"
 #include "link/QtSerialLink.h"
 #include "session/DeviceSession.h"
 #include "session/WireTrace.h"
@@ -131,6 +132,43 @@ int Worse(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+// The history's record of one block's outcome. A dry run only read the device, and is recorded
+// as the read it was; a verify keeps where the device differs from the profile as its changes.
+HistoryRecord BlockRecord(const CliOptions &options, const BlockOutcome &outcome,
+                          const QByteArray &before, const QByteArray &after, bool codeSent) {
+    HistoryRecord record;
+    record.Block = outcome.Block;
+    record.Action = options.Command == CliCommand::Read     ? HistoryAction::Read
+                    : options.Command == CliCommand::Verify ? HistoryAction::Verify
+                    : options.Restore                       ? HistoryAction::Restore
+                                                            : HistoryAction::Write;
+    const QString &status = outcome.Status;
+    if (status == QLatin1String("would-write")) {
+        record.Action = HistoryAction::Read;
+        record.Outcome = HistoryOutcome::Read;
+    } else if (status == QLatin1String("matches")) {
+        record.Outcome = HistoryOutcome::Verified;
+    } else {
+        record.Outcome = HistoryOutcomeFromName(status).value_or(HistoryOutcome::Failed);
+    }
+    record.Changed = HistoryChanges(options.Command == CliCommand::Verify ? outcome.Differences
+                                                                          : outcome.Changes);
+    record.Reason = outcome.Error;
+    if (record.Reason.isEmpty() && options.Command != CliCommand::Verify &&
+        !outcome.Differences.isEmpty()) {
+        QStringList keys;
+        for (const FieldDifference &difference : outcome.Differences) {
+            keys.append(difference.Key);
+        }
+        record.Reason =
+            QStringLiteral("reads back differently: ") + keys.join(QStringLiteral(", "));
+    }
+    record.Before = before;
+    record.After = after;
+    record.CodeSent = codeSent;
+    return record;
+}
+
 } // namespace
 
 QString TraceFileFor(const CliOptions &options, const QString &port) {
@@ -184,17 +222,29 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     // GPRS module the new code, and the slave write is checked against that module's code:
     // once the master has taken it, the slave needs it too.
     AccessCodes codes = task.Codes;
+    // Every block's outcome goes to the history when the device is done; handing it over never
+    // waits for the database.
+    HistoryRecorder history(task.History, port, task.Serial);
+    const auto configuration = [&](BlockId block) {
+        return history.Enabled() ? BlockProfileText(block, state, session.IsOdometerLayout())
+                                 : QByteArray();
+    };
 
     for (const BlockId block : blocks) {
         QElapsedTimer elapsed;
         elapsed.start();
         BlockOutcome outcome;
         outcome.Block = block;
+        // The block's configuration before and after, as far as the run knows them.
+        QByteArray before;
+        QByteArray after;
+        bool codeSent = false;
         const auto finish = [&](const QString &status, int exit) {
             outcome.Status = status;
             outcome.DurationMs = elapsed.elapsed();
             result.Exit = Worse(result.Exit, exit);
             result.Blocks.append(outcome);
+            history.Add(BlockRecord(options, outcome, before, after, codeSent));
         };
 
         if (stopping()) {
@@ -209,6 +259,10 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             break;
         }
         ended(block, "read", QStringLiteral("done"));
+        before = after = configuration(block);
+        if (block == BlockId::Slave) {
+            history.NoteIdentity(state);
+        }
         if (options.Command == CliCommand::Read) {
             AddToProfile(block, session, state, result.ReadProfile);
             finish(QStringLiteral("read"), kExitOk);
@@ -264,11 +318,17 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         if (!written.Ok()) {
             outcome.Error = ErrorText(written);
             const int exit = ExitFor(written);
+            // A refused write sent nothing; after a failed one the device's state is unknown.
+            if (exit != kExitUsage) {
+                after.clear();
+            }
             ended(block, "write", QStringLiteral("failed: ") + outcome.Error);
             finish(exit == kExitUsage ? QStringLiteral("refused") : QStringLiteral("failed"), exit);
             break;
         }
         const bool takesNewCode = block == BlockId::Master;
+        after = configuration(block);
+        codeSent = block != BlockId::Slave && codes.New != codes.Current;
         ended(block, "write",
               QStringLiteral("done, %1 field%2 changed")
                   .arg(changes.size())
@@ -286,11 +346,16 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         const CommandResult readBack = session.Read(block);
         if (!readBack.Ok()) {
             outcome.Error = ErrorText(readBack);
+            after.clear();
             ended(block, "verify", QStringLiteral("failed: ") + outcome.Error);
             finish(QStringLiteral("failed"), kExitDevice);
             break;
         }
         outcome.Differences = CompareBlock(block, target, state, session.IsOdometerLayout());
+        after = configuration(block);
+        if (block == BlockId::Slave) {
+            history.NoteIdentity(state);
+        }
         // A master that reads back differently ignored the write, code and all.
         if (takesNewCode && outcome.Differences.isEmpty()) {
             codes.Current = codes.New;
@@ -312,6 +377,11 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             skipped.Block = block;
             skipped.Status = result.Stopped ? QStringLiteral("stopped") : QStringLiteral("skipped");
             result.Blocks.append(skipped);
+            // A block left after a failure was never tried; one the stop left out was.
+            if (result.Stopped) {
+                skipped.Error = QStringLiteral("the run was stopped before this block");
+                history.Add(BlockRecord(options, skipped, {}, {}, false));
+            }
         }
     }
     result.DurationMs = total.elapsed();

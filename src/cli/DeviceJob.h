@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class HistoryWriter;
+
 struct BlockOutcome {
     BlockId Block = BlockId::Encoder;
     // read, unchanged, would-write, written, verified, matches, differs, refused, failed;
@@ -57,6 +59,8 @@ struct DeviceTask {
     // Its row of the vars file, laid over the shared profile; nullptr without one.
     const DeviceVars *Vars = nullptr;
     AccessCodes Codes;
+    // The process's history writer; nullptr when the history is off.
+    HistoryWriter *History = nullptr;
 };
 
 // The trace file of one device: the one named, or with several devices (or a watch) one file

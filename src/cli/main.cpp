@@ -3,6 +3,7 @@
 
 #include "CliOptions.h"
 #include "Commands.h"
+#include "HistoryCommand.h"
 #include "Output.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ int main(int argc, char *argv[]) {
         return RunPorts(options);
     case CliCommand::Diff:
         return RunDiff(options);
+    case CliCommand::History:
+        return RunHistory(options);
     case CliCommand::Read:
     case CliCommand::Write:
     case CliCommand::Verify:

@@ -1,0 +1,574 @@
+#include "HistoryCommand.h"
+
+#include "Output.h"
+#include "history/HistoryStore.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char kFromOption[] = "from";
+
+void Usage(const QString &message) {
+    throw UsageError{message};
+}
+
+// "2024-03-05" is that day from midnight, local time (the end of it for --until, so that the
+// day is included); "2024-03-05T10:00", with seconds, milliseconds or a zone as ISO 8601 gives
+// them, is that moment (local time when no zone is given).
+QDateTime TimeFromText(const QString &option, const QString &text, bool untilEndOfDay) {
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (date.isValid() && text.size() == 10) {
+        return date.addDays(untilEndOfDay ? 1 : 0).startOfDay();
+    }
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        Usage(QStringLiteral("--%1 needs a date (2024-03-05) or a time (2024-03-05T10:00, "
+                             "2024-03-05T10:00:00Z); '%2' is neither.")
+                  .arg(option, text));
+    }
+    return time;
+}
+
+QString OrDash(const QString &text) {
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString ChangesText(const QList<HistoryChange> &changes) {
+    QStringList parts;
+    for (const HistoryChange &change : changes) {
+        parts.append(QStringLiteral("%1: %2 → %3").arg(change.Key, change.Old, change.New));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString CsvCell(const QString &text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The columns of --csv: the names of --json, in its order.
+const QStringList &CsvColumns() {
+    static const QStringList columns = {
+        QStringLiteral("id"),
+        QStringLiteral("time"),
+        QStringLiteral("station"),
+        QStringLiteral("operator"),
+        QStringLiteral("tool_version"),
+        QStringLiteral("frontend"),
+        QStringLiteral("run"),
+        QStringLiteral("port"),
+        QStringLiteral("port_name"),
+        QStringLiteral("adapter_serial"),
+        QStringLiteral("action"),
+        QStringLiteral("block"),
+        QStringLiteral("outcome"),
+        QStringLiteral("reason"),
+        QStringLiteral("changed"),
+        QStringLiteral("phone"),
+        QStringLiteral("device_code"),
+        QStringLiteral("version_byte"),
+        QStringLiteral("before_sha256"),
+        QStringLiteral("after_sha256"),
+        QStringLiteral("code_sent"),
+    };
+    return columns;
+}
+
+void PrintTable(const QList<HistoryRecord> &records) {
+    QList<QStringList> rows = {
+        {QStringLiteral("TIME"), QStringLiteral("ID"), QStringLiteral("STATION"),
+         QStringLiteral("OPERATOR"), QStringLiteral("PORT"), QStringLiteral("PHONE"),
+         QStringLiteral("BLOCK"), QStringLiteral("ACTION"), QStringLiteral("OUTCOME"),
+         QStringLiteral("CHANGES"), QStringLiteral("REASON")}};
+    for (const HistoryRecord &record : records) {
+        rows.append({record.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     record.Id.left(8), OrDash(record.Station), OrDash(record.Operator),
+                     OrDash(record.Port), OrDash(record.Phone), BlockKey(record.Block),
+                     HistoryActionName(record.Action), HistoryOutcomeName(record.Outcome),
+                     OrDash(ChangesText(record.Changed)),
+                     // A reason spans one line of the table.
+                     record.Reason.simplified()});
+    }
+    QList<qsizetype> widths(rows.constFirst().size(), 0);
+    for (const QStringList &row : std::as_const(rows)) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], row.at(c).size());
+        }
+    }
+    for (const QStringList &row : std::as_const(rows)) {
+        QString line;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            line += c + 1 < row.size() ? row.at(c).leftJustified(widths[c] + 2) : row.at(c);
+        }
+        PrintOut(line.trimmed());
+    }
+}
+
+void PrintCsv(const QList<HistoryRecord> &records) {
+    PrintOut(CsvColumns().join(QLatin1Char(',')));
+    for (const HistoryRecord &record : records) {
+        const QJsonObject object = HistoryRecordJson(record);
+        QStringList cells;
+        for (const QString &column : CsvColumns()) {
+            const QJsonValue value = object.value(column);
+            if (column == QLatin1String("changed")) {
+                cells.append(CsvCell(ChangesText(record.Changed)));
+            } else if (value.isBool()) {
+                cells.append(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            } else {
+                cells.append(CsvCell(value.toString()));
+            }
+        }
+        PrintOut(cells.join(QLatin1Char(',')));
+    }
+}
+
+// How many records wait in this station's spool; nothing is made to say so.
+qint64 WaitingInSpool() {
+    if (!QFileInfo::exists(DefaultSpoolPath())) {
+        return 0;
+    }
+    HistoryLocation spoolLocation;
+    spoolLocation.Path = DefaultSpoolPath();
+    HistoryStore spool;
+    if (spool.Open(spoolLocation, false) != HistoryStore::OpenResult::Opened) {
+        return -1;
+    }
+    return spool.Count();
+}
+
+void SayWaiting() {
+    const qint64 waiting = WaitingInSpool();
+    if (waiting > 0) {
+        PrintErr(QStringLiteral("%1 record%2 wait in the spool %3; programator-cli history --sync "
+                                "sends them.")
+                     .arg(waiting)
+                     .arg(waiting == 1 ? QString() : QStringLiteral("s"))
+                     .arg(DefaultSpoolPath()));
+    } else if (waiting < 0) {
+        PrintErr(QStringLiteral("The spool %1 cannot be read.").arg(DefaultSpoolPath()));
+    }
+}
+
+int OpenForReading(HistoryStore &store, const HistoryLocation &location, bool *missing) {
+    *missing = false;
+    switch (store.Open(location, false)) {
+    case HistoryStore::OpenResult::Opened:
+        return kExitOk;
+    case HistoryStore::OpenResult::Missing:
+        *missing = true;
+        return kExitOk;
+    case HistoryStore::OpenResult::Unreachable:
+    case HistoryStore::OpenResult::Refused:
+        break;
+    }
+    PrintErr(QStringLiteral("History: ") + store.Error().simplified());
+    return kExitDevice;
+}
+
+int RunSync(const HistoryLocation &location) {
+    HistoryLocation spoolLocation;
+    spoolLocation.Path = DefaultSpoolPath();
+    HistoryStore spool;
+    const HistoryStore::OpenResult spoolOpened = spool.Open(spoolLocation, false);
+    if (spoolOpened == HistoryStore::OpenResult::Missing) {
+        PrintErr(QStringLiteral("History: nothing waits in the spool."));
+        return kExitOk;
+    }
+    if (spoolOpened != HistoryStore::OpenResult::Opened) {
+        PrintErr(QStringLiteral("History: ") + spool.Error().simplified());
+        return kExitDevice;
+    }
+    HistoryStore store;
+    if (store.Open(location) != HistoryStore::OpenResult::Opened) {
+        PrintErr(QStringLiteral("History: ") + store.Error().simplified() +
+                 QStringLiteral("; %1 record(s) still wait in the spool.").arg(spool.Count()));
+        return kExitDevice;
+    }
+    QString error;
+    const int sent = SyncSpool(store, spool, &error);
+    const qint64 waiting = spool.Count();
+    PrintErr(QStringLiteral("History: %1 record%2 sent to %3; %4 wait%5.")
+                 .arg(sent)
+                 .arg(sent == 1 ? QString() : QStringLiteral("s"))
+                 .arg(location.Describe())
+                 .arg(waiting)
+                 .arg(error.isEmpty()
+                          ? QString()
+                          : QStringLiteral(" (") + error.simplified() + QLatin1Char(')')));
+    return waiting == 0 ? kExitOk : kExitDevice;
+}
+
+int RunShow(const CliOptions &options, const HistoryLocation &location) {
+    HistoryStore store;
+    bool missing = false;
+    if (const int exit = OpenForReading(store, location, &missing); exit != kExitOk) {
+        return exit;
+    }
+    const std::optional<HistoryRecord> record =
+        missing ? std::nullopt : store.Get(options.HistoryShowId);
+    if (!record) {
+        PrintErr(
+            QStringLiteral("History: ") +
+            (missing ? QStringLiteral("no record %1").arg(options.HistoryShowId) : store.Error()) +
+            QLatin1Char('.'));
+        return kExitUsage;
+    }
+    const QByteArray &text = options.HistoryShowAfter ? record->After : record->Before;
+    if (text.isEmpty()) {
+        PrintErr(
+            QStringLiteral("History: record %1 holds no configuration %2 it (%3 %4: %5).")
+                .arg(record->Id,
+                     options.HistoryShowAfter ? QStringLiteral("after") : QStringLiteral("before"),
+                     HistoryActionName(record->Action), BlockKey(record->Block),
+                     HistoryOutcomeName(record->Outcome)));
+        return kExitUsage;
+    }
+    // The profile file as it was kept: `write` takes it as it stands.
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+    std::fflush(stdout);
+    return kExitOk;
+}
+
+} // namespace
+
+QList<QCommandLineOption> HistoryCommandLineOptions() {
+    return {
+        QCommandLineOption(QStringLiteral("history"),
+                           QStringLiteral("The history store: a file, postgresql://user@host[:port]"
+                                          "/dbname, or off (wins over PROGRAMATOR_HISTORY)."),
+                           QStringLiteral("VALUE")),
+        QCommandLineOption(QStringLiteral("phone"),
+                           QStringLiteral("history: the device's telephone number."),
+                           QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("device-code"),
+                           QStringLiteral("history: the device's code."), QStringLiteral("C")),
+        QCommandLineOption(QStringLiteral("since"),
+                           QStringLiteral("history: from this date or time on."),
+                           QStringLiteral("T")),
+        QCommandLineOption(QStringLiteral("until"),
+                           QStringLiteral("history: before this time (a date: to its end)."),
+                           QStringLiteral("T")),
+        QCommandLineOption(QStringLiteral("outcome"),
+                           QStringLiteral("history: read, verified, written, unchanged, differs, "
+                                          "failed, refused or stopped."),
+                           QStringLiteral("O")),
+        QCommandLineOption(QStringLiteral("last"),
+                           QStringLiteral("history: only the newest N records."),
+                           QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("csv"), QStringLiteral("history: print CSV.")),
+        QCommandLineOption(QStringLiteral("sync"),
+                           QStringLiteral("history: send the records waiting in the spool.")),
+        QCommandLineOption(QStringLiteral("after"),
+                           QStringLiteral("history show: the configuration after the record, "
+                                          "not before.")),
+        QCommandLineOption(QLatin1String(kFromOption),
+                           QStringLiteral("restore: the record whose configuration before it is "
+                                          "written (one per block; may be repeated)."),
+                           QStringLiteral("ID")),
+    };
+}
+
+void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positional,
+                        CliOptions &options) {
+    const bool history = options.Command == CliCommand::History;
+    const bool recording = options.Command == CliCommand::Read ||
+                           options.Command == CliCommand::Write ||
+                           options.Command == CliCommand::Verify;
+    const auto only = [&](const char *name, bool allowed, const char *what) {
+        if (parser.isSet(QLatin1String(name)) && !allowed) {
+            Usage(QStringLiteral("--%1 is only for %2.")
+                      .arg(QLatin1String(name), QLatin1String(what)));
+        }
+    };
+    only("history", history || recording, "read, write, verify, restore and history");
+    for (const char *name :
+         {"phone", "device-code", "since", "until", "outcome", "last", "csv", "sync", "after"}) {
+        only(name, history, "history");
+    }
+    only(kFromOption, options.Restore, "restore");
+    if (parser.isSet(QStringLiteral("history"))) {
+        options.HistoryValue = parser.value(QStringLiteral("history"));
+    }
+
+    if (options.Restore) {
+        options.RestoreFrom = parser.values(QLatin1String(kFromOption));
+        if (options.RestoreFrom.isEmpty()) {
+            Usage(QStringLiteral("restore needs --from ID, the record to go back before."));
+        }
+        if (!options.VarsFile.isEmpty()) {
+            Usage(QStringLiteral("--vars is only for write and verify."));
+        }
+        if (options.IncludeSecrets && positional.size() != 1) {
+            Usage(QStringLiteral("restore --include-secrets needs the profile holding them."));
+        }
+        if (!options.IncludeSecrets && !positional.isEmpty()) {
+            Usage(QStringLiteral("restore takes a profile only with --include-secrets: the "
+                                 "history keeps no secrets."));
+        }
+    }
+    if (!history) {
+        return;
+    }
+
+    if (options.Ports.size() > 1) {
+        Usage(QStringLiteral("history takes one --port."));
+    }
+    options.HistoryPhone = parser.value(QStringLiteral("phone"));
+    options.HistoryDeviceCode = parser.value(QStringLiteral("device-code"));
+    options.HistoryOutcome = parser.value(QStringLiteral("outcome"));
+    if (!options.HistoryOutcome.isEmpty() && !HistoryOutcomeFromName(options.HistoryOutcome)) {
+        Usage(QStringLiteral("Unknown outcome '%1': read, verified, written, unchanged, differs, "
+                             "failed, refused or stopped.")
+                  .arg(options.HistoryOutcome));
+    }
+    if (parser.isSet(QStringLiteral("since"))) {
+        options.HistorySince =
+            TimeFromText(QStringLiteral("since"), parser.value(QStringLiteral("since")), false);
+    }
+    if (parser.isSet(QStringLiteral("until"))) {
+        options.HistoryUntil =
+            TimeFromText(QStringLiteral("until"), parser.value(QStringLiteral("until")), true);
+    }
+    if (parser.isSet(QStringLiteral("last"))) {
+        bool ok = false;
+        options.HistoryLast = parser.value(QStringLiteral("last")).toInt(&ok);
+        if (!ok || options.HistoryLast < 1) {
+            Usage(QStringLiteral("--last needs a number of records, 1 or more."));
+        }
+    }
+    options.Csv = parser.isSet(QStringLiteral("csv"));
+    if (options.Csv && options.Json) {
+        Usage(QStringLiteral("--json and --csv are two forms of one answer; give one."));
+    }
+    options.HistorySync = parser.isSet(QStringLiteral("sync"));
+    options.HistoryShowAfter = parser.isSet(QStringLiteral("after"));
+    if (!positional.isEmpty() && positional.constFirst() == QLatin1String("show")) {
+        if (positional.size() != 2) {
+            Usage(QStringLiteral("history show needs one record id."));
+        }
+        options.HistoryShowId = positional.at(1);
+        positional.clear();
+    }
+    if (!positional.isEmpty()) {
+        Usage(QStringLiteral("history takes no '%1'; see --help.").arg(positional.constFirst()));
+    }
+    if (options.HistoryShowAfter && options.HistoryShowId.isEmpty()) {
+        Usage(QStringLiteral("--after is only for history show."));
+    }
+    if (options.HistorySync && !options.HistoryShowId.isEmpty()) {
+        Usage(QStringLiteral("history show and --sync are two commands; give one."));
+    }
+}
+
+HistoryLocation HistoryLocationFor(const CliOptions &options) {
+    return HistoryLocationFromEnvironment(options.HistoryValue);
+}
+
+std::unique_ptr<HistoryWriter> StartHistoryWriter(const HistoryLocation &location) {
+    if (location.IsOff()) {
+        return nullptr;
+    }
+    auto writer = std::make_unique<HistoryWriter>(
+        location, DefaultSpoolPath(),
+        HistoryRun::ForThisProcess(QStringLiteral("cli"), QCoreApplication::applicationVersion()));
+    writer->Start();
+    return writer;
+}
+
+void FinishHistoryWriter(std::unique_ptr<HistoryWriter> &writer) {
+    if (!writer) {
+        return;
+    }
+    const HistoryWriterSummary summary = writer->Finish();
+    writer.reset();
+    if (summary.Spooled == 0 && summary.Lost == 0) {
+        return;
+    }
+    // One line, whatever happened: the run itself went on.
+    QString line = QStringLiteral("History: ");
+    if (summary.Spooled > 0) {
+        line += QStringLiteral("%1 record%2 of this run could not be stored (%3); %4 wait in "
+                               "the spool %5, and programator-cli history --sync sends them.")
+                    .arg(summary.Spooled)
+                    .arg(summary.Spooled == 1 ? QString() : QStringLiteral("s"))
+                    .arg(summary.Problem.simplified())
+                    .arg(summary.Waiting)
+                    .arg(summary.SpoolPath);
+    }
+    if (summary.Lost > 0) {
+        line += (summary.Spooled > 0 ? QStringLiteral(" ") : QString()) +
+                QStringLiteral("%1 record%2 could not be kept, not even in the spool (%3).")
+                    .arg(summary.Lost)
+                    .arg(summary.Lost == 1 ? QString() : QStringLiteral("s"))
+                    .arg(summary.Problem.simplified());
+    }
+    PrintErr(line);
+}
+
+int RunHistory(const CliOptions &options) {
+    HistoryLocation location;
+    try {
+        location = HistoryLocationFor(options);
+    } catch (const HistoryLocationError &error) {
+        PrintErr(error.Message);
+        return kExitUsage;
+    }
+    if (location.IsOff()) {
+        PrintErr(QStringLiteral("History: the history is off (PROGRAMATOR_HISTORY or --history "
+                                "is 'off'); there is nothing to show."));
+        return kExitUsage;
+    }
+    if (options.HistorySync) {
+        return RunSync(location);
+    }
+    if (!options.HistoryShowId.isEmpty()) {
+        return RunShow(options, location);
+    }
+
+    HistoryStore store;
+    bool missing = false;
+    if (const int exit = OpenForReading(store, location, &missing); exit != kExitOk) {
+        SayWaiting();
+        return exit;
+    }
+    HistoryFilter filter;
+    filter.Port = options.Ports.value(0);
+    filter.Phone = options.HistoryPhone;
+    filter.DeviceCode = options.HistoryDeviceCode;
+    if (!options.HistoryOutcome.isEmpty()) {
+        filter.Outcome = HistoryOutcomeFromName(options.HistoryOutcome);
+    }
+    filter.Since = options.HistorySince;
+    filter.Until = options.HistoryUntil;
+    filter.Last = options.HistoryLast;
+    const QList<HistoryRecord> records = missing ? QList<HistoryRecord>() : store.Find(filter);
+    if (!missing && !store.Error().isEmpty()) {
+        PrintErr(QStringLiteral("History: ") + store.Error().simplified());
+        return kExitDevice;
+    }
+    if (options.Json) {
+        for (const HistoryRecord &record : records) {
+            PrintOut(QString::fromUtf8(
+                QJsonDocument(HistoryRecordJson(record)).toJson(QJsonDocument::Compact)));
+        }
+    } else if (options.Csv) {
+        PrintCsv(records);
+    } else {
+        PrintTable(records);
+    }
+    SayWaiting();
+    return kExitOk;
+}
+
+Profile RestoreProfile(const CliOptions &options) {
+    HistoryLocation location;
+    try {
+        location = HistoryLocationFor(options);
+    } catch (const HistoryLocationError &error) {
+        throw RestoreFailure{kExitUsage, error.Message};
+    }
+    if (location.IsOff()) {
+        throw RestoreFailure{kExitUsage, QStringLiteral("restore takes its configuration from the "
+                                                        "history, and the history is off.")};
+    }
+    HistoryStore store;
+    const HistoryStore::OpenResult opened = store.Open(location, false);
+    if (opened == HistoryStore::OpenResult::Unreachable ||
+        opened == HistoryStore::OpenResult::Refused) {
+        throw RestoreFailure{kExitDevice, QStringLiteral("History: ") + store.Error().simplified()};
+    }
+    Profile profile;
+    for (const QString &id : options.RestoreFrom) {
+        const std::optional<HistoryRecord> record =
+            opened == HistoryStore::OpenResult::Opened ? store.Get(id) : std::nullopt;
+        if (!record) {
+            throw RestoreFailure{kExitUsage, QStringLiteral("History: ") +
+                                                 (opened == HistoryStore::OpenResult::Opened
+                                                      ? store.Error()
+                                                      : QStringLiteral("no record %1").arg(id)) +
+                                                 QLatin1Char('.')};
+        }
+        if (record->Before.isEmpty()) {
+            throw RestoreFailure{
+                kExitUsage, QStringLiteral("History: record %1 holds no configuration before it "
+                                           "(%2 %3: %4).")
+                                .arg(record->Id, HistoryActionName(record->Action),
+                                     BlockKey(record->Block), HistoryOutcomeName(record->Outcome))};
+        }
+        Profile kept;
+        try {
+            kept = ProfileFromJson(record->Before);
+        } catch (const ProfileError &error) {
+            throw RestoreFailure{
+                kExitUsage,
+                QStringLiteral("History: record %1: %2").arg(record->Id, error.Message())};
+        }
+        const bool twice = (kept.Encoder && profile.Encoder) || (kept.Master && profile.Master) ||
+                           (kept.Slave && profile.Slave);
+        if (twice) {
+            throw RestoreFailure{kExitUsage,
+                                 QStringLiteral("History: two records of the %1 block; give "
+                                                "one record per block.")
+                                     .arg(BlockKey(record->Block))};
+        }
+        if (kept.Encoder) {
+            profile.Encoder = kept.Encoder;
+        }
+        if (kept.Master) {
+            profile.Master = kept.Master;
+        }
+        if (kept.Slave) {
+            profile.Slave = kept.Slave;
+        }
+    }
+    if (!options.IncludeSecrets) {
+        // The history keeps no secrets: the device keeps its own PIN and password.
+        return profile;
+    }
+    const QString &path = options.Files.constFirst();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw RestoreFailure{
+            kExitUsage, QStringLiteral("%1: cannot be read (%2).").arg(path, file.errorString())};
+    }
+    Profile secrets;
+    try {
+        secrets = ProfileFromJson(file.readAll());
+    } catch (const ProfileError &error) {
+        throw RestoreFailure{kExitUsage, path + QStringLiteral(": ") + error.Message()};
+    }
+    const QString pin = QStringLiteral("SimPin");
+    const QString password = QStringLiteral("GprsPassword");
+    if (!secrets.Slave || (!secrets.Slave->Holds(pin) && !secrets.Slave->Holds(password))) {
+        throw RestoreFailure{kExitUsage, path + QStringLiteral(": holds neither slave.SimPin nor "
+                                                               "slave.GprsPassword.")};
+    }
+    if (!profile.Slave) {
+        throw RestoreFailure{kExitUsage, QStringLiteral("--include-secrets: no record of a slave "
+                                                        "block is restored, and the secrets "
+                                                        "belong to it.")};
+    }
+    // Only the secrets are taken from that profile; everything else is the history's.
+    if (secrets.Slave->Holds(pin)) {
+        profile.Slave->Values.SimPin = secrets.Slave->Values.SimPin;
+        profile.Slave->Keys.append(pin);
+    }
+    if (secrets.Slave->Holds(password)) {
+        profile.Slave->Values.GprsPassword = secrets.Slave->Values.GprsPassword;
+        profile.Slave->Keys.append(password);
+    }
+    return profile;
+}

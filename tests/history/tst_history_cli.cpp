@@ -1,0 +1,682 @@
+// The history from the command line, end to end: the real programator-cli against simulated
+// devices on pseudo-terminals, with the store in a file of the test's own. Judged by what
+// `history` answers, by what the store holds and by what the devices hold afterwards.
+
+#include "DevSim.h"
+#include "history/HistoryStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <csignal>
+#include <memory>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRunTimeoutMs = 120000;
+
+struct CliRun {
+    int Exit = -1;
+    QString Out;
+    QString Err;
+};
+
+QString Describe(const CliRun &run) {
+    return QStringLiteral("exit %1\n--- stdout:\n%2--- stderr:\n%3")
+        .arg(run.Exit)
+        .arg(run.Out, run.Err);
+}
+
+// A change in each block, so that a write sends all three.
+QByteArray OneChangePerBlock(int variant) {
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("programator-profile"), 1},
+                           {QStringLiteral("encoder"),
+                            QJsonObject{{QStringLiteral("Base1InputRepeats"), 7 + variant}}},
+                           {QStringLiteral("master"),
+                            QJsonObject{{QStringLiteral("NetTestInterval"), 40 + variant}}},
+                           {QStringLiteral("slave"),
+                            QJsonObject{{QStringLiteral("GprsApn"),
+                                         QStringLiteral("apn%1.example").arg(variant)},
+                                        {QStringLiteral("SimPin"), QStringLiteral("9071")}}}})
+        .toJson();
+}
+
+QList<QJsonObject> JsonLines(const QString &text) {
+    QList<QJsonObject> objects;
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        objects.append(QJsonDocument::fromJson(line.toUtf8()).object());
+    }
+    return objects;
+}
+
+QString LoginName() {
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+QString Sha256(const QString &text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QStringList Writes(DevSim &sim) {
+    QStringList writes;
+    for (const QString &entry : sim.Received()) {
+        if (entry.contains(QLatin1String("-write"))) {
+            writes.append(entry);
+        }
+    }
+    return writes;
+}
+
+} // namespace
+
+class HistoryCliTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void writeThenHistoryJsonHoldsTheRecords();
+    void newCodeIsRecordedAsSentNotItsValue();
+    void historyShowThenWriteGivesAnotherDeviceTheSameConfiguration();
+    void restoreBringsBackThePreviousConfiguration();
+    void settingChoosesTheStore_data();
+    void settingChoosesTheStore();
+    void badSettingSendsNothing_data();
+    void badSettingSendsNothing();
+    void refusedStoreWarnsOnceAndSyncDeliversLater();
+    void ctrlCWaitsForTheRecords();
+
+private:
+    // Runs programator-cli without any access code or history setting of the caller, its data
+    // folder in the test's own folder; `environment` adds to that (an empty value removes).
+    CliRun Run(const QStringList &arguments, const QMap<QString, QString> &environment = {});
+    QProcessEnvironment Environment(const QMap<QString, QString> &environment) const;
+    QString Path(const QString &name) const { return m_dir->filePath(name); }
+    QString WriteFile(const QString &name, const QByteArray &bytes);
+    QString Store() const { return Path(QStringLiteral("history.sqlite")); }
+    // `history --json` of the test's store.
+    QList<QJsonObject> History(const QStringList &filters = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void HistoryCliTest::initTestCase() {
+    qunsetenv("PROGRAMATOR_FACTORY_CODE");
+}
+
+void HistoryCliTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QProcessEnvironment HistoryCliTest::Environment(const QMap<QString, QString> &environment) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_TRACE", "PROGRAMATOR_HISTORY"}) {
+        env.remove(QLatin1String(name));
+    }
+    env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+        if (it.value().isEmpty()) {
+            env.remove(it.key());
+        } else {
+            env.insert(it.key(), it.value());
+        }
+    }
+    return env;
+}
+
+CliRun HistoryCliTest::Run(const QStringList &arguments,
+                           const QMap<QString, QString> &environment) {
+    QProcess process;
+    process.setProcessEnvironment(Environment(environment));
+    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
+    CliRun run;
+    if (!process.waitForStarted(kRunTimeoutMs) || !process.waitForFinished(kRunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.Err = QStringLiteral("programator-cli did not finish");
+        return run;
+    }
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString HistoryCliTest::WriteFile(const QString &name, const QByteArray &bytes) {
+    const QString path = Path(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qWarning("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+QList<QJsonObject> HistoryCliTest::History(const QStringList &filters) {
+    const CliRun run = Run(QStringList{QStringLiteral("history"), QStringLiteral("--json"),
+                                       QStringLiteral("--history"), Store()} +
+                           filters);
+    if (run.Exit != 0) {
+        qWarning("%s", qPrintable(Describe(run)));
+        return {};
+    }
+    return JsonLines(run.Out);
+}
+
+void HistoryCliTest::writeThenHistoryJsonHoldsTheRecords() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const CliRun before = Run({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                               QStringLiteral("--history"), QStringLiteral("off")});
+    QVERIFY2(before.Exit == 0, qPrintable(Describe(before)));
+    const QJsonObject device = QJsonDocument::fromJson(before.Out.toUtf8()).object();
+    const QString slaveHex = sim.Block(QStringLiteral("slave"));
+
+    const QString profile = WriteFile(QStringLiteral("change.json"), OneChangePerBlock(1));
+    const CliRun write = Run({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                              profile, QStringLiteral("--history"), Store()});
+    QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    // The history adds nothing to what a run says when it is stored.
+    QVERIFY2(!write.Err.contains(QLatin1String("History")), qPrintable(Describe(write)));
+
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 3);
+    const QStringList blocks{QStringLiteral("encoder"), QStringLiteral("master"),
+                             QStringLiteral("slave")};
+    const QList<QJsonObject> changed = {
+        QJsonObject{
+            {QStringLiteral("key"), QStringLiteral("encoder.Base1InputRepeats")},
+            {QStringLiteral("old"), QString::number(device.value(QStringLiteral("encoder"))
+                                                        .toObject()
+                                                        .value(QStringLiteral("Base1InputRepeats"))
+                                                        .toInt())},
+            {QStringLiteral("new"), QStringLiteral("8")}},
+        QJsonObject{
+            {QStringLiteral("key"), QStringLiteral("master.NetTestInterval")},
+            {QStringLiteral("old"), QString::number(device.value(QStringLiteral("master"))
+                                                        .toObject()
+                                                        .value(QStringLiteral("NetTestInterval"))
+                                                        .toInt())},
+            {QStringLiteral("new"), QStringLiteral("41")}},
+    };
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject &record = records.at(i);
+        const QString id = record.value(QStringLiteral("id")).toString();
+        QVERIFY2(!QUuid::fromString(id).isNull(), qPrintable(id));
+        ids.append(id);
+        QCOMPARE(record.value(QStringLiteral("block")).toString(), blocks.at(i));
+        QCOMPARE(record.value(QStringLiteral("action")).toString(), QStringLiteral("write"));
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(), QStringLiteral("verified"));
+        QCOMPARE(record.value(QStringLiteral("reason")).toString(), QString());
+        QCOMPARE(record.value(QStringLiteral("frontend")).toString(), QStringLiteral("cli"));
+        QCOMPARE(record.value(QStringLiteral("port")).toString(), sim.PortPath());
+        QCOMPARE(record.value(QStringLiteral("station")).toString(), QSysInfo::machineHostName());
+        QCOMPARE(record.value(QStringLiteral("operator")).toString(), LoginName());
+        QCOMPARE(record.value(QStringLiteral("run")).toString(),
+                 records.constFirst().value(QStringLiteral("run")).toString());
+        QVERIFY(!QUuid::fromString(record.value(QStringLiteral("run")).toString()).isNull());
+        // The device's identity, from its slave block, on every record of the run.
+        QCOMPARE(record.value(QStringLiteral("phone")).toString(),
+                 device.value(QStringLiteral("slave"))
+                     .toObject()
+                     .value(QStringLiteral("PhoneNumber"))
+                     .toString());
+        QCOMPARE(record.value(QStringLiteral("device_code")).toString(), slaveHex.mid(2 * 112, 4));
+        QCOMPARE(record.value(QStringLiteral("code_sent")).toBool(), false);
+        const QDateTime time = QDateTime::fromString(
+            record.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        QVERIFY(time.isValid());
+        QCOMPARE(time.timeSpec(), Qt::UTC);
+        QVERIFY(qAbs(time.secsTo(QDateTime::currentDateTimeUtc())) < 300);
+        if (i < 2) {
+            QCOMPARE(record.value(QStringLiteral("changed")).toArray(), QJsonArray{changed.at(i)});
+        }
+        // The hashes are of the configurations `history show` gives.
+        const CliRun shownBefore = Run({QStringLiteral("history"), QStringLiteral("show"), id,
+                                        QStringLiteral("--history"), Store()});
+        const CliRun shownAfter =
+            Run({QStringLiteral("history"), QStringLiteral("show"), id, QStringLiteral("--after"),
+                 QStringLiteral("--history"), Store()});
+        QVERIFY2(shownBefore.Exit == 0 && shownAfter.Exit == 0, qPrintable(Describe(shownBefore)));
+        QCOMPARE(record.value(QStringLiteral("before_sha256")).toString(), Sha256(shownBefore.Out));
+        QCOMPARE(record.value(QStringLiteral("after_sha256")).toString(), Sha256(shownAfter.Out));
+        QVERIFY(shownBefore.Out != shownAfter.Out);
+    }
+    // The slave's changes: the APN with its texts, the PIN as *** -> *** only.
+    const QJsonArray slaveChanges = records.at(2).value(QStringLiteral("changed")).toArray();
+    QCOMPARE(slaveChanges.size(), 2);
+    QCOMPARE(slaveChanges.at(0).toObject().value(QStringLiteral("new")).toString(),
+             QStringLiteral("apn1.example"));
+    QCOMPARE(slaveChanges.at(1).toObject(),
+             (QJsonObject{{QStringLiteral("key"), QStringLiteral("slave.SimPin")},
+                          {QStringLiteral("old"), QStringLiteral("***")},
+                          {QStringLiteral("new"), QStringLiteral("***")}}));
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), 3);
+
+    // The human table lists them too, newest last, by the first part of their ids.
+    const CliRun table = Run({QStringLiteral("history"), QStringLiteral("--history"), Store()});
+    QVERIFY2(table.Exit == 0, qPrintable(Describe(table)));
+    const QStringList lines = table.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.at(0).startsWith(QLatin1String("TIME")));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(lines.at(i + 1).contains(ids.at(i).left(8)), qPrintable(table.Out));
+        QVERIFY2(lines.at(i + 1).contains(blocks.at(i)), qPrintable(table.Out));
+    }
+
+    // A verify adds one record per block; the filters of `history` pick them out.
+    const CliRun verify = Run({QStringLiteral("verify"), QStringLiteral("--port"), sim.PortPath(),
+                               profile, QStringLiteral("--history"), Store()});
+    QVERIFY2(verify.Exit == 0, qPrintable(Describe(verify)));
+    QCOMPARE(History().size(), 6);
+    const QList<QJsonObject> latest = History({QStringLiteral("--last"), QStringLiteral("3")});
+    QCOMPARE(latest.size(), 3);
+    for (const QJsonObject &record : latest) {
+        QCOMPARE(record.value(QStringLiteral("action")).toString(), QStringLiteral("verify"));
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(), QStringLiteral("verified"));
+    }
+    QCOMPARE(History({QStringLiteral("--port"), sim.PortPath(), QStringLiteral("--phone"),
+                      records.at(0).value(QStringLiteral("phone")).toString()})
+                 .size(),
+             6);
+    QCOMPARE(History({QStringLiteral("--phone"), QStringLiteral("+48000000000")}).size(), 0);
+    // The CSV has a header and one row per record.
+    const CliRun csv = Run(
+        {QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--history"), Store()});
+    QVERIFY2(csv.Exit == 0, qPrintable(Describe(csv)));
+    const QStringList csvLines = csv.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(csvLines.size(), 7);
+    QVERIFY(csvLines.at(0).startsWith(QLatin1String("id,time,station,operator")));
+}
+
+void HistoryCliTest::newCodeIsRecordedAsSentNotItsValue() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString newCode = QStringLiteral("1A2B3C4D");
+    const QString profile = WriteFile(QStringLiteral("change.json"), OneChangePerBlock(2));
+    const CliRun write = Run({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                              profile, QStringLiteral("--history"), Store()},
+                             {{QStringLiteral("PROGRAMATOR_NEW_CODE"), newCode}});
+    QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 3);
+    // The encoder and master writes carry the new code; the slave write does not.
+    QCOMPARE(records.at(0).value(QStringLiteral("code_sent")).toBool(), true);
+    QCOMPARE(records.at(1).value(QStringLiteral("code_sent")).toBool(), true);
+    QCOMPARE(records.at(2).value(QStringLiteral("code_sent")).toBool(), false);
+    // Neither code, nor the PIN the profile wrote, is anywhere in the file.
+    QByteArray bytes;
+    for (const QString &path : {Store(), Store() + QStringLiteral("-wal")}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            bytes += file.readAll();
+        }
+    }
+    QVERIFY(bytes.size() > 0);
+    for (const QByteArray &secret : {newCode.toLatin1(), QByteArray("52617384"),
+                                     QByteArray("\"9071\""), QByteArray("\"SimPin\": ")}) {
+        QVERIFY2(!bytes.contains(secret), secret.constData());
+    }
+}
+
+void HistoryCliTest::historyShowThenWriteGivesAnotherDeviceTheSameConfiguration() {
+    DevSim source({QStringLiteral("--no-pace")});
+    DevSim target({QStringLiteral("--no-pace")});
+    QVERIFY(source.Start());
+    QVERIFY(target.Start());
+    // The source first gets a configuration of its own, so that a copy shows.
+    const CliRun prepare =
+        Run({QStringLiteral("write"), QStringLiteral("--port"), source.PortPath(),
+             WriteFile(QStringLiteral("source.json"), OneChangePerBlock(5)),
+             QStringLiteral("--history"), QStringLiteral("off")});
+    QVERIFY2(prepare.Exit == 0, qPrintable(Describe(prepare)));
+    const CliRun read = Run({QStringLiteral("read"), QStringLiteral("--port"), source.PortPath(),
+                             QStringLiteral("-o"), Path(QStringLiteral("unused.json")),
+                             QStringLiteral("--history"), Store()});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 3);
+    for (const QJsonObject &record : records) {
+        QCOMPARE(record.value(QStringLiteral("action")).toString(), QStringLiteral("read"));
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(), QStringLiteral("read"));
+        QCOMPARE(record.value(QStringLiteral("before_sha256")),
+                 record.value(QStringLiteral("after_sha256")));
+        const CliRun shown = Run({QStringLiteral("history"), QStringLiteral("show"),
+                                  record.value(QStringLiteral("id")).toString(),
+                                  QStringLiteral("--history"), Store()});
+        QVERIFY2(shown.Exit == 0, qPrintable(Describe(shown)));
+        const QString file =
+            WriteFile(record.value(QStringLiteral("block")).toString() + QStringLiteral(".json"),
+                      shown.Out.toUtf8());
+        const CliRun write = Run({QStringLiteral("write"), QStringLiteral("--port"),
+                                  target.PortPath(), file, QStringLiteral("--history"), Store()});
+        QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    }
+    // Read back from both, the two devices hold the same configuration.
+    const auto profileOf = [&](DevSim &sim) {
+        const CliRun run = Run({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                                QStringLiteral("--history"), QStringLiteral("off")});
+        return run.Exit == 0 ? run.Out : QString();
+    };
+    const QString sourceProfile = profileOf(source);
+    QVERIFY(!sourceProfile.isEmpty());
+    QVERIFY(sourceProfile.contains(QLatin1String("apn5.example")));
+    QCOMPARE(profileOf(target), sourceProfile);
+}
+
+void HistoryCliTest::restoreBringsBackThePreviousConfiguration() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QStringList blockNames{QStringLiteral("encoder"), QStringLiteral("master"),
+                                 QStringLiteral("slave")};
+    QStringList initial;
+    for (const QString &block : blockNames) {
+        initial.append(sim.Block(block));
+    }
+    // The device's own PIN and password, kept apart as a technician would keep them.
+    const CliRun secretsRead = Run({QStringLiteral("read"), QStringLiteral("--port"),
+                                    sim.PortPath(), QStringLiteral("--block"),
+                                    QStringLiteral("slave"), QStringLiteral("--include-secrets"),
+                                    QStringLiteral("--history"), QStringLiteral("off")});
+    QVERIFY2(secretsRead.Exit == 0, qPrintable(Describe(secretsRead)));
+    const QJsonObject slave = QJsonDocument::fromJson(secretsRead.Out.toUtf8())
+                                  .object()
+                                  .value(QStringLiteral("slave"))
+                                  .toObject();
+    const QString secrets = WriteFile(
+        QStringLiteral("secrets.json"),
+        QJsonDocument(QJsonObject{{QStringLiteral("programator-profile"), 1},
+                                  {QStringLiteral("slave"),
+                                   QJsonObject{{QStringLiteral("SimPin"),
+                                                slave.value(QStringLiteral("SimPin"))},
+                                               {QStringLiteral("GprsPassword"),
+                                                slave.value(QStringLiteral("GprsPassword"))}}}})
+            .toJson());
+
+    const CliRun write = Run({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                              WriteFile(QStringLiteral("change.json"), OneChangePerBlock(3)),
+                              QStringLiteral("--history"), Store()});
+    QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    QStringList writeIds;
+    for (const QJsonObject &record : History()) {
+        writeIds.append(record.value(QStringLiteral("id")).toString());
+    }
+    QCOMPARE(writeIds.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(sim.Block(blockNames.at(i)) != initial.at(i));
+    }
+
+    // Back to what the device held before the write; the PIN the write gave it stays, since
+    // the history keeps no secret.
+    QStringList from;
+    for (const QString &id : writeIds) {
+        from << QStringLiteral("--from") << id.left(13);
+    }
+    const CliRun restore = Run(QStringList{QStringLiteral("restore"), QStringLiteral("--port"),
+                                           sim.PortPath(), QStringLiteral("--history"), Store()} +
+                               from);
+    QVERIFY2(restore.Exit == 0, qPrintable(Describe(restore)));
+    QCOMPARE(restore.Out.count(QLatin1String(": verified")), 3);
+    QCOMPARE(sim.Block(QStringLiteral("encoder")), initial.at(0));
+    QCOMPARE(sim.Block(QStringLiteral("master")), initial.at(1));
+    const QString slaveNow = sim.Block(QStringLiteral("slave"));
+    QVERIFY(slaveNow != initial.at(2));
+    // Only the PIN's six bytes (from block byte 56 on) differ.
+    QCOMPARE(QString(slaveNow).replace(2 * 56, 12, QStringLiteral("..")),
+             QString(initial.at(2)).replace(2 * 56, 12, QStringLiteral("..")));
+
+    // With the device's secrets given, the whole block is as it was.
+    const CliRun withSecrets =
+        Run(QStringList{QStringLiteral("restore"), QStringLiteral("--port"), sim.PortPath(),
+                        QStringLiteral("--history"), Store(), QStringLiteral("--from"),
+                        writeIds.at(2), QStringLiteral("--include-secrets"), secrets});
+    QVERIFY2(withSecrets.Exit == 0, qPrintable(Describe(withSecrets)));
+    QCOMPARE(sim.Block(QStringLiteral("slave")), initial.at(2));
+
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 7);
+    for (int i = 3; i < 7; ++i) {
+        QCOMPARE(records.at(i).value(QStringLiteral("action")).toString(),
+                 QStringLiteral("restore"));
+        QCOMPARE(records.at(i).value(QStringLiteral("outcome")).toString(),
+                 QStringLiteral("verified"));
+    }
+    // A restore writes the configuration its record held before: the same hash.
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(records.at(3 + i).value(QStringLiteral("after_sha256")),
+                 records.at(i).value(QStringLiteral("before_sha256")));
+    }
+
+    // Records that cannot be restored send nothing.
+    QVERIFY(sim.ClearReceived());
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("--from"), QStringLiteral("ffffffff")},
+          QStringList{QStringLiteral("--from"), writeIds.at(0), QStringLiteral("--from"),
+                      records.at(3).value(QStringLiteral("id")).toString()}}) {
+        const CliRun refused =
+            Run(QStringList{QStringLiteral("restore"), QStringLiteral("--port"), sim.PortPath(),
+                            QStringLiteral("--history"), Store()} +
+                arguments);
+        QVERIFY2(refused.Exit == 2, qPrintable(Describe(refused)));
+    }
+    QVERIFY(sim.Received().isEmpty());
+}
+
+void HistoryCliTest::settingChoosesTheStore_data() {
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("store"); // "" none, "default", "file"
+
+    QTest::newRow("default") << ""
+                             << ""
+                             << "default";
+    QTest::newRow("environment file") << "FILE"
+                                      << ""
+                                      << "file";
+    QTest::newRow("environment off") << "off"
+                                     << ""
+                                     << "";
+    QTest::newRow("option wins over off") << "off"
+                                          << "FILE"
+                                          << "file";
+    QTest::newRow("off wins over a file") << "FILE"
+                                          << "off"
+                                          << "";
+}
+
+void HistoryCliTest::settingChoosesTheStore() {
+    QFETCH(QString, environment);
+    QFETCH(QString, option);
+    QFETCH(QString, store);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString file = Path(QStringLiteral("chosen.sqlite"));
+    const QString defaultFile = Path(QStringLiteral("data/programator/history.sqlite"));
+    QStringList arguments{QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                          QStringLiteral("--block"), QStringLiteral("encoder")};
+    if (!option.isEmpty()) {
+        arguments << QStringLiteral("--history")
+                  << (option == QLatin1String("FILE") ? file : option);
+    }
+    QMap<QString, QString> env;
+    if (!environment.isEmpty()) {
+        env.insert(QStringLiteral("PROGRAMATOR_HISTORY"),
+                   environment == QLatin1String("FILE") ? file : environment);
+    }
+    const CliRun run = Run(arguments, env);
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    QCOMPARE(QFileInfo::exists(defaultFile), store == QLatin1String("default"));
+    QCOMPARE(QFileInfo::exists(file), store == QLatin1String("file"));
+    if (store.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("data/programator"))));
+        return;
+    }
+    const QString path = store == QLatin1String("file") ? file : defaultFile;
+    // Owner-only from its first byte.
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    HistoryStore opened;
+    HistoryLocation location;
+    location.Path = path;
+    QCOMPARE(opened.Open(location, false), HistoryStore::OpenResult::Opened);
+    const QList<HistoryRecord> records = opened.Find({});
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.constFirst().Block, BlockId::Encoder);
+    QCOMPARE(records.constFirst().Action, HistoryAction::Read);
+}
+
+void HistoryCliTest::badSettingSendsNothing_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("asOption");
+    QTest::newRow("password in the environment")
+        << "postgresql://anna:Sekret-77@127.0.0.1/fleet" << false;
+    QTest::newRow("password on the command line")
+        << "postgresql://anna:Sekret-77@127.0.0.1/fleet" << true;
+    QTest::newRow("no database") << "postgresql://anna@127.0.0.1" << false;
+    QTest::newRow("another server") << "mysql://anna@127.0.0.1/fleet" << true;
+}
+
+void HistoryCliTest::badSettingSendsNothing() {
+    QFETCH(QString, value);
+    QFETCH(bool, asOption);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QStringList arguments{QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                          WriteFile(QStringLiteral("change.json"), OneChangePerBlock(4))};
+    QMap<QString, QString> env;
+    if (asOption) {
+        arguments << QStringLiteral("--history") << value;
+    } else {
+        env.insert(QStringLiteral("PROGRAMATOR_HISTORY"), value);
+    }
+    const CliRun run = Run(arguments, env);
+    QCOMPARE(run.Exit, 2);
+    QVERIFY2(run.Err.contains(QLatin1String("PROGRAMATOR_HISTORY")), qPrintable(Describe(run)));
+    QVERIFY2(!run.Err.contains(QLatin1String("Sekret")), qPrintable(Describe(run)));
+    QVERIFY(sim.Received().isEmpty());
+    // `history` refuses it alike.
+    const CliRun history =
+        Run({QStringLiteral("history")}, {{QStringLiteral("PROGRAMATOR_HISTORY"), value}});
+    QCOMPARE(history.Exit, 2);
+    QVERIFY(!history.Err.contains(QLatin1String("Sekret")));
+}
+
+void HistoryCliTest::refusedStoreWarnsOnceAndSyncDeliversLater() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    // Another program's database where the history is to go.
+    const QString foreign = Path(QStringLiteral("foreign.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("f"));
+        db.setDatabaseName(foreign);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE customers (name TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("f"));
+    QFile foreignFile(foreign);
+    QVERIFY(foreignFile.open(QIODevice::ReadOnly));
+    const QByteArray foreignBytes = foreignFile.readAll();
+    foreignFile.close();
+
+    const QString profile = WriteFile(QStringLiteral("change.json"), OneChangePerBlock(6));
+    const CliRun write = Run({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                              profile, QStringLiteral("--history"), foreign});
+    // The run itself goes on: its results as ever, one line about the history.
+    QVERIFY2(write.Exit == 0, qPrintable(Describe(write)));
+    QCOMPARE(write.Out.count(QLatin1String(": verified")), 3);
+    const QStringList warnings =
+        write.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("History"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.constFirst().contains(QLatin1String("3 records")), qPrintable(write.Err));
+    QVERIFY2(warnings.constFirst().contains(QLatin1String("not a history store")),
+             qPrintable(write.Err));
+    QVERIFY2(warnings.constFirst().contains(QLatin1String("--sync")), qPrintable(write.Err));
+    QVERIFY(foreignFile.open(QIODevice::ReadOnly));
+    QCOMPARE(foreignFile.readAll(), foreignBytes);
+
+    // `history` says how many wait.
+    const CliRun listing = Run({QStringLiteral("history"), QStringLiteral("--history"), Store()});
+    QCOMPARE(listing.Exit, 0);
+    QVERIFY2(listing.Err.contains(QLatin1String("3 records wait")), qPrintable(Describe(listing)));
+
+    const CliRun sync = Run({QStringLiteral("history"), QStringLiteral("--sync"),
+                             QStringLiteral("--history"), Store()});
+    QVERIFY2(sync.Exit == 0, qPrintable(Describe(sync)));
+    QVERIFY2(sync.Err.contains(QLatin1String("3 records sent")), qPrintable(Describe(sync)));
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.at(2).value(QStringLiteral("block")).toString(), QStringLiteral("slave"));
+    // Once delivered, never again.
+    const CliRun again = Run({QStringLiteral("history"), QStringLiteral("--sync"),
+                              QStringLiteral("--history"), Store()});
+    QCOMPARE(again.Exit, 0);
+    QCOMPARE(History().size(), 3);
+    const CliRun quiet = Run({QStringLiteral("history"), QStringLiteral("--history"), Store()});
+    QVERIFY2(!quiet.Err.contains(QLatin1String("wait")), qPrintable(Describe(quiet)));
+}
+
+// Ctrl-C lets the steps under way end; every record of them is stored before the process is.
+void HistoryCliTest::ctrlCWaitsForTheRecords() {
+    // Paced at 9600 baud, so the slave write is still under way when Ctrl-C comes.
+    DevSim sim;
+    QVERIFY(sim.Start());
+    QProcess cli;
+    cli.setProcessEnvironment(Environment({}));
+    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
+              {QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+               WriteFile(QStringLiteral("change.json"), OneChangePerBlock(7)),
+               QStringLiteral("--history"), Store()});
+    QVERIFY(cli.waitForStarted());
+    QVERIFY(WaitFor([&] { return !Writes(sim).filter(QStringLiteral("slave-write-1")).isEmpty(); },
+                    60000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(kRunTimeoutMs));
+    QCOMPARE(cli.exitCode(), 130);
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.at(0).value(QStringLiteral("outcome")).toString(), QStringLiteral("verified"));
+    QCOMPARE(records.at(1).value(QStringLiteral("outcome")).toString(), QStringLiteral("verified"));
+    // The slave write ended with both frames; the stop left out its read-back.
+    QCOMPARE(records.at(2).value(QStringLiteral("outcome")).toString(), QStringLiteral("written"));
+}
+
+QTEST_GUILESS_MAIN(HistoryCliTest)
+#include "tst_history_cli.moc"
