@@ -89,7 +89,8 @@ void WindowHistory::Add(const QString &port, HistoryRecord record) {
         }
         m_recorder = std::make_unique<HistoryRecorder>(m_writer.get(), port);
         m_recorderPort = port;
-        m_identity.reset();
+        m_phone.clear();
+        m_deviceCode.clear();
     }
     m_recorder->Add(std::move(record));
 }
@@ -99,7 +100,8 @@ void WindowHistory::NoteIdentity(const ProgramState &state) {
         return;
     }
     m_recorder->NoteIdentity(state);
-    m_identity = state;
+    m_phone = state.Slave.PhoneNumber;
+    m_deviceCode = state.Slave.DeviceCode;
 }
 
 void WindowHistory::Flush() {
@@ -118,15 +120,15 @@ void WindowHistory::WaitForWriter() {
 DeviceListing WindowHistory::Listing(const QString &port) const {
     DeviceListing listing;
     listing.Filter.Last = kListedRecords;
-    const bool sameDevice = m_identity.has_value() && port == m_recorderPort;
-    const QString phone = sameDevice ? m_identity->Slave.PhoneNumber.trimmed() : QString();
-    const QString deviceCode = sameDevice ? m_identity->Slave.DeviceCode.trimmed() : QString();
+    const bool sameDevice = m_recorder && port == m_recorderPort;
+    const QString phone = sameDevice ? m_phone.trimmed() : QString();
+    const QString deviceCode = sameDevice ? m_deviceCode.trimmed() : QString();
     if (!phone.isEmpty() || !deviceCode.isEmpty()) {
         if (!phone.isEmpty()) {
-            listing.Filter.Phone = m_identity->Slave.PhoneNumber;
+            listing.Filter.Phone = m_phone;
             listing.Words = QStringLiteral("telefon %1").arg(phone);
         } else {
-            listing.Filter.DeviceCode = m_identity->Slave.DeviceCode;
+            listing.Filter.DeviceCode = m_deviceCode;
             listing.Words = QStringLiteral("kod urządzenia %1").arg(deviceCode);
         }
         if (m_writer) {

@@ -19,7 +19,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class HistoryRecorder;
 class HistoryWriter;
@@ -109,5 +108,6 @@ private:
     std::unique_ptr<HistoryRecorder> m_recorder;
     QString m_recorderPort;
     // The identity of the device behind m_recorderPort, from its last slave read.
-    std::optional<ProgramState> m_identity;
+    QString m_phone;
+    QString m_deviceCode;
 };
