@@ -3,6 +3,7 @@
 #include "HistoryWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 HistoryRecorder::HistoryRecorder(HistoryWriter *writer, const QString &port,
@@ -11,6 +12,9 @@ HistoryRecorder::HistoryRecorder(HistoryWriter *writer, const QString &port,
     if (m_writer != nullptr) {
         // Now, while the device is there: a link of an unplugged adapter is gone.
         m_portName = StablePortName(port);
+        if (m_adapterSerial.isEmpty()) {
+            m_adapterSerial = AdapterSerialOf(port);
+        }
     }
 }
 
@@ -65,6 +69,31 @@ QString StablePortName(const QString &port) {
                 return link.absoluteFilePath();
             }
         }
+    }
+#else
+    Q_UNUSED(port)
+#endif
+    return {};
+}
+
+QString AdapterSerialOf(const QString &port) {
+#ifdef Q_OS_LINUX
+    const QString device = QFileInfo(port).canonicalFilePath();
+    if (device.isEmpty()) {
+        return {};
+    }
+    QString folder =
+        QFileInfo(QStringLiteral("/sys/class/tty/%1/device").arg(QFileInfo(device).fileName()))
+            .canonicalFilePath();
+    // Up from the tty's device to the USB device, which holds the adapter's serial number.
+    while (folder.startsWith(QLatin1String("/sys/devices/"))) {
+        if (QFileInfo::exists(folder + QStringLiteral("/idVendor"))) {
+            QFile serial(folder + QStringLiteral("/serial"));
+            return serial.open(QIODevice::ReadOnly)
+                       ? QString::fromLatin1(serial.readAll()).trimmed()
+                       : QString();
+        }
+        folder = QFileInfo(folder).path();
     }
 #else
     Q_UNUSED(port)

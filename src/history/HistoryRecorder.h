@@ -19,8 +19,8 @@ class HistoryWriter;
 
 class HistoryRecorder {
 public:
-    // `writer` nullptr: the history is off and nothing is recorded. `adapterSerial` may be
-    // empty; the writer looks it up then.
+    // `writer` nullptr: the history is off and nothing is recorded. An empty `adapterSerial`
+    // is looked up here (AdapterSerialOf).
     HistoryRecorder(HistoryWriter *writer, const QString &port, const QString &adapterSerial = {});
     ~HistoryRecorder();
     HistoryRecorder(const HistoryRecorder &) = delete;
@@ -54,3 +54,8 @@ private:
 // The port's stable name: the link in /dev/serial/by-id (else by-path) that leads to the same
 // device, or the path itself when it is such a link; empty when there is none.
 QString StablePortName(const QString &port);
+
+// The serial number of the USB adapter behind the port, as the kernel gives it in sysfs; empty
+// when the port is no USB adapter's or the adapter has none. A few file look-ups, no device
+// enumeration, so a device's job can afford it before it opens its port.
+QString AdapterSerialOf(const QString &port);

@@ -11,6 +11,11 @@
 #include <atomic>
 #include <vector>
 
+#ifdef PROGRAMATOR_SQLITE3_API
+#include <QSqlDriver>
+#include <sqlite3.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -175,6 +180,30 @@ bool CreateOwnerOnlyFile(const QString &path, QString *error) {
 #endif
 }
 
+// The checkpoint SQLite makes when the last connection to a file closes flushes the disk several
+// times, at every exit of the command line. Left out, the log is folded into the file by the
+// automatic checkpoints and when a store is opened, away from the devices; readers see the
+// records either way.
+void KeepLogOnClose(const QSqlDatabase &db) {
+#ifdef PROGRAMATOR_SQLITE3_API
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return;
+    }
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    // Only when the driver runs this very SQLite: a connection of another copy must not reach
+    // this one's functions.
+    QSqlQuery version(db);
+    if (connection == nullptr || !version.exec(QStringLiteral("SELECT sqlite_version()")) ||
+        !version.next() || version.value(0).toString() != QLatin1String(sqlite3_libversion())) {
+        return;
+    }
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+#else
+    Q_UNUSED(db)
+#endif
+}
+
 QString Sorted(bool newestFirst) {
     return newestFirst ? QStringLiteral(" ORDER BY recorded_at DESC, run DESC, seq DESC")
                        : QStringLiteral(" ORDER BY recorded_at, run, seq");
@@ -273,6 +302,15 @@ HistoryStore::OpenResult HistoryStore::Open(const HistoryLocation &location, boo
         QSqlQuery pragma(m_db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Once the log has grown, what earlier processes left in it goes into the file now,
+        // away from the devices, and the log is emptied. Each process that opens the store
+        // reads the whole log, so it is kept short; but not emptied every time, since the first
+        // record of an empty log flushes the disk once more.
+        constexpr qint64 kLogFoldedFrom = 1024 * 1024;
+        if (QFileInfo(location.Path + QStringLiteral("-wal")).size() > kLogFoldedFrom) {
+            pragma.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        KeepLogOnClose(m_db);
     }
     return OpenResult::Opened;
 }

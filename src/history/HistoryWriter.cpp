@@ -1,13 +1,13 @@
 #include "HistoryWriter.h"
 
 #include "HistoryStore.h"
-#include "link/PortNaming.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+
+#include <chrono>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -18,6 +18,8 @@ namespace {
 
 // Records moved from the spool per transaction.
 constexpr int kSpoolChunk = 500;
+
+constexpr std::chrono::milliseconds kOpenDelay{150};
 
 QString LoginName() {
 #ifdef Q_OS_UNIX
@@ -145,14 +147,14 @@ HistoryWriterSummary HistoryWriter::Finish() {
 void HistoryWriter::Loop() {
     m_store = std::make_unique<HistoryStore>();
     m_spool = std::make_unique<HistoryStore>();
-    OpenStore();
-    // Adapter serial numbers, for records whose front end did not know them: looked up once,
-    // here, away from the devices.
-    for (const DetectedPort &port : DetectSerialPorts()) {
-        if (!port.serialNumber.isEmpty()) {
-            m_serials.insert(QDir::cleanPath(port.path), port.serialNumber);
-        }
+    {
+        // The store is opened (the driver loaded, the file checked) a moment after the start,
+        // when the devices' ports are open and their first requests out, so that it takes no
+        // time from them; or at once when a record comes first.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, kOpenDelay, [this] { return !m_queue.isEmpty() || m_finishing; });
     }
+    OpenStore();
     for (;;) {
         QList<HistoryRecord> batch;
         {
@@ -204,22 +206,7 @@ bool HistoryWriter::OpenStore() {
     return false;
 }
 
-void HistoryWriter::FillAdapterSerials(QList<HistoryRecord> &batch) {
-    for (HistoryRecord &record : batch) {
-        if (!record.AdapterSerial.isEmpty()) {
-            continue;
-        }
-        QString serial = m_serials.value(QDir::cleanPath(record.Port));
-        if (serial.isEmpty()) {
-            // A by-id name or another link: the serial is kept under the device it leads to.
-            serial = m_serials.value(QFileInfo(record.Port).canonicalFilePath());
-        }
-        record.AdapterSerial = serial;
-    }
-}
-
 void HistoryWriter::Deliver(QList<HistoryRecord> &batch) {
-    FillAdapterSerials(batch);
     for (HistoryRecord &record : batch) {
         HashConfigurations(record);
     }

@@ -15,7 +15,6 @@
 #include "HistoryLocation.h"
 #include "HistoryRecord.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -88,7 +87,6 @@ private:
     void SendSpool();
     void Spool(const QList<HistoryRecord> &batch);
     void NoteProblem(const QString &problem);
-    void FillAdapterSerials(QList<HistoryRecord> &batch);
 
     HistoryLocation m_location;
     QString m_spoolPath;
@@ -111,7 +109,6 @@ private:
     std::unique_ptr<HistoryStore> m_spool;
     bool m_refused = false;
     bool m_problemShown = false;
-    QHash<QString, QString> m_serials;
     HistoryWriterSummary m_summary;
 };
 

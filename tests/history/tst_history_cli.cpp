@@ -111,6 +111,8 @@ private Q_SLOTS:
 
     void writeThenHistoryJsonHoldsTheRecords();
     void newCodeIsRecordedAsSentNotItsValue();
+    void eachOutcomeIsRecordedAsTheRunEnded_data();
+    void eachOutcomeIsRecordedAsTheRunEnded();
     void historyShowThenWriteGivesAnotherDeviceTheSameConfiguration();
     void restoreBringsBackThePreviousConfiguration();
     void settingChoosesTheStore_data();
@@ -352,6 +354,109 @@ void HistoryCliTest::newCodeIsRecordedAsSentNotItsValue() {
     for (const QByteArray &secret : {newCode.toLatin1(), QByteArray("52617384"),
                                      QByteArray("\"9071\""), QByteArray("\"SimPin\": ")}) {
         QVERIFY2(!bytes.contains(secret), secret.constData());
+    }
+}
+
+void HistoryCliTest::eachOutcomeIsRecordedAsTheRunEnded_data() {
+    QTest::addColumn<QStringList>("arguments"); // after "--port DEV PROFILE"
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("exit");
+    // One entry per record: "block action outcome"; the reason must hold `reason`.
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("afterKnown");
+
+    const QByteArray master = R"({"programator-profile": 1, "master": {"NetTestInterval": 43}})";
+    QTest::newRow("unchanged") << QStringList()
+                               << QByteArray(R"({"programator-profile": 1, "master": )"
+                                             R"({"NetTestInterval": 15}})")
+                               << QString() << QString() << 0
+                               << QStringList{"master write unchanged"} << QString() << true;
+    // The odometer layout keeps one character of the password: a longer one is refused at the
+    // write, naming the field, and nothing is sent.
+    QTest::newRow("refused") << QStringList()
+                             << QByteArray(R"({"programator-profile": 1, "slave": )"
+                                           R"({"GprsPassword": "abc"}})")
+                             << QString() << QString() << 2 << QStringList{"slave write refused"}
+                             << QStringLiteral("slave.GprsPassword") << true;
+    // A wrong access code: the device answers, but ignores the write.
+    QTest::newRow("differs") << QStringList() << master << QString() << QStringLiteral("0BADC0DE")
+                             << 1 << QStringList{"master write differs"}
+                             << QStringLiteral("reads back differently: master.NetTestInterval")
+                             << true;
+    QTest::newRow("failed") << QStringList() << master << QStringLiteral("silent") << QString() << 3
+                            << QStringList{"master write failed"} << QString() << false;
+    QTest::newRow("dry run is a read")
+        << QStringList{QStringLiteral("--dry-run")} << master << QString() << QString() << 0
+        << QStringList{"master read read"} << QString() << true;
+    QTest::newRow("not read back")
+        << QStringList{QStringLiteral("--no-verify")} << master << QString() << QString() << 0
+        << QStringList{"master write written"} << QString() << true;
+    QTest::newRow("verify that differs")
+        << QStringList{QStringLiteral("verify")} << master << QString() << QString() << 1
+        << QStringList{"master verify differs"} << QString() << true;
+}
+
+void HistoryCliTest::eachOutcomeIsRecordedAsTheRunEnded() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, profile);
+    QFETCH(QString, fault);
+    QFETCH(QString, code);
+    QFETCH(int, exit);
+    QFETCH(QStringList, records);
+    QFETCH(QString, reason);
+    QFETCH(bool, afterKnown);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    if (!fault.isEmpty()) {
+        QVERIFY(sim.SetFault(fault));
+    }
+    QString command = QStringLiteral("write");
+    if (arguments.contains(QStringLiteral("verify"))) {
+        arguments.removeAll(QStringLiteral("verify"));
+        command = QStringLiteral("verify");
+    }
+    QMap<QString, QString> env;
+    if (!code.isEmpty()) {
+        env.insert(QStringLiteral("PROGRAMATOR_CODE"), code);
+    }
+    const CliRun run = Run(QStringList{command, QStringLiteral("--port"), sim.PortPath(),
+                                       WriteFile(QStringLiteral("p.json"), profile),
+                                       QStringLiteral("--history"), Store()} +
+                               arguments,
+                           env);
+    QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    const QList<QJsonObject> stored = History();
+    QStringList got;
+    for (const QJsonObject &record : stored) {
+        got.append(QStringList{record.value(QStringLiteral("block")).toString(),
+                               record.value(QStringLiteral("action")).toString(),
+                               record.value(QStringLiteral("outcome")).toString()}
+                       .join(QLatin1Char(' ')));
+    }
+    QCOMPARE(got, records);
+    const QJsonObject &record = stored.constFirst();
+    QVERIFY2(record.value(QStringLiteral("reason")).toString().contains(reason),
+             qPrintable(record.value(QStringLiteral("reason")).toString()));
+    if (record.value(QStringLiteral("outcome")).toString() == QLatin1String("failed")) {
+        // Nothing was read: no configuration, no identity.
+        QVERIFY(!record.value(QStringLiteral("reason")).toString().isEmpty());
+        QCOMPARE(record.value(QStringLiteral("before_sha256")).toString(), QString());
+        QCOMPARE(record.value(QStringLiteral("phone")).toString(), QString());
+    } else {
+        QVERIFY(!record.value(QStringLiteral("before_sha256")).toString().isEmpty());
+    }
+    QCOMPARE(!record.value(QStringLiteral("after_sha256")).toString().isEmpty(), afterKnown);
+    const bool unchanged =
+        record.value(QStringLiteral("outcome")).toString() == QLatin1String("unchanged") ||
+        record.value(QStringLiteral("outcome")).toString() == QLatin1String("refused") ||
+        record.value(QStringLiteral("action")).toString() != QLatin1String("write");
+    // Where nothing was written, the device is after as it was before.
+    if (unchanged && afterKnown) {
+        QCOMPARE(record.value(QStringLiteral("after_sha256")),
+                 record.value(QStringLiteral("before_sha256")));
     }
 }
 

@@ -185,12 +185,15 @@ void HistoryPostgresBatchTest::serverStoppedMidBatchSpoolsAndSyncDeliversEachOnc
              QStringList{QStringLiteral("write"), m_profile, QStringLiteral("--history"), url} +
                  PortArguments(0, kDevices));
     QVERIFY(cli.waitForStarted());
-    // The writer has its connection; then the server goes down under it.
+    // The writer has its connection and has made the schema; then the server goes down under
+    // it.
     QVERIFY(WaitFor(
         [&] {
-            return Sql(QStringLiteral("postgres"),
-                       QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                                      "'outage'")) == QLatin1String("1");
+            return Sql(QStringLiteral("outage"),
+                       QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_stat_activity WHERE "
+                                      "datname = 'outage' AND state = 'idle'), (SELECT COUNT(*) "
+                                      "FROM information_schema.tables WHERE table_name = "
+                                      "'history_records')")) == QLatin1String("1|1");
         },
         30000));
     QVERIFY2(m_server->Stop(), qPrintable(m_server->ErrorText()));

@@ -1,0 +1,373 @@
+// programator-historybench: what the history costs, against its budgets.
+//  - a write of all three blocks with read-back, the history on SQLite against the history off,
+//    runs taken in turns against one simulated device paced at 9600 baud: the median of the
+//    differences of each pair (budget: at most 5 ms);
+//  - a batch of 64 devices with the history on a PostgreSQL server started for the purpose, in
+//    programator-bench-batch, beside the same batch with the history off: 64 devices within
+//    1.25 times one device's wall time, and every record on the server once;
+//  - `programator-cli history --phone N` on an SQLite store of 1,000,000 records, from the
+//    process's start to its exit (budget: under 100 ms).
+// Prints each figure with its budget and verdict; exits 1 only when a figure could not be
+// measured.
+//
+// Usage: programator-historybench [--writes N] [--no-pace] [--records N] [--queries N]
+//        [--repeats N] [--skip-batch]
+
+#include "DevSim.h"
+#include "PostgresServer.h"
+#include "Statistics.h"
+#include "history/HistoryStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUuid>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double kWriteBudgetMs = 5.0;
+constexpr double kQueryBudgetMs = 100.0;
+constexpr double kBatchRatioBudget = 1.25;
+constexpr int kRunTimeoutMs = 600000;
+
+QTextStream &Out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QString Ms(double value) {
+    return QString::number(value, 'f', 1) + QStringLiteral(" ms");
+}
+
+QString Spread(const Summary &summary) {
+    return QStringLiteral("%1 (%2 to %3)")
+        .arg(Ms(summary.median), QString::number(summary.min, 'f', 1),
+             QString::number(summary.max, 'f', 1));
+}
+
+struct Run {
+    int exit = -1;
+    double wallMs = 0;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run RunProgram(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    Run run;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(kRunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QProcessEnvironment CleanEnvironment(const QString &dataHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_TRACE", "PROGRAMATOR_HISTORY"}) {
+        env.remove(QLatin1String(name));
+    }
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    return env;
+}
+
+QByteArray Profile(int variant) {
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("programator-profile"), 1},
+                           {QStringLiteral("encoder"),
+                            QJsonObject{{QStringLiteral("Base1InputRepeats"), 7 + variant}}},
+                           {QStringLiteral("master"),
+                            QJsonObject{{QStringLiteral("NetTestInterval"), 40 + variant}}},
+                           {QStringLiteral("slave"),
+                            QJsonObject{{QStringLiteral("GprsApn"),
+                                         QStringLiteral("bench%1.apn").arg(variant)}}}})
+        .toJson();
+}
+
+void Row(const QString &figure, const QString &budget, const QString &result,
+         const QString &within) {
+    Out() << "| " << figure.leftJustified(46) << " | " << budget.leftJustified(10) << " | "
+          << result.leftJustified(30) << " | " << within << '\n';
+    Out().flush();
+}
+
+// Write of three blocks: history on SQLite against off, in turns.
+bool MeasureWrite(const QTemporaryDir &dir, int writes, bool paced) {
+    DevSim sim(paced ? QStringList() : QStringList{QStringLiteral("--no-pace")});
+    if (!sim.Start()) {
+        Out() << "The simulated device did not start.\n";
+        return false;
+    }
+    const QString profiles[2] = {dir.filePath(QStringLiteral("a.json")),
+                                 dir.filePath(QStringLiteral("b.json"))};
+    for (int variant = 0; variant < 2; ++variant) {
+        QFile file(profiles[variant]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Profile(variant)) < 0) {
+            return false;
+        }
+    }
+    const QString store = dir.filePath(QStringLiteral("write.sqlite"));
+    const QProcessEnvironment env = CleanEnvironment(dir.filePath(QStringLiteral("data")));
+    int n = 0;
+    const auto write = [&](const QString &history) {
+        ++n;
+        return RunProgram(QStringLiteral(PROGRAMATOR_CLI_PATH),
+                          {QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                           profiles[n % 2], QStringLiteral("--history"), history},
+                          env);
+    };
+    // A first run of each warms the caches and makes the store.
+    for (const QString &history : {store, QStringLiteral("off")}) {
+        const Run warm = write(history);
+        if (warm.exit != 0) {
+            Out() << "The warm-up write failed:\n" << warm.out << warm.err;
+            return false;
+        }
+    }
+    std::vector<double> on;
+    std::vector<double> off;
+    std::vector<double> differences;
+    for (int i = 0; i < writes; ++i) {
+        // In turns, and every other pair the other way round, so that a drift of the machine
+        // falls on both alike.
+        const bool onFirst = i % 2 == 0;
+        const Run first = write(onFirst ? store : QStringLiteral("off"));
+        const Run second = write(onFirst ? QStringLiteral("off") : store);
+        if (first.exit != 0 || second.exit != 0) {
+            Out() << "A timed write failed:\n" << first.err << second.err;
+            return false;
+        }
+        const double withHistory = onFirst ? first.wallMs : second.wallMs;
+        const double without = onFirst ? second.wallMs : first.wallMs;
+        on.push_back(withHistory);
+        off.push_back(without);
+        differences.push_back(withHistory - without);
+    }
+    HistoryLocation location;
+    location.Path = store;
+    HistoryStore check;
+    const qint64 records =
+        check.Open(location, false) == HistoryStore::OpenResult::Opened ? check.Count() : -1;
+    const Summary difference = Summarise(differences);
+    Out() << "\nWrite of all three blocks with read-back, devsim "
+          << (paced ? "paced at 9600 baud, " : "not paced, ") << writes << " pairs of runs ("
+          << records << " records in the store, " << 3 * (writes + 1) << " expected):\n";
+    Row(QStringLiteral("write, history off"), QStringLiteral("-"), Spread(Summarise(off)),
+        QStringLiteral("-"));
+    Row(QStringLiteral("write, history on SQLite"), QStringLiteral("-"), Spread(Summarise(on)),
+        QStringLiteral("-"));
+    Row(QStringLiteral("  on minus off, per pair"), QStringLiteral("<= ") + Ms(kWriteBudgetMs),
+        Spread(difference),
+        difference.median <= kWriteBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
+    return records == 3 * (writes + 1);
+}
+
+// The ratio of the last line's devices to the first's, from programator-bench-batch's table.
+std::optional<double> BatchRatio(const QByteArray &table) {
+    const QList<QByteArray> lines = table.trimmed().split('\n');
+    if (lines.size() < 3) {
+        return std::nullopt;
+    }
+    const QList<QByteArray> cells = lines.constLast().simplified().split(' ');
+    bool ok = false;
+    const double ratio = cells.value(2).toDouble(&ok);
+    return ok ? std::optional<double>(ratio) : std::nullopt;
+}
+
+bool MeasureBatch(const QTemporaryDir &dir, int repeats) {
+    PostgresServer server;
+    if (!server.Start() || !server.CreateDatabase(QStringLiteral("bench"))) {
+        Out() << "The PostgreSQL server did not start: " << server.ErrorText() << '\n';
+        return false;
+    }
+    const QString batch = QStringLiteral(PROGRAMATOR_BATCH_BENCH_PATH);
+    const QStringList arguments{QString::number(repeats), QStringLiteral("1"),
+                                QStringLiteral("64")};
+    QProcessEnvironment env = CleanEnvironment(dir.filePath(QStringLiteral("batch-data")));
+    Out() << "\nA batch of 64 devices against one device (programator-bench-batch, " << repeats
+          << " runs each), history off:\n";
+    Out().flush();
+    env.insert(QStringLiteral("PROGRAMATOR_HISTORY"), QStringLiteral("off"));
+    const Run off = RunProgram(batch, arguments, env);
+    Out() << off.out;
+    Out() << "\nThe same with the history on " << server.Url(QStringLiteral("bench")) << ":\n";
+    Out().flush();
+    env.insert(QStringLiteral("PROGRAMATOR_HISTORY"), server.Url(QStringLiteral("bench")));
+    const Run on = RunProgram(batch, arguments, env);
+    Out() << on.out;
+    const std::optional<double> offRatio = BatchRatio(off.out);
+    const std::optional<double> onRatio = BatchRatio(on.out);
+    // The batch program reads one device first to make its profile: three records more.
+    const int expected = 3 + repeats * (1 + 64) * 3;
+    const QString stored =
+        server
+            .Sql(QStringLiteral("bench"), QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id) FROM "
+                                                         "history_records"))
+            .trimmed();
+    Out() << '\n';
+    Row(QStringLiteral("64 devices / 1 device, history off"),
+        QStringLiteral("<= ") + QString::number(kBatchRatioBudget),
+        offRatio ? QString::number(*offRatio, 'f', 3) : QStringLiteral("not measured"),
+        offRatio && *offRatio <= kBatchRatioBudget ? QStringLiteral("yes") : QStringLiteral("no"));
+    Row(QStringLiteral("64 devices / 1 device, history on PostgreSQL"),
+        QStringLiteral("<= ") + QString::number(kBatchRatioBudget),
+        onRatio ? QString::number(*onRatio, 'f', 3) : QStringLiteral("not measured"),
+        onRatio && *onRatio <= kBatchRatioBudget ? QStringLiteral("yes") : QStringLiteral("no"));
+    Row(QStringLiteral("records on the server (all, distinct)"), QString::number(expected),
+        stored.isEmpty() ? QStringLiteral("not measured") : stored,
+        stored == QStringLiteral("%1|%1").arg(expected) ? QStringLiteral("yes")
+                                                        : QStringLiteral("no"));
+    return offRatio && onRatio;
+}
+
+bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries) {
+    const QString path = dir.filePath(QStringLiteral("million.sqlite"));
+    HistoryLocation location;
+    location.Path = path;
+    constexpr int kPhones = 10000;
+    QElapsedTimer filling;
+    filling.start();
+    {
+        HistoryStore store;
+        if (store.Open(location) != HistoryStore::OpenResult::Opened) {
+            Out() << store.Error() << '\n';
+            return false;
+        }
+        const QByteArray before = QByteArrayLiteral(
+            "{\n    \"programator-profile\": 1,\n    \"master\": {\n        \"NetTestInterval\": "
+            "15,\n        \"NetTestAddress\": \"192.168.1.100\"\n    }\n}\n");
+        constexpr int kChunk = 20000;
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
+        for (int first = 0; first < recordCount; first += kChunk) {
+            QList<HistoryRecord> chunk;
+            for (int i = first; i < std::min(recordCount, first + kChunk); ++i) {
+                HistoryRecord record;
+                record.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                record.Time = start.addMSecs(static_cast<qint64>(i) * 30000);
+                record.Sequence = i;
+                record.Station = QStringLiteral("station-%1").arg(i % 7);
+                record.Operator = QStringLiteral("technik");
+                record.ToolVersion = QStringLiteral("3.4");
+                record.Frontend = QStringLiteral("cli");
+                record.Run = QStringLiteral("run-%1").arg(i / 192);
+                record.Port = QStringLiteral("/dev/ttyUSB%1").arg(i % 64);
+                record.Phone =
+                    QStringLiteral("+486001%1").arg(i % kPhones, 5, 10, QLatin1Char('0'));
+                record.DeviceCode = QStringLiteral("%1").arg(i % kPhones, 4, 16, QLatin1Char('0'));
+                record.Block = static_cast<BlockId>(1 + i % 3);
+                record.Action = HistoryAction::Write;
+                record.Outcome = HistoryOutcome::Verified;
+                record.Changed = {{QStringLiteral("master.NetTestInterval"), QStringLiteral("15"),
+                                   QStringLiteral("42")}};
+                record.Before = before;
+                record.After = before;
+                HashConfigurations(record);
+                chunk.append(record);
+            }
+            if (!store.Insert(chunk)) {
+                Out() << store.Error() << '\n';
+                return false;
+            }
+        }
+    }
+    const double fillSeconds = static_cast<double>(filling.elapsed()) / 1000.0;
+    const QProcessEnvironment env = CleanEnvironment(dir.filePath(QStringLiteral("data")));
+    std::vector<double> walls;
+    int answered = -1;
+    for (int q = 0; q < queries + 1; ++q) {
+        const QString phone =
+            QStringLiteral("+486001%1").arg((q * 7919) % kPhones, 5, 10, QLatin1Char('0'));
+        const Run run = RunProgram(QStringLiteral(PROGRAMATOR_CLI_PATH),
+                                   {QStringLiteral("history"), QStringLiteral("--phone"), phone,
+                                    QStringLiteral("--json"), QStringLiteral("--history"), path},
+                                   env);
+        if (run.exit != 0) {
+            Out() << "The query failed:\n" << run.err;
+            return false;
+        }
+        answered = static_cast<int>(run.out.count('\n'));
+        // The first query warms the page cache, as a store in daily use is warm.
+        if (q > 0) {
+            walls.push_back(run.wallMs);
+        }
+    }
+    const Summary query = Summarise(walls);
+    Out() << "\nprogramator-cli history --phone N on " << recordCount << " records (" << kPhones
+          << " devices; store filled in " << QString::number(fillSeconds, 'f', 1) << " s, "
+          << QFile(path).size() / (1024 * 1024) << " MB), " << queries << " queries of " << answered
+          << " records each, start to exit:\n";
+    Row(QStringLiteral("history --phone N --json"), QStringLiteral("< ") + Ms(kQueryBudgetMs),
+        Spread(query),
+        query.median < kQueryBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
+    return answered == recordCount / kPhones;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Measures what the programming history costs, against its budgets."));
+    parser.addHelpOption();
+    const QCommandLineOption writesOption(QStringLiteral("writes"),
+                                          QStringLiteral("Pairs of timed writes (on, off)."),
+                                          QStringLiteral("n"), QStringLiteral("7"));
+    const QCommandLineOption recordsOption(QStringLiteral("records"),
+                                           QStringLiteral("Records in the store queried."),
+                                           QStringLiteral("n"), QStringLiteral("1000000"));
+    const QCommandLineOption queriesOption(QStringLiteral("queries"),
+                                           QStringLiteral("Timed queries by telephone number."),
+                                           QStringLiteral("n"), QStringLiteral("15"));
+    const QCommandLineOption repeatsOption(QStringLiteral("repeats"),
+                                           QStringLiteral("Runs of each batch size."),
+                                           QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption noPace(
+        QStringLiteral("no-pace"),
+        QStringLiteral("The simulated device of the timed writes answers at once: shorter runs, "
+                       "so less of the machine's noise in each pair."));
+    const QCommandLineOption skipBatch(QStringLiteral("skip-batch"),
+                                       QStringLiteral("Leave out the batch of 64 devices."));
+    parser.addOptions(
+        {writesOption, recordsOption, queriesOption, repeatsOption, noPace, skipBatch});
+    parser.process(app);
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        return 1;
+    }
+    Out() << "| " << QStringLiteral("figure").leftJustified(46) << " | "
+          << QStringLiteral("budget").leftJustified(10) << " | "
+          << QStringLiteral("median (min to max)").leftJustified(30) << " | within\n";
+    bool measured =
+        MeasureWrite(dir, std::max(1, parser.value(writesOption).toInt()), !parser.isSet(noPace));
+    measured = MeasureQuery(dir, std::max(10000, parser.value(recordsOption).toInt()),
+                            std::max(1, parser.value(queriesOption).toInt())) &&
+               measured;
+    if (!parser.isSet(skipBatch)) {
+        measured = MeasureBatch(dir, std::max(1, parser.value(repeatsOption).toInt())) && measured;
+    }
+    return measured ? 0 : 1;
+}
