@@ -9,6 +9,8 @@
 //  - the processor time a read uses while it waits out its whole time-out;
 //  - the real program's launch to its port window on an X display, against an empty Qt Widgets
 //    window launched in turns with it, and the program's peak memory.
+// The program launched and the windows measured keep their programming history, as a
+// technician's do, but in a temporary store rather than the user's.
 // Prints where a read's time goes, then the table of figure, budget, result and verdict. Exits 1
 // only when a figure could not be measured; a missed budget is reported in the table, not in the
 // exit status.
@@ -26,8 +28,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLockFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -513,6 +517,13 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("programator-bench"));
     ApplyLookAndFeel(app);
+    QTemporaryDir history;
+    if (!history.isValid()) {
+        Err() << "cannot make a temporary folder\n";
+        return 1;
+    }
+    qputenv("PROGRAMATOR_HISTORY",
+            QFile::encodeName(history.filePath(QStringLiteral("history.sqlite"))));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

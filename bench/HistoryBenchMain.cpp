@@ -10,8 +10,8 @@
 // Prints each figure with its budget and verdict; exits 1 only when a figure could not be
 // measured.
 //
-// Usage: programator-historybench [--writes N] [--records N] [--queries N] [--repeats N]
-//        [--skip-batch]
+// Usage: programator-historybench [--writes N] [--no-pace] [--records N] [--queries N]
+//        [--repeats N] [--skip-batch]
 
 #include "DevSim.h"
 #include "PostgresServer.h"
@@ -114,8 +114,8 @@ void Row(const QString &figure, const QString &budget, const QString &result,
 }
 
 // Write of three blocks: history on SQLite against off, in turns.
-bool MeasureWrite(const QTemporaryDir &dir, int writes) {
-    DevSim sim;
+bool MeasureWrite(const QTemporaryDir &dir, int writes, bool paced) {
+    DevSim sim(paced ? QStringList() : QStringList{QStringLiteral("--no-pace")});
     if (!sim.Start()) {
         Out() << "The simulated device did not start.\n";
         return false;
@@ -171,9 +171,9 @@ bool MeasureWrite(const QTemporaryDir &dir, int writes) {
     const qint64 records =
         check.Open(location, false) == HistoryStore::OpenResult::Opened ? check.Count() : -1;
     const Summary difference = Summarise(differences);
-    Out() << "\nWrite of all three blocks with read-back, devsim paced at 9600 baud, " << writes
-          << " pairs of runs (" << records << " records in the store, " << 3 * (writes + 1)
-          << " expected):\n";
+    Out() << "\nWrite of all three blocks with read-back, devsim "
+          << (paced ? "paced at 9600 baud, " : "not paced, ") << writes << " pairs of runs ("
+          << records << " records in the store, " << 3 * (writes + 1) << " expected):\n";
     Row(QStringLiteral("write, history off"), QStringLiteral("-"), Spread(Summarise(off)),
         QStringLiteral("-"));
     Row(QStringLiteral("write, history on SQLite"), QStringLiteral("-"), Spread(Summarise(on)),
@@ -344,9 +344,14 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption repeatsOption(QStringLiteral("repeats"),
                                            QStringLiteral("Runs of each batch size."),
                                            QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption noPace(
+        QStringLiteral("no-pace"),
+        QStringLiteral("The simulated device of the timed writes answers at once: shorter runs, "
+                       "so less of the machine's noise in each pair."));
     const QCommandLineOption skipBatch(QStringLiteral("skip-batch"),
                                        QStringLiteral("Leave out the batch of 64 devices."));
-    parser.addOptions({writesOption, recordsOption, queriesOption, repeatsOption, skipBatch});
+    parser.addOptions(
+        {writesOption, recordsOption, queriesOption, repeatsOption, noPace, skipBatch});
     parser.process(app);
 
     QTemporaryDir dir;
@@ -356,7 +361,8 @@ int main(int argc, char *argv[]) {
     Out() << "| " << QStringLiteral("figure").leftJustified(46) << " | "
           << QStringLiteral("budget").leftJustified(10) << " | "
           << QStringLiteral("median (min to max)").leftJustified(30) << " | within\n";
-    bool measured = MeasureWrite(dir, std::max(1, parser.value(writesOption).toInt()));
+    bool measured =
+        MeasureWrite(dir, std::max(1, parser.value(writesOption).toInt()), !parser.isSet(noPace));
     measured = MeasureQuery(dir, std::max(10000, parser.value(recordsOption).toInt()),
                             std::max(1, parser.value(queriesOption).toInt())) &&
                measured;

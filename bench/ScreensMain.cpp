@@ -1,7 +1,8 @@
 // programator-screens: pictures of every window as the technician sees it after reading all
 // three blocks from the simulated device, for checking captions, letters and layout by eye.
 //
-// Writes <folder>/<NN>-<name>.png for each of the ten windows and <folder>/windows.txt, which
+// Writes <folder>/<NN>-<name>.png for each of the ten windows and for the programming history
+// of those reads (kept in a temporary store, not the user's), and <folder>/windows.txt, which
 // lists every window's title, place and client size and every named control's class, place,
 // text and state, marking captions wider than their control and controls that stick out of
 // their parent.
@@ -10,12 +11,14 @@
 #include "DevSim.h"
 
 #include "app/Application.h"
+#include "app/HistoryDialog.h"
 #include "app/Unit1.h"
 #include "app/Unit9.h"
 #include "encoder/Unit2.h"
 #include "encoder/Unit3.h"
 #include "encoder/Unit4.h"
 #include "encoder/Unit5.h"
+#include "link/PortNaming.h"
 #include "master/Unit6.h"
 #include "master/Unit8.h"
 #include "slave/Unit10.h"
@@ -36,6 +39,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QToolTip>
@@ -234,6 +238,15 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
+    // The reads made for the pictures are nobody's history but the pictures' own.
+    QTemporaryDir history;
+    if (!history.isValid()) {
+        err << "cannot make a temporary folder\n";
+        return 1;
+    }
+    qputenv("PROGRAMATOR_HISTORY",
+            QFile::encodeName(history.filePath(QStringLiteral("history.sqlite"))));
+
     DevSim sim;
     if (!sim.Start()) {
         err << "cannot start the simulated device\n";
@@ -259,7 +272,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
-    const std::vector<Shot> shots{
+    std::vector<Shot> shots{
         {"01-port-komunikacyjny", &programator.Form9()},
         {"02-programator", &form1},
         {"03-baza", &programator.Form2()},
@@ -271,6 +284,11 @@ int main(int argc, char *argv[]) {
         {"09-test", &programator.Form8()},
         {"10-licznik-km", &programator.Form10()},
     };
+    // What "Historia…" shows after the three reads.
+    programator.History().WaitForWriter();
+    HistoryDialog historyDialog(programator.History().Location(),
+                                programator.History().Listing(PortDeviceName(0)), &form1);
+    shots.push_back({"11-historia", &historyDialog});
 
     QFile listing(folder.filePath(QStringLiteral("windows.txt")));
     if (!listing.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {

@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "Unit9.h"
+#include "WindowHistory.h"
 #include "encoder/Unit2.h"
 #include "encoder/Unit3.h"
 #include "encoder/Unit4.h"
@@ -127,7 +128,9 @@ void Programator::CreateHiddenWindows() {
     if (m_form1) {
         return;
     }
+    m_history = std::make_unique<WindowHistory>();
     m_form1 = std::make_unique<TForm1>(m_state, *m_link);
+    m_form1->AttachHistory(m_history.get());
     m_form2 = std::make_unique<TForm2>(m_state.Encoder, m_form1.get());
     m_form3 = std::make_unique<TForm3>(m_state.Encoder, m_form1.get());
     m_form4 = std::make_unique<TForm4>(m_state.Encoder, m_form1.get());
@@ -138,6 +141,13 @@ void Programator::CreateHiddenWindows() {
     m_form10 = std::make_unique<TForm10>(m_state.Slave, m_form1.get());
     m_form1->AttachDialogs({m_form2.get(), m_form3.get(), m_form4.get(), m_form5.get(),
                             m_form6.get(), m_form7.get(), m_form8.get(), m_form10.get()});
+    // Last: the writer's thread opening the store must not hold up the windows.
+    m_history->Start();
+}
+
+WindowHistory &Programator::History() {
+    CreateHiddenWindows();
+    return *m_history;
 }
 
 TForm1 &Programator::Form1() {
@@ -198,4 +208,6 @@ Programator::~Programator() {
     m_form2.reset();
     m_form9.reset();
     m_form1.reset();
+    // Every record handed over is stored or spooled before the program ends.
+    m_history.reset();
 }

@@ -5,7 +5,8 @@
 // The port window comes first; the look-up of the ports behind its tooltips, then the
 // programming window and the dialogs, all hidden, follow in their order as soon as the port
 // window has been drawn (or earlier, the moment anything asks for one of them), so the
-// technician sees the first window without waiting for the others.
+// technician sees the first window without waiting for the others. The programming history
+// starts with them: its writer opens the store on a thread of its own, after the first paint.
 
 #include "link/SerialLink.h"
 #include "session/ProgramState.h"
@@ -24,6 +25,7 @@ class TForm7;
 class TForm8;
 class TForm9;
 class TForm10;
+class WindowHistory;
 
 // Font, style and text settings shared by every window.
 void ApplyLookAndFeel(QApplication &app);
@@ -51,6 +53,8 @@ public:
     TForm7 &Form7();
     TForm8 &Form8();
     TForm10 &Form10();
+    // The programming window's history; built with the hidden windows.
+    WindowHistory &History();
 
 private:
     // The programming window, then the dialogs in their order; once only.
@@ -60,6 +64,7 @@ private:
 
     ProgramState m_state;
     std::unique_ptr<SerialLink> m_link;
+    std::unique_ptr<WindowHistory> m_history;
     std::unique_ptr<TForm9> m_form9;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm2> m_form2;

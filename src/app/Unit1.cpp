@@ -2,7 +2,10 @@
 
 #include "ui_Unit1.h"
 
+#include "HistoryDialog.h"
+#include "WindowHistory.h"
 #include "link/Frames.h"
+#include "link/PortNaming.h"
 
 #include "ui/FieldCaptions.h"
 #include "ui/MessageBoxes.h"
@@ -15,6 +18,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+
+#include <utility>
 
 namespace {
 
@@ -39,19 +44,6 @@ private:
     bool &m_flag;
     QWidget &m_window;
 };
-
-// How the window names a block in the log, and the button that reads it.
-QString BlockWords(BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        return QStringLiteral("GPS");
-    case BlockId::Master:
-        return QStringLiteral("Master");
-    case BlockId::Slave:
-        break;
-    }
-    return QStringLiteral("Slave");
-}
 
 // "master.RoutePort[3]: 2003 → 4000"; a password or PIN only as "***".
 QString ChangeLine(const FieldDifference &change) {
@@ -90,6 +82,7 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     connect(m_ui->Button16, &QPushButton::clicked, this, [this] { OpenDialog(m_dialogs.Form10); });
     connect(m_ui->ButtonSaveProfile, &QPushButton::clicked, this, &TForm1::ButtonSaveProfileClick);
     connect(m_ui->ButtonLoadProfile, &QPushButton::clicked, this, &TForm1::ButtonLoadProfileClick);
+    connect(m_ui->HistoryButton, &QPushButton::clicked, this, &TForm1::HistoryButtonClick);
 
     // The reply buffers live in the exchange; the hidden fields mirror them.
     connect(&m_session.Engine(), &Exchange::ReplyStored, this,
@@ -122,6 +115,26 @@ void TForm1::FormCreate() {
     // there is nothing to do with a file.
     m_ui->ButtonSaveProfile->setEnabled(false);
     m_ui->ButtonLoadProfile->setEnabled(false);
+    // The history can be looked at before anything is read; it waits only for a history to
+    // look at (AttachHistory).
+    m_ui->HistoryButton->setEnabled(false);
+}
+
+void TForm1::AttachHistory(WindowHistory *history) {
+    m_history = history;
+    m_ui->HistoryButton->setEnabled(history != nullptr && history->Available());
+    if (history != nullptr) {
+        connect(history, &WindowHistory::ProblemFound, this, &TForm1::HistoryProblem);
+    }
+}
+
+void TForm1::HistoryProblem(const QString &line) {
+    // A command's log is its own: the line follows it rather than splitting it.
+    if (CommandRunning()) {
+        m_heldLines.append(line);
+        return;
+    }
+    AddLogLine(line);
 }
 
 void TForm1::ClearLog() {
@@ -165,6 +178,13 @@ void TForm1::RunCommand(const std::function<void()> &command) {
         CommandScope scope(m_commandRunning, *this);
         command();
     }
+    if (m_history != nullptr) {
+        // To the writer's thread; the window does not wait for the database.
+        m_history->Flush();
+    }
+    for (const QString &line : std::exchange(m_heldLines, {})) {
+        AddLogLine(line);
+    }
     if (m_closeRequested) {
         m_closeRequested = false;
         close();
@@ -192,10 +212,71 @@ QList<QPushButton *> TForm1::EnabledByRead(BlockId block) const {
     return {};
 }
 
+QString TForm1::CurrentPort() const {
+    const Exchange &link = m_session.Engine();
+    return link.DevicePath.isEmpty() ? PortDeviceName(link.SelectedPort) : link.DevicePath;
+}
+
+QByteArray TForm1::KnownConfiguration(BlockId block) const {
+    return m_onDeviceText.at(static_cast<size_t>(block) - 1);
+}
+
+void TForm1::NoteOnDevice(BlockId block) {
+    switch (block) {
+    case BlockId::Encoder:
+        m_onDevice.Encoder = m_state.Encoder;
+        break;
+    case BlockId::Master:
+        m_onDevice.Master = m_state.Master;
+        break;
+    case BlockId::Slave:
+        m_onDevice.Slave = m_state.Slave;
+        break;
+    }
+    m_onDeviceText.at(static_cast<size_t>(block) - 1) =
+        BlockProfileText(block, m_state, IsOdometerLayout());
+}
+
+QList<FieldDifference> TForm1::ChangesOnDevice(BlockId block) const {
+    // Against what the device held before; a block never read has nothing to compare with.
+    if (!WasRead(block)) {
+        return {};
+    }
+    switch (block) {
+    case BlockId::Encoder:
+        return Compare(m_onDevice.Encoder, m_state.Encoder);
+    case BlockId::Master:
+        return Compare(m_onDevice.Master, m_state.Master);
+    case BlockId::Slave:
+        break;
+    }
+    return Compare(m_onDevice.Slave, m_state.Slave, IsOdometerLayout());
+}
+
+void TForm1::Record(const WindowOperation &operation, const CommandResult &result) {
+    if (m_history != nullptr && m_history->Available()) {
+        m_history->Add(CurrentPort(), WindowRecord(operation, result));
+    }
+}
+
 void TForm1::ReadCommand(BlockId block) {
     RunCommand([this, block] {
-        if (!m_session.Read(block).Ok()) {
+        WindowOperation operation;
+        operation.Block = block;
+        operation.Action = HistoryAction::Read;
+        operation.Before = KnownConfiguration(block);
+        const CommandResult result = m_session.Read(block);
+        if (result.Ok()) {
+            operation.After = BlockProfileText(block, m_state, IsOdometerLayout());
+            operation.Changes = ChangesOnDevice(block);
+            NoteOnDevice(block);
+        }
+        Record(operation, result);
+        if (!result.Ok()) {
             return;
+        }
+        if (block == BlockId::Slave && m_history != nullptr) {
+            m_history->NoteIdentity(m_state);
         }
         m_read.at(static_cast<size_t>(block) - 1) = true;
         m_ui->ButtonSaveProfile->setEnabled(true);
@@ -211,7 +292,19 @@ void TForm1::ReadCommand(BlockId block) {
 }
 
 void TForm1::WriteCommand(BlockId block) {
-    RunCommand([this, block] { m_session.Write(block, Codes(block)); });
+    RunCommand([this, block] {
+        WindowOperation operation;
+        operation.Block = block;
+        operation.Action = HistoryAction::Write;
+        operation.Before = KnownConfiguration(block);
+        const CommandResult result = m_session.Write(block, Codes(block));
+        if (result.Ok()) {
+            operation.After = BlockProfileText(block, m_state, IsOdometerLayout());
+            operation.Changes = ChangesOnDevice(block);
+            NoteOnDevice(block);
+        }
+        Record(operation, result);
+    });
 }
 
 void TForm1::Button1Click() {
@@ -358,12 +451,53 @@ void TForm1::ButtonLoadProfileClick() {
                      QStringLiteral("Nie wczytano pliku %1:\n%2").arg(shownPath, error.Message()));
         return;
     }
-    LoadProfile(shownPath, profile);
+    LoadProfile({QStringLiteral("Wczytano z pliku %1").arg(shownPath), QStringLiteral("z pliku"),
+                 QStringLiteral("Plik nie zawiera danych żadnego bloku"),
+                 QStringLiteral("Bez zmian: plik zgadza się z odczytanymi danymi")},
+                profile);
 }
 
-void TForm1::LoadProfile(const QString &shownPath, const Profile &profile) {
+void TForm1::HistoryButtonClick() {
+    if (CommandRunning() || m_history == nullptr || !m_history->Available()) {
+        return;
+    }
+    // The records of the command just ended may still be on their way to the store; then the
+    // dialog reads it through a connection of this thread.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_history->WaitForWriter();
+    HistoryDialog dialog(m_history->Location(), m_history->Listing(CurrentPort()), this);
+    QApplication::restoreOverrideCursor();
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) {
+        return;
+    }
+    LoadHistoryRecord(*dialog.Chosen());
+}
+
+void TForm1::LoadHistoryRecord(const HistoryRecord &record) {
+    if (CommandRunning()) {
+        return;
+    }
+    const QString entry = QStringLiteral("wpis z %1 (%2 %3)")
+                              .arg(HistoryLocalTime(record.Time), HistoryActionWords(record.Action),
+                                   BlockWords(record.Block));
+    Profile profile;
+    try {
+        profile = ProfileFromJson(record.After);
+    } catch (const ProfileError &error) {
+        ShowErrorBox(this,
+                     QStringLiteral("Nie wczytano z historii %1:\n%2").arg(entry, error.Message()));
+        return;
+    }
+    LoadProfile({QStringLiteral("Wczytano z historii %1").arg(entry),
+                 QStringLiteral("z wpisu historii"),
+                 QStringLiteral("Wpis historii nie zawiera danych żadnego bloku"),
+                 QStringLiteral("Bez zmian: wpis historii zgadza się z odczytanymi danymi")},
+                profile);
+}
+
+void TForm1::LoadProfile(const ProfileSource &source, const Profile &profile) {
     ClearLog();
-    AddLogLine(QStringLiteral("Wczytano z pliku %1").arg(shownPath));
+    AddLogLine(source.Heading);
     const std::array<bool, 3> inFile = {profile.Encoder.has_value(), profile.Master.has_value(),
                                         profile.Slave.has_value()};
     bool applied = false;
@@ -375,9 +509,8 @@ void TForm1::LoadProfile(const QString &shownPath, const Profile &profile) {
         // A record never read holds no device's values for the file to complete; the file's
         // values alone would be written as if they were the whole block.
         if (!WasRead(block)) {
-            AddLogLine(QStringLiteral("Pominięto dane %1 z pliku: najpierw odczytaj je przyciskiem "
-                                      "„%2”")
-                           .arg(BlockWords(block), ::ReadCommand(block)));
+            AddLogLine(QStringLiteral("Pominięto dane %1 %2: najpierw odczytaj je przyciskiem „%3”")
+                           .arg(BlockWords(block), source.From, ::ReadCommand(block)));
             continue;
         }
         applied = true;
@@ -408,9 +541,9 @@ void TForm1::LoadProfile(const QString &shownPath, const Profile &profile) {
         changed = changed || !changes.isEmpty();
     }
     if (!inFile.at(0) && !inFile.at(1) && !inFile.at(2)) {
-        AddLogLine(QStringLiteral("Plik nie zawiera danych żadnego bloku"));
+        AddLogLine(source.NoBlocks);
     } else if (applied && !changed) {
-        AddLogLine(QStringLiteral("Bez zmian: plik zgadza się z odczytanymi danymi"));
+        AddLogLine(source.Same);
     }
 }
 

@@ -2,7 +2,8 @@
 
 // The programming window: access codes, the six commands of the three blocks, the buttons that
 // open the settings dialogs, and the log. The commands themselves run in the device session;
-// this window turns their log lines and outcomes into what the technician sees.
+// this window turns their log lines and outcomes into what the technician sees, and into the
+// records of the programming history.
 
 #include "profile/Profile.h"
 #include "session/DeviceSession.h"
@@ -18,6 +19,9 @@
 class QDialog;
 class QPushButton;
 class SerialLink;
+class WindowHistory;
+struct HistoryRecord;
+struct WindowOperation;
 
 namespace Ui {
 class TForm1;
@@ -42,6 +46,9 @@ public:
     ~TForm1() override;
 
     void AttachDialogs(const Dialogs &dialogs) { m_dialogs = dialogs; }
+    // The history this window records its reads and writes in and lists with "Historia…";
+    // without one (or with the history off) nothing is recorded and the button stays disabled.
+    void AttachHistory(WindowHistory *history);
     Exchange &Link() { return m_session.Engine(); }
     DeviceSession &Session() { return m_session; }
     // The slave write's pauses; tests may record or shorten them (DeviceSession::SetPause).
@@ -72,6 +79,11 @@ public:
     // file is laid over the blocks read so far.
     void ButtonSaveProfileClick(); // "Zapisz do pliku…"
     void ButtonLoadProfileClick(); // "Wczytaj z pliku…"
+    // "Historia…": this device's records; the configuration one of them left on the device is
+    // laid over the blocks read so far, as a file is.
+    void HistoryButtonClick();
+    // Lays the configuration a record left on the device over the blocks read so far.
+    void LoadHistoryRecord(const HistoryRecord &record);
 
     // Which file a save or a load uses, starting in `folder`; empty when the technician
     // cancels. A standard file dialog unless replaced (tests, scripted runs).
@@ -102,8 +114,25 @@ private:
     QString ChooseFile(FileAction action);
     // The blocks read so far, as a profile file holds them.
     Profile ReadBlocksProfile() const;
-    // Lays the file's blocks over those read so far; logs what changed and what was skipped.
-    void LoadProfile(const QString &shownPath, const Profile &profile);
+    // Where a profile laid over the records comes from, in the log's words.
+    struct ProfileSource {
+        QString Heading;  // the log's first line: "Wczytano z pliku /home/jan/a.json"
+        QString From;     // "z pliku"
+        QString NoBlocks; // "Plik nie zawiera danych żadnego bloku"
+        QString Same;     // "Bez zmian: plik zgadza się z odczytanymi danymi"
+    };
+    // Lays the profile's blocks over those read so far; logs what changed and what was skipped.
+    void LoadProfile(const ProfileSource &source, const Profile &profile);
+    // The device the commands open: the choice's device fixed at "Akceptuj", else the one
+    // behind the chosen port now.
+    QString CurrentPort() const;
+    // The block as the device held it to this window's knowledge, as a record keeps it.
+    QByteArray KnownConfiguration(BlockId block) const;
+    // After a read or write that succeeded: the device holds the state's record of the block.
+    void NoteOnDevice(BlockId block);
+    QList<FieldDifference> ChangesOnDevice(BlockId block) const;
+    void Record(const WindowOperation &operation, const CommandResult &result);
+    void HistoryProblem(const QString &line);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     ProgramState &m_state;
@@ -117,4 +146,11 @@ private:
     QString m_lastFolder;
     // The window was closed while a command ran; it closes once the command has ended.
     bool m_closeRequested = false;
+    WindowHistory *m_history = nullptr;
+    // The blocks as the device last held them (its last read, or a write since), and their
+    // configuration texts: what the history records as "before".
+    ProgramState m_onDevice;
+    std::array<QByteArray, 3> m_onDeviceText{};
+    // Lines about the history that came while a command was logging; they follow its lines.
+    QStringList m_heldLines;
 };

@@ -36,7 +36,10 @@ int AnswerHelpOrVersion(int argc, char *argv[]) {
         "Environment:\n"
         "  PROGRAMATOR_COM<n>        the device that COM<n> opens (default /dev/ttyS<n-1>)\n"
         "  PROGRAMATOR_FACTORY_CODE  the factory default access code, 8 hex digits\n"
-        "                            (default 52617384)"));
+        "                            (default 52617384)\n"
+        "  PROGRAMATOR_HISTORY       where the reads and writes are recorded: an SQLite\n"
+        "                            file, postgresql://user@host[:port]/dbname, or off\n"
+        "                            (default history.sqlite in the user's data folder)"));
     parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     // Errors are not ours to report: the other arguments may well be Qt's own options, which

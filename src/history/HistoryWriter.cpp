@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <chrono>
+
 #ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@ namespace {
 
 // Records moved from the spool per transaction.
 constexpr int kSpoolChunk = 500;
+
+constexpr std::chrono::milliseconds kOpenDelay{150};
 
 QString LoginName() {
 #ifdef Q_OS_UNIX
@@ -143,6 +147,13 @@ HistoryWriterSummary HistoryWriter::Finish() {
 void HistoryWriter::Loop() {
     m_store = std::make_unique<HistoryStore>();
     m_spool = std::make_unique<HistoryStore>();
+    {
+        // The store is opened (the driver loaded, the file checked) a moment after the start,
+        // when the devices' ports are open and their first requests out, so that it takes no
+        // time from them; or at once when a record comes first.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, kOpenDelay, [this] { return !m_queue.isEmpty() || m_finishing; });
+    }
     OpenStore();
     for (;;) {
         QList<HistoryRecord> batch;

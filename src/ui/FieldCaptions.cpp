@@ -134,3 +134,15 @@ QString ReadCommand(BlockId block) {
     }
     return QString();
 }
+
+QString BlockWords(BlockId block) {
+    switch (block) {
+    case BlockId::Encoder:
+        return QStringLiteral("GPS");
+    case BlockId::Master:
+        return QStringLiteral("Master");
+    case BlockId::Slave:
+        break;
+    }
+    return QStringLiteral("Slave");
+}

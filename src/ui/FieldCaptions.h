@@ -19,3 +19,6 @@ QString ErrorBoxText(const ConversionError &error);
 
 // The caption of the button that reads the block: "Odczyt", "Odczyt master", "Odczyt slave".
 QString ReadCommand(BlockId block);
+
+// How the windows name a block in the log and the history: "GPS", "Master", "Slave".
+QString BlockWords(BlockId block);

@@ -34,9 +34,9 @@ void CommandLineTest::answersWithoutADisplay_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList help = {QStringLiteral("Usage:"), QStringLiteral("--version"),
-                              QStringLiteral("PROGRAMATOR_COM<n>"),
-                              QStringLiteral("PROGRAMATOR_FACTORY_CODE")};
+    const QStringList help = {
+        QStringLiteral("Usage:"), QStringLiteral("--version"), QStringLiteral("PROGRAMATOR_COM<n>"),
+        QStringLiteral("PROGRAMATOR_FACTORY_CODE"), QStringLiteral("PROGRAMATOR_HISTORY")};
     const QStringList version = {QStringLiteral("programator " PROGRAMATOR_VERSION "\n")};
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help;

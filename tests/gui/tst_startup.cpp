@@ -8,10 +8,16 @@
 #include "app/Unit9.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -24,6 +30,30 @@ TForm1 *ProgrammingWindow() {
     }
     return nullptr;
 }
+
+// Whether this process has loaded the SQLite driver of Qt SQL; false where that cannot be seen.
+bool SqliteDriverLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqsqlite");
+}
+
+// Calls `painted` at the window's first paint, before the program's own watcher acts on it.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget &window, std::function<void()> painted) : m_painted(std::move(painted)) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && m_painted) {
+            watched->removeEventFilter(this);
+            std::exchange(m_painted, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 QStringList VisibleWindows() {
     QStringList titles;
@@ -40,10 +70,48 @@ QStringList VisibleWindows() {
 class StartupTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // First: no other test of this process may have loaded a database driver before it.
+    void historyWaitsForThePortWindowsFirstPaint();
     void hiddenWindowsFollowThePortWindowInOrder();
     void acceptingBeforeTheHiddenWindowsAreBuiltStillHandsOver();
     void portWindowShownAtStartNamesEachDeviceOnceDrawn();
 };
+
+// The programming history is a database: opening it, and loading the driver it needs, must not
+// hold back the port window; the writer opens it on its own thread once the window is drawn.
+void StartupTest::historyWaitsForThePortWindowsFirstPaint() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString store = dir.filePath(QStringLiteral("history.sqlite"));
+    qputenv("PROGRAMATOR_HISTORY", QFile::encodeName(store));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    {
+        Programator app(std::make_unique<FakeSerialLink>());
+        // What the process holds when the port window paints for the first time.
+        bool painted = false;
+        bool driverAtPaint = true;
+        bool storeAtPaint = true;
+        QStringList connectionsAtPaint;
+        PaintSpy spy(app.Form9(), [&] {
+            painted = true;
+            driverAtPaint = SqliteDriverLoaded();
+            storeAtPaint = QFile::exists(store);
+            connectionsAtPaint = QSqlDatabase::connectionNames();
+        });
+        app.ShowPortWindow();
+        QTRY_VERIFY(painted);
+        QVERIFY(!driverAtPaint);
+        QVERIFY(!storeAtPaint);
+        QCOMPARE(connectionsAtPaint, QStringList());
+
+        QTRY_VERIFY(ProgrammingWindow() != nullptr);
+        QTRY_VERIFY(QFile::exists(store));
+#ifdef Q_OS_LINUX
+        QVERIFY(SqliteDriverLoaded());
+#endif
+    }
+    qputenv("PROGRAMATOR_HISTORY", "off");
+}
 
 void StartupTest::hiddenWindowsFollowThePortWindowInOrder() {
     Programator app(std::make_unique<FakeSerialLink>());

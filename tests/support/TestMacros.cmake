@@ -16,6 +16,9 @@ function(programator_test name level)
         return()
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${data_home}")
+    # Windows and tools run by a test record nothing into the user's own history, even when the
+    # user's environment names a store (a server the workshop shares, say).
+    target_link_libraries(${name} PRIVATE programator_testsupport_nohistory)
     if(level STREQUAL "e2e")
         target_link_libraries(${name} PRIVATE programator_testsupport_devsim)
         set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 600)
