@@ -76,10 +76,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ports, read, write, verify or diff.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>files</source>
         <translation type="unfinished"></translation>
     </message>
@@ -155,6 +151,11 @@ Commands:
   write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
   verify --port DEV PROFILE   compare the device with a profile
   diff A.json B.json          compare two profiles
+  history                     list the recorded operations (filters: --port, --phone,
+                              --device-code, --since, --until, --outcome, --last)
+  history show ID [--after]   the configuration before (after) a record, as a profile
+  history --sync              send the records waiting in the spool to the store
+  restore --port DEV --from ID  write the configuration the device had before record ID
 
 Many devices at once: give --port several times or --ports-from FILE, or --watch a
 pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
@@ -179,9 +180,21 @@ Environment:
                             (default: the current one); when it differs, both are
                             written, and a code cannot be read back: sent, not verified
   PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+  PROGRAMATOR_HISTORY       where reads, writes, verifies and restores are recorded: a
+                            file, postgresql://user@host[:port]/dbname (the password
+                            from ~/.pgpass or PGPASSWORD) or off (default: history.sqlite
+                            in the application data folder)
 
 Access codes are taken from the environment only, never from the command line: other
 users can read a process&apos;s arguments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ports, read, write, verify, diff, history or restore.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read, write, verify and history</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -76,10 +76,6 @@
         <translation>polecenie</translation>
     </message>
     <message>
-        <source>ports, read, write, verify or diff.</source>
-        <translation>ports, read, write, verify albo diff.</translation>
-    </message>
-    <message>
         <source>files</source>
         <translation>pliki</translation>
     </message>
@@ -156,6 +152,11 @@ Commands:
   write --port DEV PROFILE    write a profile&apos;s blocks, then read them back to verify
   verify --port DEV PROFILE   compare the device with a profile
   diff A.json B.json          compare two profiles
+  history                     list the recorded operations (filters: --port, --phone,
+                              --device-code, --since, --until, --outcome, --last)
+  history show ID [--after]   the configuration before (after) a record, as a profile
+  history --sync              send the records waiting in the spool to the store
+  restore --port DEV --from ID  write the configuration the device had before record ID
 
 Many devices at once: give --port several times or --ports-from FILE, or --watch a
 pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
@@ -180,6 +181,10 @@ Environment:
                             (default: the current one); when it differs, both are
                             written, and a code cannot be read back: sent, not verified
   PROGRAMATOR_FACTORY_CODE  the factory code, 8 hex digits (default 52617384)
+  PROGRAMATOR_HISTORY       where reads, writes, verifies and restores are recorded: a
+                            file, postgresql://user@host[:port]/dbname (the password
+                            from ~/.pgpass or PGPASSWORD) or off (default: history.sqlite
+                            in the application data folder)
 
 Access codes are taken from the environment only, never from the command line: other
 users can read a process&apos;s arguments.</source>
@@ -191,6 +196,11 @@ Polecenia:
   write --port DEV PROFIL     zapisuje bloki profilu, potem odczytuje je do weryfikacji
   verify --port DEV PROFIL    porównuje urządzenie z profilem
   diff A.json B.json          porównuje dwa profile
+  history                     wypisuje zapisane operacje (filtry: --port, --phone,
+                              --device-code, --since, --until, --outcome, --last)
+  history show ID [--after]   konfiguracja sprzed wpisu (po nim) jako profil
+  history --sync              wysyła do historii wpisy czekające w lokalnej kolejce
+  restore --port DEV --from ID  zapisuje konfigurację, którą urządzenie miało przed wpisem ID
 
 Wiele urządzeń naraz: podaj kilka razy --port albo --ports-from FILE, albo --watch ze
 wzorcem takim jak &apos;/dev/ttyUSB*&apos;, by obsłużyć każde urządzenie zaraz po podłączeniu.
@@ -217,9 +227,21 @@ Zmienne środowiska:
                             (domyślnie bieżący); gdy jest inny, oba bloki są zapisywane,
                             a kodu nie da się odczytać: wysłany, niezweryfikowany
   PROGRAMATOR_FACTORY_CODE  kod fabryczny, 8 cyfr szesnastkowych (domyślnie 52617384)
+  PROGRAMATOR_HISTORY       gdzie zapisywane są odczyty, zapisy, weryfikacje i przywrócenia:
+                            plik, postgresql://user@host[:port]/dbname (hasło z ~/.pgpass
+                            albo PGPASSWORD) albo off (domyślnie history.sqlite w folderze
+                            danych aplikacji)
 
 Kody dostępu są brane wyłącznie ze środowiska, nigdy z wiersza poleceń: inni
 użytkownicy mogą odczytać argumenty procesu.</translation>
+    </message>
+    <message>
+        <source>ports, read, write, verify, diff, history or restore.</source>
+        <translation>ports, read, write, verify, diff, history albo restore.</translation>
+    </message>
+    <message>
+        <source>read, write, verify and history</source>
+        <translation>read, write, verify i history</translation>
     </message>
 </context>
 <context>
