@@ -3,6 +3,7 @@
 #include "Output.h"
 #include "history/HistoryStore.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +31,9 @@ QDateTime TimeFromText(const QString &option, const QString &text, bool untilEnd
     }
     const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid()) {
-        Usage(QStringLiteral("--%1 needs a date (2024-03-05) or a time (2024-03-05T10:00, "
-                             "2024-03-05T10:00:00Z); '%2' is neither.")
+        Usage(QCoreApplication::translate(
+                  "HistoryCommand", "--%1 needs a date (2024-03-05) or a time (2024-03-05T10:00, "
+                                    "2024-03-05T10:00:00Z); '%2' is neither.")
                   .arg(option, text));
     }
     return time;
@@ -87,11 +89,17 @@ const QStringList &CsvColumns() {
 }
 
 void PrintTable(const QList<HistoryRecord> &records) {
-    QList<QStringList> rows = {
-        {QStringLiteral("TIME"), QStringLiteral("ID"), QStringLiteral("STATION"),
-         QStringLiteral("OPERATOR"), QStringLiteral("PORT"), QStringLiteral("PHONE"),
-         QStringLiteral("BLOCK"), QStringLiteral("ACTION"), QStringLiteral("OUTCOME"),
-         QStringLiteral("CHANGES"), QStringLiteral("REASON")}};
+    QList<QStringList> rows = {{QCoreApplication::translate("HistoryCommand", "TIME"),
+                                QCoreApplication::translate("HistoryCommand", "ID"),
+                                QCoreApplication::translate("HistoryCommand", "STATION"),
+                                QCoreApplication::translate("HistoryCommand", "OPERATOR"),
+                                QCoreApplication::translate("HistoryCommand", "PORT"),
+                                QCoreApplication::translate("HistoryCommand", "PHONE"),
+                                QCoreApplication::translate("HistoryCommand", "BLOCK"),
+                                QCoreApplication::translate("HistoryCommand", "ACTION"),
+                                QCoreApplication::translate("HistoryCommand", "OUTCOME"),
+                                QCoreApplication::translate("HistoryCommand", "CHANGES"),
+                                QCoreApplication::translate("HistoryCommand", "REASON")}};
     for (const HistoryRecord &record : records) {
         rows.append({record.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                      record.Id.left(8), OrDash(record.Station), OrDash(record.Operator),
@@ -150,15 +158,17 @@ qint64 WaitingInSpool() {
 }
 
 void SayWaiting() {
-    const qint64 waiting = WaitingInSpool();
+    // A count the translation can take (its plural forms want an int).
+    const int waiting = static_cast<int>(WaitingInSpool());
     if (waiting > 0) {
-        PrintErr(QStringLiteral("%1 record%2 wait in the spool %3; programator-cli history --sync "
-                                "sends them.")
-                     .arg(waiting)
-                     .arg(waiting == 1 ? QString() : QStringLiteral("s"))
+        PrintErr(QCoreApplication::translate("HistoryCommand",
+                                             "%n record(s) wait in the spool %1; programator-cli "
+                                             "history --sync sends them.",
+                                             nullptr, waiting)
                      .arg(DefaultSpoolPath()));
     } else if (waiting < 0) {
-        PrintErr(QStringLiteral("The spool %1 cannot be read.").arg(DefaultSpoolPath()));
+        PrintErr(QCoreApplication::translate("HistoryCommand", "The spool %1 cannot be read.")
+                     .arg(DefaultSpoolPath()));
     }
 }
 
@@ -174,7 +184,8 @@ int OpenForReading(HistoryStore &store, const HistoryLocation &location, bool *m
     case HistoryStore::OpenResult::Refused:
         break;
     }
-    PrintErr(QStringLiteral("History: ") + store.Error().simplified());
+    PrintErr(QCoreApplication::translate("HistoryCommand", "History: %1")
+                 .arg(store.Error().simplified()));
     return kExitDevice;
 }
 
@@ -184,30 +195,33 @@ int RunSync(const HistoryLocation &location) {
     HistoryStore spool;
     const HistoryStore::OpenResult spoolOpened = spool.Open(spoolLocation, false);
     if (spoolOpened == HistoryStore::OpenResult::Missing) {
-        PrintErr(QStringLiteral("History: nothing waits in the spool."));
+        PrintErr(
+            QCoreApplication::translate("HistoryCommand", "History: nothing waits in the spool."));
         return kExitOk;
     }
     if (spoolOpened != HistoryStore::OpenResult::Opened) {
-        PrintErr(QStringLiteral("History: ") + spool.Error().simplified());
+        PrintErr(QCoreApplication::translate("HistoryCommand", "History: %1")
+                     .arg(spool.Error().simplified()));
         return kExitDevice;
     }
     HistoryStore store;
     if (store.Open(location) != HistoryStore::OpenResult::Opened) {
-        PrintErr(QStringLiteral("History: ") + store.Error().simplified() +
-                 QStringLiteral("; %1 record(s) still wait in the spool.").arg(spool.Count()));
+        const int waiting = static_cast<int>(spool.Count());
+        PrintErr(QCoreApplication::translate("HistoryCommand",
+                                             "History: %1; %n record(s) still wait in the spool.",
+                                             nullptr, waiting)
+                     .arg(store.Error().simplified()));
         return kExitDevice;
     }
     QString error;
     const int sent = SyncSpool(store, spool, &error);
     const qint64 waiting = spool.Count();
-    PrintErr(QStringLiteral("History: %1 record%2 sent to %3; %4 wait%5.")
-                 .arg(sent)
-                 .arg(sent == 1 ? QString() : QStringLiteral("s"))
-                 .arg(location.Describe())
-                 .arg(waiting)
-                 .arg(error.isEmpty()
-                          ? QString()
-                          : QStringLiteral(" (") + error.simplified() + QLatin1Char(')')));
+    PrintErr(
+        QCoreApplication::translate("HistoryCommand",
+                                    "History: %n record(s) sent to %1; %2 wait%3.", nullptr, sent)
+            .arg(location.Describe(), QString::number(waiting),
+                 error.isEmpty() ? QString()
+                                 : QStringLiteral(" (") + error.simplified() + QLatin1Char(')')));
     return waiting == 0 ? kExitOk : kExitDevice;
 }
 
@@ -220,20 +234,23 @@ int RunShow(const CliOptions &options, const HistoryLocation &location) {
     const std::optional<HistoryRecord> record =
         missing ? std::nullopt : store.Get(options.HistoryShowId);
     if (!record) {
-        PrintErr(
-            QStringLiteral("History: ") +
-            (missing ? QStringLiteral("no record %1").arg(options.HistoryShowId) : store.Error()) +
-            QLatin1Char('.'));
+        PrintErr(QCoreApplication::translate("HistoryCommand", "History: %1.")
+                     .arg(missing ? QCoreApplication::translate("HistoryCommand", "no record %1")
+                                        .arg(options.HistoryShowId)
+                                  : store.Error()));
         return kExitUsage;
     }
     const QByteArray &text = options.HistoryShowAfter ? record->After : record->Before;
     if (text.isEmpty()) {
-        PrintErr(
-            QStringLiteral("History: record %1 holds no configuration %2 it (%3 %4: %5).")
-                .arg(record->Id,
-                     options.HistoryShowAfter ? QStringLiteral("after") : QStringLiteral("before"),
-                     HistoryActionName(record->Action), BlockKey(record->Block),
-                     HistoryOutcomeName(record->Outcome)));
+        PrintErr((options.HistoryShowAfter
+                      ? QCoreApplication::translate(
+                            "HistoryCommand", "History: record %1 holds no configuration after it "
+                                              "(%2 %3: %4).")
+                      : QCoreApplication::translate(
+                            "HistoryCommand", "History: record %1 holds no configuration before it "
+                                              "(%2 %3: %4)."))
+                     .arg(record->Id, HistoryActionName(record->Action), BlockKey(record->Block),
+                          HistoryOutcomeName(record->Outcome)));
         return kExitUsage;
     }
     // The profile file as it was kept: `write` takes it as it stands.
@@ -246,38 +263,55 @@ int RunShow(const CliOptions &options, const HistoryLocation &location) {
 
 QList<QCommandLineOption> HistoryCommandLineOptions() {
     return {
-        QCommandLineOption(QStringLiteral("history"),
-                           QStringLiteral("The history store: a file, postgresql://user@host[:port]"
-                                          "/dbname, or off (wins over PROGRAMATOR_HISTORY)."),
-                           QStringLiteral("VALUE")),
+        QCommandLineOption(
+            QStringLiteral("history"),
+            QCoreApplication::translate("HistoryCommand",
+                                        "The history store: a file, postgresql://user@host[:port]"
+                                        "/dbname, or off (wins over PROGRAMATOR_HISTORY)."),
+            QStringLiteral("VALUE")),
         QCommandLineOption(QStringLiteral("phone"),
-                           QStringLiteral("history: the device's telephone number."),
+                           QCoreApplication::translate("HistoryCommand",
+                                                       "history: the device's telephone number."),
                            QStringLiteral("N")),
-        QCommandLineOption(QStringLiteral("device-code"),
-                           QStringLiteral("history: the device's code."), QStringLiteral("C")),
-        QCommandLineOption(QStringLiteral("since"),
-                           QStringLiteral("history: from this date or time on."),
-                           QStringLiteral("T")),
+        QCommandLineOption(
+            QStringLiteral("device-code"),
+            QCoreApplication::translate("HistoryCommand", "history: the device's code."),
+            QStringLiteral("C")),
+        QCommandLineOption(
+            QStringLiteral("since"),
+            QCoreApplication::translate("HistoryCommand", "history: from this date or time on."),
+            QStringLiteral("T")),
         QCommandLineOption(QStringLiteral("until"),
-                           QStringLiteral("history: before this time (a date: to its end)."),
+                           QCoreApplication::translate(
+                               "HistoryCommand", "history: before this time (a date: to its end)."),
                            QStringLiteral("T")),
-        QCommandLineOption(QStringLiteral("outcome"),
-                           QStringLiteral("history: read, verified, written, unchanged, differs, "
-                                          "failed, refused or stopped."),
-                           QStringLiteral("O")),
-        QCommandLineOption(QStringLiteral("last"),
-                           QStringLiteral("history: only the newest N records."),
-                           QStringLiteral("N")),
-        QCommandLineOption(QStringLiteral("csv"), QStringLiteral("history: print CSV.")),
-        QCommandLineOption(QStringLiteral("sync"),
-                           QStringLiteral("history: send the records waiting in the spool.")),
-        QCommandLineOption(QStringLiteral("after"),
-                           QStringLiteral("history show: the configuration after the record, "
-                                          "not before.")),
-        QCommandLineOption(QLatin1String(kFromOption),
-                           QStringLiteral("restore: the record whose configuration before it is "
-                                          "written (one per block; may be repeated)."),
-                           QStringLiteral("ID")),
+        QCommandLineOption(
+            QStringLiteral("outcome"),
+            QCoreApplication::translate("HistoryCommand",
+                                        "history: read, verified, written, unchanged, differs, "
+                                        "failed, refused or stopped."),
+            QStringLiteral("O")),
+        QCommandLineOption(
+            QStringLiteral("last"),
+            QCoreApplication::translate("HistoryCommand", "history: only the newest N records."),
+            QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("csv"),
+                           QCoreApplication::translate("HistoryCommand", "history: print CSV.")),
+        QCommandLineOption(
+            QStringLiteral("sync"),
+            QCoreApplication::translate("HistoryCommand",
+                                        "history: send the records waiting in the spool.")),
+        QCommandLineOption(
+            QStringLiteral("after"),
+            QCoreApplication::translate("HistoryCommand",
+                                        "history show: the configuration after the record, "
+                                        "not before.")),
+        QCommandLineOption(
+            QLatin1String(kFromOption),
+            QCoreApplication::translate("HistoryCommand",
+                                        "restore: the record whose configuration before it is "
+                                        "written (one per block; may be repeated)."),
+            QStringLiteral("ID")),
     };
 }
 
@@ -289,11 +323,12 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
                            options.Command == CliCommand::Verify;
     const auto only = [&](const char *name, bool allowed, const char *what) {
         if (parser.isSet(QLatin1String(name)) && !allowed) {
-            Usage(QStringLiteral("--%1 is only for %2.")
-                      .arg(QLatin1String(name), QLatin1String(what)));
+            Usage(QCoreApplication::translate("CliOptions", "--%1 is only for %2.")
+                      .arg(QLatin1String(name), QCoreApplication::translate("CliOptions", what)));
         }
     };
-    only("history", history || recording, "read, write, verify, restore and history");
+    only("history", history || recording,
+         QT_TRANSLATE_NOOP("CliOptions", "read, write, verify, restore and history"));
     for (const char *name :
          {"phone", "device-code", "since", "until", "outcome", "last", "csv", "sync", "after"}) {
         only(name, history, "history");
@@ -306,17 +341,21 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
     if (options.Restore) {
         options.RestoreFrom = parser.values(QLatin1String(kFromOption));
         if (options.RestoreFrom.isEmpty()) {
-            Usage(QStringLiteral("restore needs --from ID, the record to go back before."));
+            Usage(QCoreApplication::translate(
+                "HistoryCommand", "restore needs --from ID, the record to go back before."));
         }
         if (!options.VarsFile.isEmpty()) {
-            Usage(QStringLiteral("--vars is only for write and verify."));
+            Usage(QCoreApplication::translate("HistoryCommand",
+                                              "--vars is only for write and verify."));
         }
         if (options.IncludeSecrets && positional.size() != 1) {
-            Usage(QStringLiteral("restore --include-secrets needs the profile holding them."));
+            Usage(QCoreApplication::translate(
+                "HistoryCommand", "restore --include-secrets needs the profile holding them."));
         }
         if (!options.IncludeSecrets && !positional.isEmpty()) {
-            Usage(QStringLiteral("restore takes a profile only with --include-secrets: the "
-                                 "history keeps no secrets."));
+            Usage(QCoreApplication::translate(
+                "HistoryCommand", "restore takes a profile only with --include-secrets: the "
+                                  "history keeps no secrets."));
         }
     }
     if (!history) {
@@ -324,14 +363,16 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
     }
 
     if (options.Ports.size() > 1) {
-        Usage(QStringLiteral("history takes one --port."));
+        Usage(QCoreApplication::translate("HistoryCommand", "history takes one --port."));
     }
     options.HistoryPhone = parser.value(QStringLiteral("phone"));
     options.HistoryDeviceCode = parser.value(QStringLiteral("device-code"));
     options.HistoryOutcome = parser.value(QStringLiteral("outcome"));
     if (!options.HistoryOutcome.isEmpty() && !HistoryOutcomeFromName(options.HistoryOutcome)) {
-        Usage(QStringLiteral("Unknown outcome '%1': read, verified, written, unchanged, differs, "
-                             "failed, refused or stopped.")
+        Usage(QCoreApplication::translate(
+                  "HistoryCommand",
+                  "Unknown outcome '%1': read, verified, written, unchanged, differs, "
+                  "failed, refused or stopped.")
                   .arg(options.HistoryOutcome));
     }
     if (parser.isSet(QStringLiteral("since"))) {
@@ -346,30 +387,35 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
         bool ok = false;
         options.HistoryLast = parser.value(QStringLiteral("last")).toInt(&ok);
         if (!ok || options.HistoryLast < 1) {
-            Usage(QStringLiteral("--last needs a number of records, 1 or more."));
+            Usage(QCoreApplication::translate("HistoryCommand",
+                                              "--last needs a number of records, 1 or more."));
         }
     }
     options.Csv = parser.isSet(QStringLiteral("csv"));
     if (options.Csv && options.Json) {
-        Usage(QStringLiteral("--json and --csv are two forms of one answer; give one."));
+        Usage(QCoreApplication::translate(
+            "HistoryCommand", "--json and --csv are two forms of one answer; give one."));
     }
     options.HistorySync = parser.isSet(QStringLiteral("sync"));
     options.HistoryShowAfter = parser.isSet(QStringLiteral("after"));
     if (!positional.isEmpty() && positional.constFirst() == QLatin1String("show")) {
         if (positional.size() != 2) {
-            Usage(QStringLiteral("history show needs one record id."));
+            Usage(
+                QCoreApplication::translate("HistoryCommand", "history show needs one record id."));
         }
         options.HistoryShowId = positional.at(1);
         positional.clear();
     }
     if (!positional.isEmpty()) {
-        Usage(QStringLiteral("history takes no '%1'; see --help.").arg(positional.constFirst()));
+        Usage(QCoreApplication::translate("HistoryCommand", "history takes no '%1'; see --help.")
+                  .arg(positional.constFirst()));
     }
     if (options.HistoryShowAfter && options.HistoryShowId.isEmpty()) {
-        Usage(QStringLiteral("--after is only for history show."));
+        Usage(QCoreApplication::translate("HistoryCommand", "--after is only for history show."));
     }
     if (options.HistorySync && !options.HistoryShowId.isEmpty()) {
-        Usage(QStringLiteral("history show and --sync are two commands; give one."));
+        Usage(QCoreApplication::translate("HistoryCommand",
+                                          "history show and --sync are two commands; give one."));
     }
 }
 
@@ -398,21 +444,22 @@ void FinishHistoryWriter(std::unique_ptr<HistoryWriter> &writer) {
         return;
     }
     // One line, whatever happened: the run itself went on.
-    QString line = QStringLiteral("History: ");
+    QString line = QCoreApplication::translate("HistoryCommand", "History: ");
     if (summary.Spooled > 0) {
-        line += QStringLiteral("%1 record%2 of this run could not be stored (%3); %4 wait in "
-                               "the spool %5, and programator-cli history --sync sends them.")
-                    .arg(summary.Spooled)
-                    .arg(summary.Spooled == 1 ? QString() : QStringLiteral("s"))
-                    .arg(summary.Problem.simplified())
-                    .arg(summary.Waiting)
-                    .arg(summary.SpoolPath);
+        line += QCoreApplication::translate("HistoryCommand",
+                                            "%n record(s) of this run could not be stored (%1); "
+                                            "%2 wait in the spool %3, and programator-cli history "
+                                            "--sync sends them.",
+                                            nullptr, summary.Spooled)
+                    .arg(summary.Problem.simplified(), QString::number(summary.Waiting),
+                         summary.SpoolPath);
     }
     if (summary.Lost > 0) {
         line += (summary.Spooled > 0 ? QStringLiteral(" ") : QString()) +
-                QStringLiteral("%1 record%2 could not be kept, not even in the spool (%3).")
-                    .arg(summary.Lost)
-                    .arg(summary.Lost == 1 ? QString() : QStringLiteral("s"))
+                QCoreApplication::translate("HistoryCommand",
+                                            "%n record(s) could not be kept, not even in the "
+                                            "spool (%1).",
+                                            nullptr, summary.Lost)
                     .arg(summary.Problem.simplified());
     }
     PrintErr(line);
@@ -427,8 +474,9 @@ int RunHistory(const CliOptions &options) {
         return kExitUsage;
     }
     if (location.IsOff()) {
-        PrintErr(QStringLiteral("History: the history is off (PROGRAMATOR_HISTORY or --history "
-                                "is 'off'); there is nothing to show."));
+        PrintErr(QCoreApplication::translate(
+            "HistoryCommand", "History: the history is off (PROGRAMATOR_HISTORY or --history "
+                              "is 'off'); there is nothing to show."));
         return kExitUsage;
     }
     if (options.HistorySync) {
@@ -456,7 +504,8 @@ int RunHistory(const CliOptions &options) {
     filter.Last = options.HistoryLast;
     const QList<HistoryRecord> records = missing ? QList<HistoryRecord>() : store.Find(filter);
     if (!missing && !store.Error().isEmpty()) {
-        PrintErr(QStringLiteral("History: ") + store.Error().simplified());
+        PrintErr(QCoreApplication::translate("HistoryCommand", "History: %1")
+                     .arg(store.Error().simplified()));
         return kExitDevice;
     }
     if (options.Json) {
@@ -481,47 +530,56 @@ Profile RestoreProfile(const CliOptions &options) {
         throw RestoreFailure{kExitUsage, error.Message};
     }
     if (location.IsOff()) {
-        throw RestoreFailure{kExitUsage, QStringLiteral("restore takes its configuration from the "
-                                                        "history, and the history is off.")};
+        throw RestoreFailure{kExitUsage,
+                             QCoreApplication::translate("HistoryCommand",
+                                                         "restore takes its configuration from the "
+                                                         "history, and the history is off.")};
     }
     HistoryStore store;
     const HistoryStore::OpenResult opened = store.Open(location, false);
     if (opened == HistoryStore::OpenResult::Unreachable ||
         opened == HistoryStore::OpenResult::Refused) {
-        throw RestoreFailure{kExitDevice, QStringLiteral("History: ") + store.Error().simplified()};
+        throw RestoreFailure{kExitDevice,
+                             QCoreApplication::translate("HistoryCommand", "History: %1")
+                                 .arg(store.Error().simplified())};
     }
     Profile profile;
     for (const QString &id : options.RestoreFrom) {
         const std::optional<HistoryRecord> record =
             opened == HistoryStore::OpenResult::Opened ? store.Get(id) : std::nullopt;
         if (!record) {
-            throw RestoreFailure{kExitUsage, QStringLiteral("History: ") +
-                                                 (opened == HistoryStore::OpenResult::Opened
-                                                      ? store.Error()
-                                                      : QStringLiteral("no record %1").arg(id)) +
-                                                 QLatin1Char('.')};
+            throw RestoreFailure{
+                kExitUsage,
+                QCoreApplication::translate("HistoryCommand", "History: %1.")
+                    .arg(opened == HistoryStore::OpenResult::Opened
+                             ? store.Error()
+                             : QCoreApplication::translate("HistoryCommand", "no record %1")
+                                   .arg(id))};
         }
         if (record->Before.isEmpty()) {
             throw RestoreFailure{
-                kExitUsage, QStringLiteral("History: record %1 holds no configuration before it "
-                                           "(%2 %3: %4).")
-                                .arg(record->Id, HistoryActionName(record->Action),
-                                     BlockKey(record->Block), HistoryOutcomeName(record->Outcome))};
+                kExitUsage,
+                QCoreApplication::translate("HistoryCommand",
+                                            "History: record %1 holds no configuration before it "
+                                            "(%2 %3: %4).")
+                    .arg(record->Id, HistoryActionName(record->Action), BlockKey(record->Block),
+                         HistoryOutcomeName(record->Outcome))};
         }
         Profile kept;
         try {
             kept = ProfileFromJson(record->Before);
         } catch (const ProfileError &error) {
             throw RestoreFailure{
-                kExitUsage,
-                QStringLiteral("History: record %1: %2").arg(record->Id, error.Message())};
+                kExitUsage, QCoreApplication::translate("HistoryCommand", "History: record %1: %2")
+                                .arg(record->Id, error.Message())};
         }
         const bool twice = (kept.Encoder && profile.Encoder) || (kept.Master && profile.Master) ||
                            (kept.Slave && profile.Slave);
         if (twice) {
             throw RestoreFailure{kExitUsage,
-                                 QStringLiteral("History: two records of the %1 block; give "
-                                                "one record per block.")
+                                 QCoreApplication::translate(
+                                     "HistoryCommand", "History: two records of the %1 block; give "
+                                                       "one record per block.")
                                      .arg(BlockKey(record->Block))};
         }
         if (kept.Encoder) {
@@ -542,7 +600,8 @@ Profile RestoreProfile(const CliOptions &options) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw RestoreFailure{
-            kExitUsage, QStringLiteral("%1: cannot be read (%2).").arg(path, file.errorString())};
+            kExitUsage, QCoreApplication::translate("HistoryCommand", "%1: cannot be read (%2).")
+                            .arg(path, file.errorString())};
     }
     Profile secrets;
     try {
@@ -553,13 +612,17 @@ Profile RestoreProfile(const CliOptions &options) {
     const QString pin = QStringLiteral("SimPin");
     const QString password = QStringLiteral("GprsPassword");
     if (!secrets.Slave || (!secrets.Slave->Holds(pin) && !secrets.Slave->Holds(password))) {
-        throw RestoreFailure{kExitUsage, path + QStringLiteral(": holds neither slave.SimPin nor "
-                                                               "slave.GprsPassword.")};
+        throw RestoreFailure{kExitUsage, QCoreApplication::translate(
+                                             "HistoryCommand", "%1: holds neither slave.SimPin nor "
+                                                               "slave.GprsPassword.")
+                                             .arg(path)};
     }
     if (!profile.Slave) {
-        throw RestoreFailure{kExitUsage, QStringLiteral("--include-secrets: no record of a slave "
-                                                        "block is restored, and the secrets "
-                                                        "belong to it.")};
+        throw RestoreFailure{kExitUsage,
+                             QCoreApplication::translate("HistoryCommand",
+                                                         "--include-secrets: no record of a slave "
+                                                         "block is restored, and the secrets "
+                                                         "belong to it.")};
     }
     // Only the secrets are taken from that profile; everything else is the history's.
     if (secrets.Slave->Holds(pin)) {

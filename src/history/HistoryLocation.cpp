@@ -21,13 +21,15 @@ HistoryLocation ParseServerUrl(const QString &value) {
     const QString rest = value.mid(schemeEnd + 3);
     const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
     if (at >= 0 && rest.left(at).contains(QLatin1Char(':'))) {
-        Refuse(QStringLiteral("PROGRAMATOR_HISTORY: a server's URL must not carry a password; "
-                              "libpq's password file (~/.pgpass) or PGPASSWORD supplies it."));
+        Refuse(QCoreApplication::translate(
+            "HistoryLocation", "PROGRAMATOR_HISTORY: a server's URL must not carry a password; "
+                               "libpq's password file (~/.pgpass) or PGPASSWORD supplies it."));
     }
     const QUrl url(value, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != kPostgresScheme) {
-        Refuse(QStringLiteral("PROGRAMATOR_HISTORY: a server is named "
-                              "postgresql://user@host[:port]/dbname."));
+        Refuse(QCoreApplication::translate("HistoryLocation",
+                                           "PROGRAMATOR_HISTORY: a server is named "
+                                           "postgresql://user@host[:port]/dbname."));
     }
     HistoryLocation location;
     location.Type = HistoryLocation::Kind::Postgres;
@@ -37,8 +39,9 @@ HistoryLocation ParseServerUrl(const QString &value) {
     location.Database = url.path().mid(1);
     if (location.Host.isEmpty() || location.Database.isEmpty() ||
         location.Database.contains(QLatin1Char('/')) || url.hasQuery() || url.hasFragment()) {
-        Refuse(QStringLiteral("PROGRAMATOR_HISTORY: a server is named "
-                              "postgresql://user@host[:port]/dbname."));
+        Refuse(QCoreApplication::translate("HistoryLocation",
+                                           "PROGRAMATOR_HISTORY: a server is named "
+                                           "postgresql://user@host[:port]/dbname."));
     }
     return location;
 }

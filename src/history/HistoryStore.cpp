@@ -1,5 +1,6 @@
 #include "HistoryStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,7 +152,8 @@ BlockId BlockFromKey(const QString &key) {
 bool CreateOwnerOnlyFile(const QString &path, QString *error) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        *error =
+            QCoreApplication::translate("HistoryStore", "cannot make the folder %1").arg(folder);
         return false;
     }
 #ifdef Q_OS_UNIX
@@ -245,7 +247,7 @@ bool HistoryStore::Exec(QSqlQuery &query, const QString &what) {
     if (query.exec()) {
         return true;
     }
-    m_error = QStringLiteral("%1: %2 failed (%3)")
+    m_error = QCoreApplication::translate("HistoryStore", "%1: %2 failed (%3)")
                   .arg(m_location.Describe(), what, query.lastError().text());
     return false;
 }
@@ -256,18 +258,21 @@ HistoryStore::OpenResult HistoryStore::Open(const HistoryLocation &location, boo
     m_error.clear();
     m_schemaVersion = 0;
     if (location.IsOff()) {
-        return Fail(OpenResult::Unreachable, QStringLiteral("the history is off"));
+        return Fail(OpenResult::Unreachable,
+                    QCoreApplication::translate("HistoryStore", "the history is off"));
     }
     if (location.Type == HistoryLocation::Kind::Sqlite) {
         if (!QFileInfo::exists(location.Path)) {
             if (!create) {
-                m_error = QStringLiteral("%1: no such file").arg(location.Path);
+                m_error = QCoreApplication::translate("HistoryStore", "%1: no such file")
+                              .arg(location.Path);
                 return OpenResult::Missing;
             }
             QString error;
             if (!CreateOwnerOnlyFile(location.Path, &error)) {
                 return Fail(OpenResult::Unreachable,
-                            QStringLiteral("cannot be created (%1)").arg(error));
+                            QCoreApplication::translate("HistoryStore", "cannot be created (%1)")
+                                .arg(error));
             }
         }
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -286,7 +291,8 @@ HistoryStore::OpenResult HistoryStore::Open(const HistoryLocation &location, boo
     }
     if (!m_db.isValid()) {
         return Fail(OpenResult::Unreachable,
-                    QStringLiteral("the Qt SQL driver for it is not installed"));
+                    QCoreApplication::translate("HistoryStore",
+                                                "the Qt SQL driver for it is not installed"));
     }
     if (!m_db.open()) {
         return Fail(OpenResult::Unreachable, m_db.lastError().text());
@@ -326,13 +332,15 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
         // SQLite reads the file's header here: a file that is not a database fails now.
         return sqlite && text.contains(QLatin1String("not a database"))
                    ? Fail(OpenResult::Refused,
-                          QStringLiteral("not a history store (not an SQLite database, or "
-                                         "damaged); left as it is"))
+                          QCoreApplication::translate(
+                              "HistoryStore", "not a history store (not an SQLite database, or "
+                                              "damaged); left as it is"))
                    : Fail(OpenResult::Unreachable, text);
     }
     const auto refuse = [&](const QString &reason) {
         query.exec(QStringLiteral("ROLLBACK"));
-        return Fail(OpenResult::Refused, reason + QStringLiteral("; left as it is"));
+        return Fail(OpenResult::Refused,
+                    reason + QCoreApplication::translate("HistoryStore", "; left as it is"));
     };
     const auto unreachable = [&](const QString &reason) {
         query.exec(QStringLiteral("ROLLBACK"));
@@ -350,7 +358,9 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
                                             "WHERE table_schema = current_schema()"))) {
         const QString text = query.lastError().text();
-        return sqlite ? refuse(QStringLiteral("not a history store (damaged: %1)").arg(text))
+        return sqlite ? refuse(QCoreApplication::translate("HistoryStore",
+                                                           "not a history store (damaged: %1)")
+                                   .arg(text))
                       : unreachable(text);
     }
     QStringList tables;
@@ -364,8 +374,9 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
     int version = 0;
     if (tables.contains(kSchemaTable)) {
         if (!query.exec(QStringLiteral("SELECT version FROM history_schema"))) {
-            return refuse(QStringLiteral("not a history store (its schema version cannot be "
-                                         "read)"));
+            return refuse(QCoreApplication::translate(
+                "HistoryStore", "not a history store (its schema version cannot be "
+                                "read)"));
         }
         int rows = 0;
         while (query.next()) {
@@ -373,20 +384,24 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
             ++rows;
         }
         if (rows != 1) {
-            return refuse(QStringLiteral("not a history store (its schema version is damaged)"));
+            return refuse(QCoreApplication::translate(
+                "HistoryStore", "not a history store (its schema version is damaged)"));
         }
         if (version > kHistorySchemaVersion) {
-            return refuse(QStringLiteral("holds history schema version %1, newer than this "
-                                         "program's %2; update the program")
+            return refuse(QCoreApplication::translate(
+                              "HistoryStore", "holds history schema version %1, newer than this "
+                                              "program's %2; update the program")
                               .arg(version)
                               .arg(kHistorySchemaVersion));
         }
         if (version < 0 || (version > 0 && !tables.contains(kRecordsTable))) {
-            return refuse(QStringLiteral("not a history store (its records table is missing)"));
+            return refuse(QCoreApplication::translate(
+                "HistoryStore", "not a history store (its records table is missing)"));
         }
     } else if (tables.contains(kRecordsTable) || (sqlite && !tables.isEmpty())) {
         // Someone else's database: nothing of ours is added to it.
-        return refuse(QStringLiteral("not a history store (it holds other tables: %1)")
+        return refuse(QCoreApplication::translate("HistoryStore",
+                                                  "not a history store (it holds other tables: %1)")
                           .arg(tables.join(QStringLiteral(", "))));
     }
     m_schemaVersion = version;
@@ -395,7 +410,8 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
         if (!query.exec(QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)")) ||
             !query.exec(QStringLiteral("INSERT INTO history_schema (version) VALUES (0)"))) {
             return unreachable(
-                QStringLiteral("the schema cannot be made (%1)").arg(query.lastError().text()));
+                QCoreApplication::translate("HistoryStore", "the schema cannot be made (%1)")
+                    .arg(query.lastError().text()));
         }
     }
 
@@ -404,7 +420,8 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
         for (const QString &statement : steps[static_cast<size_t>(step)]) {
             if (!query.exec(statement)) {
                 return unreachable(
-                    QStringLiteral("the schema cannot be made (%1)").arg(query.lastError().text()));
+                    QCoreApplication::translate("HistoryStore", "the schema cannot be made (%1)")
+                        .arg(query.lastError().text()));
             }
         }
         query.prepare(QStringLiteral("UPDATE history_schema SET version = ?"));
@@ -421,7 +438,8 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
 
 bool HistoryStore::Insert(const QList<HistoryRecord> &records) {
     if (!IsOpen()) {
-        m_error = QStringLiteral("%1: not open").arg(m_location.Describe());
+        m_error =
+            QCoreApplication::translate("HistoryStore", "%1: not open").arg(m_location.Describe());
         return false;
     }
     if (records.isEmpty()) {
@@ -478,7 +496,7 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records) {
             const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
             query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
         }
-        if (!Exec(query, QStringLiteral("storing a record"))) {
+        if (!Exec(query, QCoreApplication::translate("HistoryStore", "storing a record"))) {
             m_db.rollback();
             return false;
         }
@@ -503,7 +521,7 @@ bool HistoryStore::Remove(const QStringList &ids) {
     query.prepare(QStringLiteral("DELETE FROM history_records WHERE id = ?"));
     for (const QString &id : ids) {
         query.addBindValue(id);
-        if (!Exec(query, QStringLiteral("removing a record"))) {
+        if (!Exec(query, QCoreApplication::translate("HistoryStore", "removing a record"))) {
             m_db.rollback();
             return false;
         }
@@ -567,7 +585,7 @@ QSqlQuery HistoryStore::Listing(const HistoryFilter &filter) {
     for (const QVariant &value : values) {
         query.addBindValue(value);
     }
-    Exec(query, QStringLiteral("listing the records"));
+    Exec(query, QCoreApplication::translate("HistoryStore", "listing the records"));
     return query;
 }
 
@@ -618,24 +636,25 @@ std::optional<HistoryRecord> HistoryStore::Get(const QString &id) {
     // Ids are UUIDs: a prefix of hex digits and dashes, so that LIKE sees no wildcard.
     static const QRegularExpression idPattern(QStringLiteral("^[0-9a-f-]{1,36}$"));
     if (!idPattern.match(prefix).hasMatch()) {
-        m_error = QStringLiteral("no record %1").arg(id);
+        m_error = QCoreApplication::translate("HistoryStore", "no record %1").arg(id);
         return std::nullopt;
     }
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT ") + ColumnNames().join(QStringLiteral(", ")) +
                   QStringLiteral(" FROM history_records WHERE id LIKE ? ORDER BY id LIMIT 2"));
     query.addBindValue(prefix + QLatin1Char('%'));
-    if (!Exec(query, QStringLiteral("finding the record"))) {
+    if (!Exec(query, QCoreApplication::translate("HistoryStore", "finding the record"))) {
         return std::nullopt;
     }
     if (!query.next()) {
-        m_error = QStringLiteral("no record %1").arg(id);
+        m_error = QCoreApplication::translate("HistoryStore", "no record %1").arg(id);
         return std::nullopt;
     }
     HistoryRecord record = RecordFrom(query);
     if (query.next()) {
-        m_error =
-            QStringLiteral("more than one record begins with %1; give more of the id").arg(id);
+        m_error = QCoreApplication::translate(
+                      "HistoryStore", "more than one record begins with %1; give more of the id")
+                      .arg(id);
         return std::nullopt;
     }
     return record;

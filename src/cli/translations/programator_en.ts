@@ -197,6 +197,10 @@ users can read a process&apos;s arguments.</source>
         <source>read, write, verify and history</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>read, write, verify, restore and history</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -333,6 +337,346 @@ users can read a process&apos;s arguments.</source>
     <message>
         <source>Nie udało się wysłać danych do urządzenia.</source>
         <translation>The data could not be sent to the device.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>--%1 needs a date (2024-03-05) or a time (2024-03-05T10:00, 2024-03-05T10:00:00Z); &apos;%2&apos; is neither.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIME</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STATION</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OPERATOR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BLOCK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ACTION</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OUTCOME</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CHANGES</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>REASON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The spool %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: nothing waits in the spool.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %n record(s) sent to %1; %2 wait%3.</source>
+        <translation>
+            <numerusform>History: %n record sent to %1; %2 wait%3.</numerusform>
+            <numerusform>History: %n records sent to %1; %2 wait%3.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>History: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no record %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: record %1 holds no configuration after it (%2 %3: %4).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: record %1 holds no configuration before it (%2 %3: %4).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history store: a file, postgresql://user@host[:port]/dbname, or off (wins over PROGRAMATOR_HISTORY).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: the device&apos;s telephone number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: the device&apos;s code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: from this date or time on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: before this time (a date: to its end).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: only the newest N records.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: print CSV.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: send the records waiting in the spool.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history show: the configuration after the record, not before.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restore: the record whose configuration before it is written (one per block; may be repeated).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restore needs --from ID, the record to go back before.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--vars is only for write and verify.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restore --include-secrets needs the profile holding them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restore takes a profile only with --include-secrets: the history keeps no secrets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history takes one --port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown outcome &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--last needs a number of records, 1 or more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--json and --csv are two forms of one answer; give one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history show needs one record id.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history takes no &apos;%1&apos;; see --help.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--after is only for history show.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history show and --sync are two commands; give one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</source>
+        <translation>
+            <numerusform>%n record of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</numerusform>
+            <numerusform>%n records of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) could not be kept, not even in the spool (%1).</source>
+        <translation>
+            <numerusform>%n record could not be kept, not even in the spool (%1).</numerusform>
+            <numerusform>%n records could not be kept, not even in the spool (%1).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>History: the history is off (PROGRAMATOR_HISTORY or --history is &apos;off&apos;); there is nothing to show.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restore takes its configuration from the history, and the history is off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: record %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: two records of the %1 block; give one record per block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: holds neither slave.SimPin nor slave.GprsPassword.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--include-secrets: no record of a slave block is restored, and the secrets belong to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) wait in the spool %1; programator-cli history --sync sends them.</source>
+        <translation>
+            <numerusform>%n record wait in the spool %1; programator-cli history --sync sends them.</numerusform>
+            <numerusform>%n records wait in the spool %1; programator-cli history --sync sends them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %1; %n record(s) still wait in the spool.</source>
+        <translation>
+            <numerusform>History: %1; %n record still waits in the spool.</numerusform>
+            <numerusform>History: %1; %n records still wait in the spool.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HistoryLocation</name>
+    <message>
+        <source>PROGRAMATOR_HISTORY: a server&apos;s URL must not carry a password; libpq&apos;s password file (~/.pgpass) or PGPASSWORD supplies it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PROGRAMATOR_HISTORY: a server is named postgresql://user@host[:port]/dbname.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryStore</name>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 failed (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the history is off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be created (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Qt SQL driver for it is not installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history store (not an SQLite database, or damaged); left as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; left as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history store (damaged: %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history store (its schema version cannot be read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history store (its schema version is damaged)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds history schema version %1, newer than this program&apos;s %2; update the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history store (its records table is missing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history store (it holds other tables: %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the schema cannot be made (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>storing a record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>removing a record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>listing the records</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no record %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>finding the record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more than one record begins with %1; give more of the id</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -243,6 +243,10 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <source>read, write, verify and history</source>
         <translation>read, write, verify i history</translation>
     </message>
+    <message>
+        <source>read, write, verify, restore and history</source>
+        <translation>read, write, verify, restore i history</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -381,6 +385,351 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>Nie udało się wysłać danych do urządzenia.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>--%1 needs a date (2024-03-05) or a time (2024-03-05T10:00, 2024-03-05T10:00:00Z); &apos;%2&apos; is neither.</source>
+        <translation>--%1 wymaga daty (2024-03-05) albo chwili (2024-03-05T10:00, 2024-03-05T10:00:00Z); &apos;%2&apos; nie jest żadną z nich.</translation>
+    </message>
+    <message>
+        <source>TIME</source>
+        <translation>CZAS</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>STATION</source>
+        <translation>STANOWISKO</translation>
+    </message>
+    <message>
+        <source>OPERATOR</source>
+        <translation>OPERATOR</translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>TELEFON</translation>
+    </message>
+    <message>
+        <source>BLOCK</source>
+        <translation>BLOK</translation>
+    </message>
+    <message>
+        <source>ACTION</source>
+        <translation>CZYNNOŚĆ</translation>
+    </message>
+    <message>
+        <source>OUTCOME</source>
+        <translation>WYNIK</translation>
+    </message>
+    <message>
+        <source>CHANGES</source>
+        <translation>ZMIANY</translation>
+    </message>
+    <message>
+        <source>REASON</source>
+        <translation>PRZYCZYNA</translation>
+    </message>
+    <message>
+        <source>The spool %1 cannot be read.</source>
+        <translation>Nie można odczytać lokalnej kolejki %1.</translation>
+    </message>
+    <message>
+        <source>History: %1</source>
+        <translation>Historia: %1</translation>
+    </message>
+    <message>
+        <source>History: nothing waits in the spool.</source>
+        <translation>Historia: w lokalnej kolejce nic nie czeka.</translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %n record(s) sent to %1; %2 wait%3.</source>
+        <translation>
+            <numerusform>Historia: wysłano %n wpis do %1; w lokalnej kolejce czeka wpisów: %2%3.</numerusform>
+            <numerusform>Historia: wysłano %n wpisy do %1; w lokalnej kolejce czeka wpisów: %2%3.</numerusform>
+            <numerusform>Historia: wysłano %n wpisów do %1; w lokalnej kolejce czeka wpisów: %2%3.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>History: %1.</source>
+        <translation>Historia: %1.</translation>
+    </message>
+    <message>
+        <source>no record %1</source>
+        <translation>brak wpisu %1</translation>
+    </message>
+    <message>
+        <source>History: record %1 holds no configuration after it (%2 %3: %4).</source>
+        <translation>Historia: wpis %1 nie ma konfiguracji po nim (%2 %3: %4).</translation>
+    </message>
+    <message>
+        <source>History: record %1 holds no configuration before it (%2 %3: %4).</source>
+        <translation>Historia: wpis %1 nie ma konfiguracji sprzed niego (%2 %3: %4).</translation>
+    </message>
+    <message>
+        <source>The history store: a file, postgresql://user@host[:port]/dbname, or off (wins over PROGRAMATOR_HISTORY).</source>
+        <translation>Historia programowania: plik, postgresql://user@host[:port]/dbname albo off (ma pierwszeństwo przed PROGRAMATOR_HISTORY).</translation>
+    </message>
+    <message>
+        <source>history: the device&apos;s telephone number.</source>
+        <translation>history: numer telefonu urządzenia.</translation>
+    </message>
+    <message>
+        <source>history: the device&apos;s code.</source>
+        <translation>history: kod urządzenia.</translation>
+    </message>
+    <message>
+        <source>history: from this date or time on.</source>
+        <translation>history: od tej daty albo chwili.</translation>
+    </message>
+    <message>
+        <source>history: before this time (a date: to its end).</source>
+        <translation>history: przed tą chwilą (data: do jej końca).</translation>
+    </message>
+    <message>
+        <source>history: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
+        <translation>history: read, verified, written, unchanged, differs, failed, refused albo stopped.</translation>
+    </message>
+    <message>
+        <source>history: only the newest N records.</source>
+        <translation>history: tylko N najnowszych wpisów.</translation>
+    </message>
+    <message>
+        <source>history: print CSV.</source>
+        <translation>history: wypisz CSV.</translation>
+    </message>
+    <message>
+        <source>history: send the records waiting in the spool.</source>
+        <translation>history: wyślij wpisy czekające w lokalnej kolejce.</translation>
+    </message>
+    <message>
+        <source>history show: the configuration after the record, not before.</source>
+        <translation>history show: konfiguracja po wpisie, nie sprzed niego.</translation>
+    </message>
+    <message>
+        <source>restore: the record whose configuration before it is written (one per block; may be repeated).</source>
+        <translation>restore: wpis, którego konfiguracja sprzed niego zostanie zapisana (jeden na blok; można powtarzać).</translation>
+    </message>
+    <message>
+        <source>restore needs --from ID, the record to go back before.</source>
+        <translation>restore wymaga --from ID, wpisu, sprzed którego przywrócić konfigurację.</translation>
+    </message>
+    <message>
+        <source>--vars is only for write and verify.</source>
+        <translation>--vars jest tylko dla write i verify.</translation>
+    </message>
+    <message>
+        <source>restore --include-secrets needs the profile holding them.</source>
+        <translation>restore --include-secrets wymaga profilu, który je zawiera.</translation>
+    </message>
+    <message>
+        <source>restore takes a profile only with --include-secrets: the history keeps no secrets.</source>
+        <translation>restore przyjmuje profil tylko z --include-secrets: historia programowania nie przechowuje haseł ani kodów PIN.</translation>
+    </message>
+    <message>
+        <source>history takes one --port.</source>
+        <translation>history przyjmuje jeden --port.</translation>
+    </message>
+    <message>
+        <source>Unknown outcome &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
+        <translation>Nieznany wynik &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused albo stopped.</translation>
+    </message>
+    <message>
+        <source>--last needs a number of records, 1 or more.</source>
+        <translation>--last wymaga liczby wpisów, 1 lub więcej.</translation>
+    </message>
+    <message>
+        <source>--json and --csv are two forms of one answer; give one.</source>
+        <translation>--json i --csv to dwie postacie tej samej odpowiedzi; podaj jedną.</translation>
+    </message>
+    <message>
+        <source>history show needs one record id.</source>
+        <translation>history show wymaga jednego identyfikatora wpisu.</translation>
+    </message>
+    <message>
+        <source>history takes no &apos;%1&apos;; see --help.</source>
+        <translation>history nie przyjmuje &apos;%1&apos;; zobacz --help.</translation>
+    </message>
+    <message>
+        <source>--after is only for history show.</source>
+        <translation>--after jest tylko dla history show.</translation>
+    </message>
+    <message>
+        <source>history show and --sync are two commands; give one.</source>
+        <translation>history show i --sync to dwa polecenia; podaj jedno.</translation>
+    </message>
+    <message>
+        <source>History: </source>
+        <translation>Historia: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</source>
+        <translation>
+            <numerusform>nie udało się zapisać %n wpisu z tego uruchomienia (%1); w lokalnej kolejce %3 czeka wpisów: %2, a wyśle je programator-cli history --sync.</numerusform>
+            <numerusform>nie udało się zapisać %n wpisów z tego uruchomienia (%1); w lokalnej kolejce %3 czeka wpisów: %2, a wyśle je programator-cli history --sync.</numerusform>
+            <numerusform>nie udało się zapisać %n wpisów z tego uruchomienia (%1); w lokalnej kolejce %3 czeka wpisów: %2, a wyśle je programator-cli history --sync.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) could not be kept, not even in the spool (%1).</source>
+        <translation>
+            <numerusform>nie udało się zachować %n wpisu, nawet w lokalnej kolejce (%1).</numerusform>
+            <numerusform>nie udało się zachować %n wpisów, nawet w lokalnej kolejce (%1).</numerusform>
+            <numerusform>nie udało się zachować %n wpisów, nawet w lokalnej kolejce (%1).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>History: the history is off (PROGRAMATOR_HISTORY or --history is &apos;off&apos;); there is nothing to show.</source>
+        <translation>Historia: historia programowania jest wyłączona (PROGRAMATOR_HISTORY albo --history to &apos;off&apos;); nie ma czego pokazać.</translation>
+    </message>
+    <message>
+        <source>restore takes its configuration from the history, and the history is off.</source>
+        <translation>restore bierze konfigurację z historii programowania, a ta jest wyłączona.</translation>
+    </message>
+    <message>
+        <source>History: record %1: %2</source>
+        <translation>Historia: wpis %1: %2</translation>
+    </message>
+    <message>
+        <source>History: two records of the %1 block; give one record per block.</source>
+        <translation>Historia: dwa wpisy bloku %1; podaj jeden wpis na blok.</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation>%1: nie można odczytać (%2).</translation>
+    </message>
+    <message>
+        <source>%1: holds neither slave.SimPin nor slave.GprsPassword.</source>
+        <translation>%1: nie zawiera ani slave.SimPin, ani slave.GprsPassword.</translation>
+    </message>
+    <message>
+        <source>--include-secrets: no record of a slave block is restored, and the secrets belong to it.</source>
+        <translation>--include-secrets: nie jest przywracany żaden wpis bloku slave, a hasło i PIN należą do niego.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) wait in the spool %1; programator-cli history --sync sends them.</source>
+        <translation>
+            <numerusform>%n wpis czeka w lokalnej kolejce %1; wyśle go programator-cli history --sync.</numerusform>
+            <numerusform>%n wpisy czekają w lokalnej kolejce %1; wyśle je programator-cli history --sync.</numerusform>
+            <numerusform>%n wpisów czeka w lokalnej kolejce %1; wyśle je programator-cli history --sync.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %1; %n record(s) still wait in the spool.</source>
+        <translation>
+            <numerusform>Historia: %1; w lokalnej kolejce nadal czeka %n wpis.</numerusform>
+            <numerusform>Historia: %1; w lokalnej kolejce nadal czekają %n wpisy.</numerusform>
+            <numerusform>Historia: %1; w lokalnej kolejce nadal czeka %n wpisów.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HistoryLocation</name>
+    <message>
+        <source>PROGRAMATOR_HISTORY: a server&apos;s URL must not carry a password; libpq&apos;s password file (~/.pgpass) or PGPASSWORD supplies it.</source>
+        <translation>PROGRAMATOR_HISTORY: adres URL serwera nie może zawierać hasła; hasło podaje plik haseł libpq (~/.pgpass) albo PGPASSWORD.</translation>
+    </message>
+    <message>
+        <source>PROGRAMATOR_HISTORY: a server is named postgresql://user@host[:port]/dbname.</source>
+        <translation>PROGRAMATOR_HISTORY: serwer podaje się jako postgresql://user@host[:port]/dbname.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryStore</name>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>nie można utworzyć folderu %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 failed (%3)</source>
+        <translation>%1: %2 nie powiodło się (%3)</translation>
+    </message>
+    <message>
+        <source>the history is off</source>
+        <translation>historia programowania jest wyłączona</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: nie ma takiego pliku</translation>
+    </message>
+    <message>
+        <source>cannot be created (%1)</source>
+        <translation>nie można utworzyć (%1)</translation>
+    </message>
+    <message>
+        <source>the Qt SQL driver for it is not installed</source>
+        <translation>nie zainstalowano potrzebnego do niej sterownika Qt SQL</translation>
+    </message>
+    <message>
+        <source>not a history store (not an SQLite database, or damaged); left as it is</source>
+        <translation>to nie jest historia programowania (nie jest bazą SQLite albo jest uszkodzona); pozostawiono bez zmian</translation>
+    </message>
+    <message>
+        <source>; left as it is</source>
+        <translation>; pozostawiono bez zmian</translation>
+    </message>
+    <message>
+        <source>not a history store (damaged: %1)</source>
+        <translation>to nie jest historia programowania (uszkodzona: %1)</translation>
+    </message>
+    <message>
+        <source>not a history store (its schema version cannot be read)</source>
+        <translation>to nie jest historia programowania (nie można odczytać wersji jej schematu)</translation>
+    </message>
+    <message>
+        <source>not a history store (its schema version is damaged)</source>
+        <translation>to nie jest historia programowania (wersja jej schematu jest uszkodzona)</translation>
+    </message>
+    <message>
+        <source>holds history schema version %1, newer than this program&apos;s %2; update the program</source>
+        <translation>zawiera historię programowania w wersji schematu %1, nowszej niż wersja %2 tego programu; zaktualizuj program</translation>
+    </message>
+    <message>
+        <source>not a history store (its records table is missing)</source>
+        <translation>to nie jest historia programowania (brak tabeli wpisów)</translation>
+    </message>
+    <message>
+        <source>not a history store (it holds other tables: %1)</source>
+        <translation>to nie jest historia programowania (zawiera inne tabele: %1)</translation>
+    </message>
+    <message>
+        <source>the schema cannot be made (%1)</source>
+        <translation>nie można utworzyć schematu (%1)</translation>
+    </message>
+    <message>
+        <source>%1: not open</source>
+        <translation>%1: nie jest otwarta</translation>
+    </message>
+    <message>
+        <source>storing a record</source>
+        <translation>zapisywanie wpisu</translation>
+    </message>
+    <message>
+        <source>removing a record</source>
+        <translation>usuwanie wpisu</translation>
+    </message>
+    <message>
+        <source>listing the records</source>
+        <translation>wypisywanie wpisów</translation>
+    </message>
+    <message>
+        <source>no record %1</source>
+        <translation>brak wpisu %1</translation>
+    </message>
+    <message>
+        <source>finding the record</source>
+        <translation>wyszukiwanie wpisu</translation>
+    </message>
+    <message>
+        <source>more than one record begins with %1; give more of the id</source>
+        <translation>więcej niż jeden wpis zaczyna się od %1; podaj dłuższy początek identyfikatora</translation>
     </message>
 </context>
 <context>
