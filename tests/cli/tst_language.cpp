@@ -4,6 +4,7 @@
 // status words, report columns) is the same in every language.
 
 #include "DevSim.h"
+#include "history/HistoryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,13 @@ void LanguageTest::initTestCase() {
     range.write(R"({"programator-profile": 1, "master": {"NetTestInterval": 999}})");
     range.close();
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("profiles")));
+    // A history store that holds no record yet.
+    HistoryLocation empty;
+    empty.Path = Path(QStringLiteral("empty.sqlite"));
+    HistoryStore store;
+    QCOMPARE(store.Open(empty), HistoryStore::OpenResult::Opened);
+    // The runs' own data folder: a spool other tests leave behind would add a line.
+    qputenv("XDG_DATA_HOME", Path(QStringLiteral("data-home")).toUtf8());
 }
 
 void LanguageTest::eachRunSpeaksOneLanguage_data() {
@@ -176,6 +184,9 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
     QTest::addColumn<int>("exit");
     QTest::addColumn<QStringList>("polish");
     QTest::addColumn<QStringList>("english");
+    // Standard output, for the commands that answer there.
+    QTest::addColumn<QStringList>("polishOut");
+    QTest::addColumn<QStringList>("englishOut");
 
     QTest::newRow("read from a port that does not exist")
         << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("{PORT}")}
@@ -187,7 +198,8 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
         << QStringList{QStringLiteral("{PORT} encoder: failed: The device {PORT} does not exist "
                                       "({SYS})."),
                        QStringLiteral("{PORT} master: skipped"),
-                       QStringLiteral("{PORT} slave: skipped")};
+                       QStringLiteral("{PORT} slave: skipped")}
+        << QStringList() << QStringList();
     QTest::newRow("read from a device that does not answer")
         << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("{PORT}")}
         << QStringLiteral("silent") << 3
@@ -198,7 +210,8 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
         << QStringList{QStringLiteral("{PORT} encoder: failed: The device did not answer within "
                                       "5000 ms."),
                        QStringLiteral("{PORT} master: skipped"),
-                       QStringLiteral("{PORT} slave: skipped")};
+                       QStringLiteral("{PORT} slave: skipped")}
+        << QStringList() << QStringList();
     QTest::newRow("read from a port another program holds")
         << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("{PORT}")}
         << QStringLiteral("busy") << 3
@@ -210,7 +223,8 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
                                       "another program (Permission error while locking the "
                                       "device)."),
                        QStringLiteral("{PORT} master: skipped"),
-                       QStringLiteral("{PORT} slave: skipped")};
+                       QStringLiteral("{PORT} slave: skipped")}
+        << QStringList() << QStringList();
     QTest::newRow("profile that is not JSON")
         << QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("{PORT}"),
                        QStringLiteral("{DIR}/broken.json")}
@@ -218,7 +232,8 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
         << QStringList{QStringLiteral("{DIR}/broken.json: plik nie jest poprawnym JSON "
                                       "(niezakończony obiekt, bajt 26).")}
         << QStringList{QStringLiteral("{DIR}/broken.json: the file is not valid JSON "
-                                      "(unterminated object, byte 26).")};
+                                      "(unterminated object, byte 26).")}
+        << QStringList() << QStringList();
     QTest::newRow("profile value out of range")
         << QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("{PORT}"),
                        QStringLiteral("{DIR}/range.json")}
@@ -226,7 +241,8 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
         << QStringList{QStringLiteral("{DIR}/range.json: master.NetTestInterval: wartość '999' "
                                       "jest poza zakresem 0..255.")}
         << QStringList{QStringLiteral("{DIR}/range.json: master.NetTestInterval: the value '999' "
-                                      "is outside the range 0..255.")};
+                                      "is outside the range 0..255.")}
+        << QStringList() << QStringList();
     // Several devices: the line of each ended step, each device's result and the summary.
     QTest::newRow("read from two ports that do not exist")
         << QStringList{QStringLiteral("read"),          QStringLiteral("--port"),
@@ -253,28 +269,72 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
                        QStringLiteral(
                            "{PORT2}  -  błąd  0  0  {S}  encoder: Urządzenie {PORT2} nie "
                            "istnieje ({SYS}).")}
-        << QStringList{
-               QStringLiteral("{PORT} encoder read: failed: The device {PORT} does not exist "
-                              "({SYS})."),
-               QStringLiteral("{PORT2} encoder read: failed: The device {PORT2} does not exist "
-                              "({SYS})."),
-               QStringLiteral("{PORT} encoder: failed: The device {PORT} does not exist ({SYS})."),
-               QStringLiteral("{PORT} master: skipped"),
-               QStringLiteral("{PORT} slave: skipped"),
-               QStringLiteral("{PORT2} encoder: failed: The device {PORT2} does not exist "
-                              "({SYS})."),
-               QStringLiteral("{PORT2} master: skipped"),
-               QStringLiteral("{PORT2} slave: skipped"),
-               QStringLiteral("PORT  SERIAL  RESULT  BLOCKS  FIELDS  TIME  REASON"),
-               QStringLiteral("{PORT}  -  failed  0  0  {S}  encoder: The device {PORT} does not "
-                              "exist ({SYS})."),
-               QStringLiteral("{PORT2}  -  failed  0  0  {S}  encoder: The device {PORT2} does "
-                              "not exist ({SYS}).")};
+        << QStringList{QStringLiteral(
+                           "{PORT} encoder read: failed: The device {PORT} does not exist "
+                           "({SYS})."),
+                       QStringLiteral(
+                           "{PORT2} encoder read: failed: The device {PORT2} does not exist "
+                           "({SYS})."),
+                       QStringLiteral(
+                           "{PORT} encoder: failed: The device {PORT} does not exist ({SYS})."),
+                       QStringLiteral("{PORT} master: skipped"),
+                       QStringLiteral("{PORT} slave: skipped"),
+                       QStringLiteral("{PORT2} encoder: failed: The device {PORT2} does not exist "
+                                      "({SYS})."),
+                       QStringLiteral("{PORT2} master: skipped"),
+                       QStringLiteral("{PORT2} slave: skipped"),
+                       QStringLiteral("PORT  SERIAL  RESULT  BLOCKS  FIELDS  TIME  REASON"),
+                       QStringLiteral(
+                           "{PORT}  -  failed  0  0  {S}  encoder: The device {PORT} does not "
+                           "exist ({SYS})."),
+                       QStringLiteral(
+                           "{PORT2}  -  failed  0  0  {S}  encoder: The device {PORT2} does "
+                           "not exist ({SYS}).")}
+        << QStringList() << QStringList();
     QTest::newRow("command line without the profile")
         << QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("{PORT}")}
         << QStringLiteral("absent") << 2
         << QStringList{QStringLiteral("programator-cli: write przyjmuje 1 plik.")}
-        << QStringList{QStringLiteral("programator-cli: write takes 1 file.")};
+        << QStringList{QStringLiteral("programator-cli: write takes 1 file.")} << QStringList()
+        << QStringList();
+    // The history commands: an error of the store's setting, one of the store itself, one of the
+    // command line, and a listing whose table headings follow the language.
+    QTest::newRow("history at a server URL that carries a password")
+        << QStringList{QStringLiteral("history"), QStringLiteral("--history"),
+                       QStringLiteral("postgresql://technik:tajne@localhost/programator")}
+        << QStringLiteral("absent") << 2
+        << QStringList{QStringLiteral("PROGRAMATOR_HISTORY: adres URL serwera nie może zawierać "
+                                      "hasła; hasło podaje plik haseł libpq (~/.pgpass) albo "
+                                      "PGPASSWORD.")}
+        << QStringList{QStringLiteral("PROGRAMATOR_HISTORY: a server's URL must not carry a "
+                                      "password; libpq's password file (~/.pgpass) or PGPASSWORD "
+                                      "supplies it.")}
+        << QStringList() << QStringList();
+    QTest::newRow("history show of a record the store lacks")
+        << QStringList{QStringLiteral("history"), QStringLiteral("--history"),
+                       QStringLiteral("{DIR}/empty.sqlite"), QStringLiteral("show"),
+                       QStringLiteral("0123abcd")}
+        << QStringLiteral("absent") << 2
+        << QStringList{QStringLiteral("Historia: brak wpisu 0123abcd.")}
+        << QStringList{QStringLiteral("History: no record 0123abcd.")} << QStringList()
+        << QStringList();
+    QTest::newRow("history with an unknown outcome")
+        << QStringList{QStringLiteral("history"), QStringLiteral("--outcome"),
+                       QStringLiteral("done")}
+        << QStringLiteral("absent") << 2
+        << QStringList{QStringLiteral("programator-cli: Nieznany wynik 'done': read, verified, "
+                                      "written, unchanged, differs, failed, refused albo stopped.")}
+        << QStringList{QStringLiteral("programator-cli: Unknown outcome 'done': read, verified, "
+                                      "written, unchanged, differs, failed, refused or stopped.")}
+        << QStringList() << QStringList();
+    QTest::newRow("history listing of an empty store")
+        << QStringList{QStringLiteral("history"), QStringLiteral("--history"),
+                       QStringLiteral("{DIR}/empty.sqlite")}
+        << QStringLiteral("absent") << 0 << QStringList() << QStringList()
+        << QStringList{QStringLiteral("CZAS  ID  STANOWISKO  OPERATOR  PORT  TELEFON  BLOK  "
+                                      "CZYNNOŚĆ  WYNIK  ZMIANY  PRZYCZYNA")}
+        << QStringList{QStringLiteral("TIME  ID  STATION  OPERATOR  PORT  PHONE  BLOCK  ACTION  "
+                                      "OUTCOME  CHANGES  REASON")};
 }
 
 void LanguageTest::eachRunSpeaksOneLanguage() {
@@ -283,6 +343,8 @@ void LanguageTest::eachRunSpeaksOneLanguage() {
     QFETCH(int, exit);
     QFETCH(QStringList, polish);
     QFETCH(QStringList, english);
+    QFETCH(QStringList, polishOut);
+    QFETCH(QStringList, englishOut);
 
     DevSim sim({QStringLiteral("--no-pace")});
     QMap<QString, QString> names{{QStringLiteral("{DIR}"), m_dir.path()},
@@ -307,18 +369,22 @@ void LanguageTest::eachRunSpeaksOneLanguage() {
 
     const CliRun inPolish = RunCli(arguments, kPolish);
     QCOMPARE(inPolish.Exit, exit);
-    QVERIFY2(inPolish.Out.isEmpty(), qPrintable(Describe(inPolish)));
+    const QString polishOutMismatch = Mismatch(inPolish.Out, polishOut, names);
+    QVERIFY2(polishOutMismatch.isEmpty(),
+             qPrintable(polishOutMismatch + QLatin1Char('\n') + Describe(inPolish)));
     const QString polishMismatch = Mismatch(inPolish.Err, polish, names);
     QVERIFY2(polishMismatch.isEmpty(),
              qPrintable(polishMismatch + QLatin1Char('\n') + Describe(inPolish)));
 
     const CliRun inEnglish = RunCli(arguments, kEnglish);
     QCOMPARE(inEnglish.Exit, exit);
-    QVERIFY2(inEnglish.Out.isEmpty(), qPrintable(Describe(inEnglish)));
+    const QString englishOutMismatch = Mismatch(inEnglish.Out, englishOut, names);
+    QVERIFY2(englishOutMismatch.isEmpty(),
+             qPrintable(englishOutMismatch + QLatin1Char('\n') + Describe(inEnglish)));
     const QString englishMismatch = Mismatch(inEnglish.Err, english, names);
     QVERIFY2(englishMismatch.isEmpty(),
              qPrintable(englishMismatch + QLatin1Char('\n') + Describe(inEnglish)));
-    const QString polishWord = PolishIn(inEnglish.Err);
+    const QString polishWord = PolishIn(inEnglish.Err + inEnglish.Out);
     QVERIFY2(polishWord.isEmpty(),
              qPrintable(polishWord + QLatin1Char('\n') + Describe(inEnglish)));
 }
@@ -470,9 +536,11 @@ void LanguageTest::helpFollowsTheLanguage() {
         return found;
     };
     QCOMPARE(options(polish.Out), options(english.Out));
+    // English words in what is said, not in the names of options (--device-code is one).
+    const QString said = QString(polish.Out).remove(option);
     for (const char *word : {"Usage:", "Options:", "Arguments:", "Commands:", "Exit status:",
                              "Environment:", "Displays", "serial port", "device", " the "}) {
-        QVERIFY2(!polish.Out.contains(QLatin1String(word)), word);
+        QVERIFY2(!said.contains(QLatin1String(word)), word);
     }
 }
 
