@@ -85,6 +85,10 @@ void StartupTest::historyWaitsForThePortWindowsFirstPaint() {
     const QString store = dir.filePath(QStringLiteral("history.sqlite"));
     qputenv("PROGRAMATOR_HISTORY", QFile::encodeName(store));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    // The tests after this one run with the history off, even when this one fails half-way.
+    struct HistoryOffAfterwards {
+        ~HistoryOffAfterwards() { qputenv("PROGRAMATOR_HISTORY", "off"); }
+    } historyOffAfterwards;
     {
         Programator app(std::make_unique<FakeSerialLink>());
         // What the process holds when the port window paints for the first time.
@@ -107,10 +111,10 @@ void StartupTest::historyWaitsForThePortWindowsFirstPaint() {
         QTRY_VERIFY(ProgrammingWindow() != nullptr);
         QTRY_VERIFY(QFile::exists(store));
 #ifdef Q_OS_LINUX
-        QVERIFY(SqliteDriverLoaded());
+        // The file may be made before the driver is loaded: wait for the driver as well.
+        QTRY_VERIFY(SqliteDriverLoaded());
 #endif
     }
-    qputenv("PROGRAMATOR_HISTORY", "off");
 }
 
 void StartupTest::hiddenWindowsFollowThePortWindowInOrder() {
