@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
-#include "HistoryCommand.h"
+#include "commands/HistoryCommand.h"
+#include "commands/OptionGroups.h"
 #include "link/Frames.h"
 #include "link/PortNaming.h"
 #include "link/TextHelpers.h"
@@ -130,65 +131,8 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption port(
-        {QStringLiteral("p"), QStringLiteral("port")},
-        QCoreApplication::translate("CliOptions", "Serial port device, e.g. /dev/ttyUSB0."),
-        QStringLiteral("DEV"));
-    const QCommandLineOption block(
-        {QStringLiteral("b"), QStringLiteral("block")},
-        QCoreApplication::translate("CliOptions",
-                                    "Only this block: encoder, master or slave (may be repeated)."),
-        QStringLiteral("B"));
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QCoreApplication::translate(
-            "CliOptions", "read: write the profile to FILE; into a directory, one new file per "
-                          "device, named after its port and the UTC time of the read."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption secrets(
-        QStringLiteral("include-secrets"),
-        QCoreApplication::translate(
-            "CliOptions", "read: also write the GPRS password and SIM PIN to the profile."));
-    const QCommandLineOption dryRun(
-        QStringLiteral("dry-run"),
-        QCoreApplication::translate("CliOptions", "write: only read and show the changes."));
-    const QCommandLineOption noVerify(
-        QStringLiteral("no-verify"),
-        QCoreApplication::translate("CliOptions", "write: do not read the written blocks back."));
-    const QCommandLineOption force(
-        QStringLiteral("force"),
-        QCoreApplication::translate(
-            "CliOptions", "write: write every block, also those the device already holds."));
-    const QCommandLineOption json(
-        QStringLiteral("json"),
-        QCoreApplication::translate("CliOptions", "Print one JSON result object per device."));
-    const QCommandLineOption trace(
-        QStringLiteral("trace"),
-        QCoreApplication::translate(
-            "CliOptions", "Write every byte on the line, decoded, to FILE (secrets masked)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption portsFrom(
-        QStringLiteral("ports-from"),
-        QCoreApplication::translate("CliOptions",
-                                    "Also the serial ports listed in FILE, one path per line."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption vars(
-        QStringLiteral("vars"),
-        QCoreApplication::translate(
-            "CliOptions", "write, verify: per-device values from a CSV file (see above)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption watch(
-        QStringLiteral("watch"),
-        QCoreApplication::translate(
-            "CliOptions", "Keep running; handle every new port matching GLOB. Ctrl-C ends."),
-        QStringLiteral("GLOB"));
-    const QCommandLineOption report(
-        QStringLiteral("report"),
-        QCoreApplication::translate("CliOptions",
-                                    "Write one row per device to FILE (.csv or .json)."),
-        QStringLiteral("FILE"));
-    parser.addOptions({port, block, output, secrets, dryRun, noVerify, force, json, trace,
-                       portsFrom, vars, watch, report});
+    const CommandLineOptions all;
+    parser.addOptions(all.InHelpOrder());
     parser.addOptions(HistoryCommandLineOptions());
     parser.addPositionalArgument(
         QCoreApplication::translate("CliOptions", "command"),
@@ -215,30 +159,17 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         Usage(QCoreApplication::translate("CliOptions", "No command given; see --help."));
     }
     const QString command = positional.takeFirst();
-    if (command == QLatin1String("ports")) {
-        options.Command = CliCommand::Ports;
-    } else if (command == QLatin1String("read")) {
-        options.Command = CliCommand::Read;
-    } else if (command == QLatin1String("write")) {
-        options.Command = CliCommand::Write;
-    } else if (command == QLatin1String("verify")) {
-        options.Command = CliCommand::Verify;
-    } else if (command == QLatin1String("diff")) {
-        options.Command = CliCommand::Diff;
-    } else if (command == QLatin1String("history")) {
-        options.Command = CliCommand::History;
-    } else if (command == QLatin1String("restore")) {
-        // A write whose profile comes from the history.
-        options.Command = CliCommand::Write;
-        options.Restore = true;
-    } else {
+    const Command *chosen = CommandNamed(command);
+    if (chosen == nullptr) {
         Usage(QCoreApplication::translate("CliOptions", "Unknown command '%1'; see --help.")
                   .arg(command));
     }
+    options.Command = chosen->Id();
+    options.Restore = chosen->Restores();
 
-    options.Ports = parser.values(port);
-    if (parser.isSet(portsFrom)) {
-        options.Ports += PortsFromFile(parser.value(portsFrom));
+    options.Ports = parser.values(all.Port);
+    if (parser.isSet(all.PortsFrom)) {
+        options.Ports += PortsFromFile(parser.value(all.PortsFrom));
     }
     // A port given twice, by the same path or by two names of one device (its kernel name and
     // a link in /dev/serial, say), is one port.
@@ -252,10 +183,10 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         }
     }
     options.Ports = ports;
-    options.VarsFile = parser.value(vars);
-    options.WatchPattern = parser.value(watch);
-    options.ReportFile = parser.value(report);
-    for (const QString &name : parser.values(block)) {
+    options.VarsFile = parser.value(all.Vars);
+    options.WatchPattern = parser.value(all.Watch);
+    options.ReportFile = parser.value(all.Report);
+    for (const QString &name : parser.values(all.Block)) {
         bool ok = false;
         const BlockId id = BlockFromName(name, &ok);
         if (!ok) {
@@ -267,38 +198,19 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
             options.Blocks.append(id);
         }
     }
-    options.OutputFile = parser.value(output);
-    options.IncludeSecrets = parser.isSet(secrets);
-    options.DryRun = parser.isSet(dryRun);
-    options.Verify = !parser.isSet(noVerify);
-    options.Force = parser.isSet(force);
-    options.Json = parser.isSet(json);
-    options.TraceFile = parser.value(trace);
+    options.OutputFile = parser.value(all.Output);
+    options.IncludeSecrets = parser.isSet(all.Secrets);
+    options.DryRun = parser.isSet(all.DryRun);
+    options.Verify = !parser.isSet(all.NoVerify);
+    options.Force = parser.isSet(all.Force);
+    options.Json = parser.isSet(all.Json);
+    options.TraceFile = parser.value(all.Trace);
     TakeHistoryOptions(parser, positional, options);
     options.Files = positional;
 
-    const bool talksToDevices = options.Command == CliCommand::Read ||
-                                options.Command == CliCommand::Write ||
-                                options.Command == CliCommand::Verify;
-    const auto refuse = [&](const QCommandLineOption &option, const char *what) {
-        if (parser.isSet(option)) {
-            Usage(QCoreApplication::translate("CliOptions", "--%1 is only for %2.")
-                      .arg(option.names().constLast(),
-                           QCoreApplication::translate("CliOptions", what)));
-        }
-    };
-    if (!talksToDevices) {
-        if (options.Command != CliCommand::History) {
-            refuse(port, QT_TRANSLATE_NOOP("CliOptions", "read, write, verify and history"));
-        }
-        refuse(block, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
-        refuse(trace, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
-        refuse(watch, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
-        refuse(report, QT_TRANSLATE_NOOP("CliOptions", "read, write and verify"));
-    }
-    if (options.Command != CliCommand::Write && options.Command != CliCommand::Verify) {
-        refuse(vars, QT_TRANSLATE_NOOP("CliOptions", "write and verify"));
-    }
+    const bool talksToDevices = chosen->TalksToDevices();
+    const bool writesProfiles = (chosen->Groups() & kOutputOptions) != 0;
+    RefuseDeviceOptionsNotTaken(parser, all, *chosen);
     if (!options.ReportFile.isEmpty() &&
         !options.ReportFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
         !options.ReportFile.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
@@ -309,17 +221,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
         Usage(QCoreApplication::translate(
             "CliOptions", "--watch finds its ports itself; give no --port or --ports-from."));
     }
-    if (options.Command != CliCommand::Read) {
-        refuse(output, "read");
-        if (!options.Restore) {
-            refuse(secrets, "read and restore");
-        }
-    }
-    if (options.Command != CliCommand::Write) {
-        refuse(dryRun, "write");
-        refuse(noVerify, "write");
-        refuse(force, "write");
-    }
+    RefuseCommandOptionsNotTaken(parser, all, *chosen);
     if (talksToDevices && options.Ports.isEmpty() && options.WatchPattern.isEmpty()) {
         Usage(QCoreApplication::translate("CliOptions", "%1 needs --port DEV.").arg(command));
     }
@@ -327,8 +229,8 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     // port, in the directory -o names (and a trace file of its own): without -o the profiles
     // would have no place, and two ports of the same name could not be told apart.
     const bool filePerPort = (options.Ports.size() > 1 || !options.WatchPattern.isEmpty()) &&
-                             (options.Command == CliCommand::Read || !options.TraceFile.isEmpty());
-    if (filePerPort && options.Command == CliCommand::Read &&
+                             (writesProfiles || !options.TraceFile.isEmpty());
+    if (filePerPort && writesProfiles &&
         (options.OutputFile.isEmpty() || options.OutputFile == QLatin1String("-"))) {
         Usage(QCoreApplication::translate(
             "CliOptions", "read from several ports, or with --watch, writes one profile per "
@@ -347,11 +249,8 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
             names.append(name);
         }
     }
-    const int files = options.Command == CliCommand::Diff     ? 2
-                      : options.Restore                       ? options.Files.size()
-                      : options.Command == CliCommand::Write  ? 1
-                      : options.Command == CliCommand::Verify ? 1
-                                                              : 0;
+    const int files =
+        chosen->Files() < 0 ? static_cast<int>(options.Files.size()) : chosen->Files();
     if (options.Files.size() != files) {
         Usage(
             files == 0

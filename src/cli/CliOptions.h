@@ -2,6 +2,7 @@
 
 // What the command line asked for, parsed and checked before any port is opened.
 
+#include "ExitStatus.h"
 #include "link/FieldError.h"
 #include "session/DeviceSession.h"
 
@@ -11,19 +12,6 @@
 #include <QStringList>
 
 enum class CliCommand { Ports, Read, Write, Verify, Diff, History };
-
-// The documented exit statuses.
-enum ExitStatus {
-    kExitOk = 0,
-    // The device differs from the profile, the two files differ, or a read-back differs.
-    kExitDiffers = 1,
-    // Bad usage or a bad profile; nothing was sent.
-    kExitUsage = 2,
-    // The port could not be opened, or the device did not answer or answered corrupt.
-    kExitDevice = 3,
-    // Stopped by Ctrl-C or SIGTERM.
-    kExitInterrupted = 130,
-};
 
 struct CliOptions {
     CliCommand Command = CliCommand::Ports;

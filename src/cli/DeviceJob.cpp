@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
@@ -117,36 +116,17 @@ QString ErrorText(const CommandResult &result) {
     return result.Reason;
 }
 
-// The worst of two statuses: a device fault over a refusal over a stop before the device was
-// done over a difference over success.
-int Worse(int a, int b) {
-    const auto rank = [](int status) {
-        switch (status) {
-        case kExitDevice:
-            return 4;
-        case kExitUsage:
-            return 3;
-        case kExitInterrupted:
-            return 2;
-        case kExitDiffers:
-            return 1;
-        default:
-            return 0;
-        }
-    };
-    return rank(a) >= rank(b) ? a : b;
-}
-
 // The history's record of one block's outcome. A dry run only read the device, and is recorded
 // as the read it was; a verify keeps where the device differs from the profile as its changes.
-HistoryRecord BlockRecord(const CliOptions &options, const BlockOutcome &outcome,
+HistoryRecord BlockRecord(const JobDescription &job, const BlockOutcome &outcome,
                           const QByteArray &before, const QByteArray &after, bool codeSent) {
+    const bool verify = job.Kind == JobKind::Verify;
     HistoryRecord record;
     record.Block = outcome.Block;
-    record.Action = options.Command == CliCommand::Read     ? HistoryAction::Read
-                    : options.Command == CliCommand::Verify ? HistoryAction::Verify
-                    : options.Restore                       ? HistoryAction::Restore
-                                                            : HistoryAction::Write;
+    record.Action = job.Kind == JobKind::Read ? HistoryAction::Read
+                    : verify                  ? HistoryAction::Verify
+                    : job.Restore             ? HistoryAction::Restore
+                                              : HistoryAction::Write;
     const QString &status = outcome.Status;
     if (status == QLatin1String("would-write")) {
         record.Action = HistoryAction::Read;
@@ -159,14 +139,12 @@ HistoryRecord BlockRecord(const CliOptions &options, const BlockOutcome &outcome
     } else {
         record.Outcome = HistoryOutcomeFromName(status).value_or(HistoryOutcome::Failed);
     }
-    record.Changed = HistoryChanges(options.Command == CliCommand::Verify ? outcome.Differences
-                                                                          : outcome.Changes);
+    record.Changed = HistoryChanges(verify ? outcome.Differences : outcome.Changes);
     record.Reason = outcome.Error;
     if (record.Reason.isEmpty() && status == QLatin1String("unverified")) {
         record.Reason = QStringLiteral("not read back: the run was stopped");
     }
-    if (record.Reason.isEmpty() && options.Command != CliCommand::Verify &&
-        !outcome.Differences.isEmpty()) {
+    if (record.Reason.isEmpty() && !verify && !outcome.Differences.isEmpty()) {
         QStringList keys;
         for (const FieldDifference &difference : outcome.Differences) {
             keys.append(difference.Key);
@@ -182,26 +160,9 @@ HistoryRecord BlockRecord(const CliOptions &options, const BlockOutcome &outcome
 
 } // namespace
 
-QString TraceFileFor(const CliOptions &options, const QString &port) {
-    if (options.TraceFile.isEmpty() ||
-        (options.Ports.size() < 2 && options.WatchPattern.isEmpty())) {
-        return options.TraceFile;
-    }
-    return options.TraceFile + QLatin1Char('.') + QFileInfo(port).fileName();
-}
-
-DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
-                          const QList<BlockId> &blocks, const QString &port,
-                          const ProgressFunction &progress) {
-    DeviceTask task;
-    task.Port = port;
-    task.Codes = options.Codes;
-    return RunDeviceJob(options, profile, blocks, task, progress, {});
-}
-
-DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
-                          const QList<BlockId> &blocks, const DeviceTask &task,
+DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
                           const ProgressFunction &progress, const StepFunction &stepEnded) {
+    const QList<BlockId> &blocks = job.Blocks;
     QElapsedTimer total;
     total.start();
     const QString &port = task.Port;
@@ -225,8 +186,8 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     // their own lines. A device found while watching has a file of its own, which is opened
     // only now: a device whose trace cannot be kept is not touched rather than run untraced.
     QString traceError;
-    std::unique_ptr<SerialLink> link = TraceIfRequested(std::make_unique<QtSerialLink>(),
-                                                        TraceFileFor(options, port), &traceError);
+    std::unique_ptr<SerialLink> link =
+        TraceIfRequested(std::make_unique<QtSerialLink>(), task.TraceFile, &traceError);
     if (!traceError.isEmpty()) {
         BlockOutcome refused;
         refused.Block = blocks.constFirst();
@@ -264,9 +225,9 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         const auto finish = [&](const QString &status, int exit) {
             outcome.Status = status;
             outcome.DurationMs = elapsed.elapsed();
-            result.Exit = Worse(result.Exit, exit);
+            result.Exit = WorseExit(result.Exit, exit);
             result.Blocks.append(outcome);
-            history.Add(BlockRecord(options, outcome, before, after, codeSent));
+            history.Add(BlockRecord(job, outcome, before, after, codeSent));
         };
 
         if (stopping()) {
@@ -286,7 +247,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         if (block == BlockId::Slave) {
             history.NoteIdentity(state);
         }
-        if (options.Command == CliCommand::Read) {
+        if (job.Kind == JobKind::Read) {
             AddToProfile(block, session, state, result.ReadProfile);
             finish(QStringLiteral("read"), kExitOk);
             continue;
@@ -295,7 +256,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         // What the device holds, and what it is to hold with the profile laid over it.
         const ProgramState device = state;
         ProgramState target = state;
-        OverlayBlock(block, *profile, target);
+        OverlayBlock(block, *job.Source, target);
         if (task.Vars != nullptr) {
             try {
                 ApplyVars(block, *task.Vars, target);
@@ -309,7 +270,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         const bool odometer = session.IsOdometerLayout();
         const QList<FieldDifference> changes = CompareBlock(block, device, target, odometer);
 
-        if (options.Command == CliCommand::Verify) {
+        if (job.Kind == JobKind::Verify) {
             outcome.Differences = changes;
             finish(changes.isEmpty() ? QStringLiteral("matches") : QStringLiteral("differs"),
                    changes.isEmpty() ? kExitOk : kExitDiffers);
@@ -321,11 +282,11 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
         // new one is sent even when no field changes: nothing else would give it to the unit.
         const bool carriesNewCode = (block == BlockId::Encoder || block == BlockId::Master) &&
                                     codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0;
-        if (changes.isEmpty() && !options.Force && !carriesNewCode) {
+        if (changes.isEmpty() && !job.Force && !carriesNewCode) {
             finish(QStringLiteral("unchanged"), kExitOk);
             continue;
         }
-        if (options.DryRun) {
+        if (job.DryRun) {
             if (carriesNewCode) {
                 outcome.Code = BlockOutcome::NewCode::WouldSend;
             }
@@ -371,7 +332,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
                                    nullptr, changed)
                              : QCoreApplication::translate("DeviceJob", "done, %n field(s) changed",
                                                            nullptr, changed));
-        if (!options.Verify) {
+        if (!job.ReadBack) {
             if (takesNewCode) {
                 codes.Current = codes.New;
             }
@@ -416,7 +377,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
     }
     // A device the stop cut short is not done, whatever its blocks so far say.
     if (result.Stopped) {
-        result.Exit = Worse(result.Exit, kExitInterrupted);
+        result.Exit = WorseExit(result.Exit, kExitInterrupted);
     }
     // Blocks after a failure are not attempted: the device is not to be trusted for them.
     for (const BlockId block : blocks) {
@@ -431,7 +392,7 @@ DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
             // A block left after a failure was never tried; one the stop left out was.
             if (result.Stopped) {
                 skipped.Error = QStringLiteral("the run was stopped before this block");
-                history.Add(BlockRecord(options, skipped, {}, {}, false));
+                history.Add(BlockRecord(job, skipped, {}, {}, false));
             }
         }
     }

@@ -4,7 +4,7 @@
 // sequence of reads and writes, and one result. Each job runs on a thread of its own, so a
 // slow, silent or unplugged device holds up nobody else.
 
-#include "CliOptions.h"
+#include "ExitStatus.h"
 #include "Vars.h"
 #include "profile/Profile.h"
 
@@ -59,6 +59,26 @@ using ProgressFunction = std::function<void(const QString &port, BlockId block, 
 using StepFunction = std::function<void(const QString &port, BlockId block, const QString &step,
                                         const QString &status)>;
 
+// What a run does to each of its devices: read the blocks into a profile, write a profile's
+// values to them, or compare them with a profile.
+enum class JobKind { Read, Write, Verify };
+
+// The part of a run that is the same for every device, built once from the command line.
+struct JobDescription {
+    JobKind Kind = JobKind::Read;
+    // A write of configurations the history kept; the history records it as a restore.
+    bool Restore = false;
+    // The checked profile of a write or verify; nullptr for a read.
+    const Profile *Source = nullptr;
+    // The blocks to handle, in order.
+    QList<BlockId> Blocks;
+    // write: only read and show the changes; write blocks the device already holds; read the
+    // written blocks back.
+    bool DryRun = false;
+    bool Force = false;
+    bool ReadBack = true;
+};
+
 // One device of a run and what it alone gets.
 struct DeviceTask {
     QString Port;
@@ -66,21 +86,13 @@ struct DeviceTask {
     // Its row of the vars file, laid over the shared profile; nullptr without one.
     const DeviceVars *Vars = nullptr;
     AccessCodes Codes;
+    // Where its bytes are traced; empty for no trace.
+    QString TraceFile;
     // The process's history writer; nullptr when the history is off.
     HistoryWriter *History = nullptr;
 };
 
-// The trace file of one device: the one named, or with several devices (or a watch) one file
-// each, the port's name appended ("trace.log.ttyUSB0").
-QString TraceFileFor(const CliOptions &options, const QString &port);
-
-// Runs the command of `options` on one port, on the calling thread. `profile` is the checked
-// profile of write and verify (nullptr for read). `blocks` are the blocks to handle, in order.
-DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
-                          const QList<BlockId> &blocks, const QString &port,
-                          const ProgressFunction &progress);
-// The same for one device of a batch: its own values and codes, a report of each ended step,
-// and no new step once StopRequested().
-DeviceResult RunDeviceJob(const CliOptions &options, const Profile *profile,
-                          const QList<BlockId> &blocks, const DeviceTask &task,
+// Runs the job on one device, on the calling thread: a report of each ended step, and no new
+// step once StopRequested().
+DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
                           const ProgressFunction &progress, const StepFunction &stepEnded);

@@ -96,7 +96,7 @@ QString DifferenceText(const FieldDifference &difference) {
         .arg(difference.Key, shown(difference.Old), shown(difference.New));
 }
 
-QStringList HumanLines(const DeviceResult &result, CliCommand command) {
+QStringList HumanLines(const DeviceResult &result, JobKind kind) {
     QStringList lines;
     for (const BlockOutcome &block : result.Blocks) {
         const QString prefix =
@@ -106,7 +106,7 @@ QStringList HumanLines(const DeviceResult &result, CliCommand command) {
         }
         QString status = StatusText(block.Status);
         if (block.Status == QLatin1String("differs")) {
-            status = command == CliCommand::Write
+            status = kind == JobKind::Write
                          ? QCoreApplication::translate(
                                "Output", "written, but the device reads back differently")
                          : QCoreApplication::translate("Output", "differs from the profile");
@@ -133,7 +133,7 @@ QStringList HumanLines(const DeviceResult &result, CliCommand command) {
             // Verify compares the device with the profile; a read-back compares what was
             // written with what the device now holds.
             const QString text =
-                command == CliCommand::Write
+                kind == JobKind::Write
                     ? QCoreApplication::translate("Output", "  %1: written %2, reads back %3")
                     : QCoreApplication::translate("Output", "  %1: device %2, profile %3");
             lines.append(prefix + text.arg(d.Key, shown(d.Old), shown(d.New)));
@@ -165,16 +165,16 @@ QJsonArray DifferencesJson(const QList<FieldDifference> &differences) {
 
 } // namespace
 
-QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool includeSecrets) {
+QByteArray JsonResult(const DeviceResult &result, JobKind kind, bool includeSecrets) {
     QJsonObject blocks;
     for (const BlockOutcome &block : result.Blocks) {
         QJsonObject entry{{QStringLiteral("status"), block.Status},
                           {QStringLiteral("duration_ms"), block.DurationMs}};
-        if (command == CliCommand::Write) {
+        if (kind == JobKind::Write) {
             entry.insert(QStringLiteral("changed"), DifferencesJson(block.Changes));
             entry.insert(QStringLiteral("code_sent"), block.Code == BlockOutcome::NewCode::Sent);
         }
-        if (command != CliCommand::Read) {
+        if (kind != JobKind::Read) {
             entry.insert(QStringLiteral("differs"), DifferencesJson(block.Differences));
         }
         if (!block.Error.isEmpty()) {
@@ -193,7 +193,7 @@ QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool inclu
         object.insert(QStringLiteral("stopped"), true);
     }
     // Only a whole read is a profile.
-    if (command == CliCommand::Read && result.Exit == kExitOk && !result.Stopped) {
+    if (kind == JobKind::Read && result.Exit == kExitOk && !result.Stopped) {
         object.insert(
             QStringLiteral("profile"),
             QJsonDocument::fromJson(ProfileToJson(result.ReadProfile, includeSecrets)).object());

@@ -24,9 +24,9 @@ QString StepText(const QString &step);
 QString DifferenceText(const FieldDifference &difference);
 
 // The human lines of one device's result, each prefixed with the port.
-QStringList HumanLines(const DeviceResult &result, CliCommand command);
+QStringList HumanLines(const DeviceResult &result, JobKind kind);
 // One JSON object (a single line) for one device's result.
-QByteArray JsonResult(const DeviceResult &result, CliCommand command, bool includeSecrets);
+QByteArray JsonResult(const DeviceResult &result, JobKind kind, bool includeSecrets);
 
 // The live line of a terminal: redrawn in place, cleared before other output.
 class ProgressLine {

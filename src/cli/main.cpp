@@ -3,7 +3,6 @@
 
 #include "CliOptions.h"
 #include "Commands.h"
-#include "HistoryCommand.h"
 #include "Language.h"
 #include "Output.h"
 
@@ -21,17 +20,5 @@ int main(int argc, char *argv[]) {
         PrintErr(QStringLiteral("programator-cli: ") + error.Message);
         return kExitUsage;
     }
-    switch (options.Command) {
-    case CliCommand::Ports:
-        return RunPorts(options);
-    case CliCommand::Diff:
-        return RunDiff(options);
-    case CliCommand::History:
-        return RunHistory(options);
-    case CliCommand::Read:
-    case CliCommand::Write:
-    case CliCommand::Verify:
-        break;
-    }
-    return RunDevices(options);
+    return CommandFor(options).Run(options);
 }

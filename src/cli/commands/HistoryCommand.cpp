@@ -1,4 +1,4 @@
-#include "HistoryCommand.h"
+#include "commands/HistoryCommand.h"
 
 #include "Output.h"
 #include "history/HistoryStore.h"

@@ -6,6 +6,7 @@
 // `restore` writes.
 
 #include "CliOptions.h"
+#include "commands/Command.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryWriter.h"
 #include "profile/Profile.h"
@@ -39,6 +40,16 @@ void FinishHistoryWriter(std::unique_ptr<HistoryWriter> &writer);
 
 // `programator-cli history ...`: returns the exit status.
 int RunHistory(const CliOptions &options);
+
+// `history`: the recorded operations, one record as a profile, or the spool sent.
+class HistoryCommand : public Command {
+public:
+    QString Name() const override { return QStringLiteral("history"); }
+    CliCommand Id() const override { return CliCommand::History; }
+    // --port filters the records.
+    unsigned Groups() const override { return kPortOptions; }
+    int Run(const CliOptions &options) const override { return RunHistory(options); }
+};
 
 // A restore that cannot start: the message and the exit status.
 struct RestoreFailure {

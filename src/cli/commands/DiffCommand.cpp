@@ -1,0 +1,174 @@
+#include "commands/DiffCommand.h"
+
+#include "Output.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// One field the two files hold differently; a value the file does not hold is absent.
+struct FileDifference {
+    QString Key;
+    std::optional<QString> A;
+    std::optional<QString> B;
+    bool Secret = false;
+};
+
+// The member a key names: "RoutePort" of "master.RoutePort[3]".
+QString MemberOf(const QString &key) {
+    const qsizetype dot = key.indexOf(QLatin1Char('.'));
+    const qsizetype bracket = key.indexOf(QLatin1Char('['));
+    return key.mid(dot + 1, bracket < 0 ? -1 : bracket - dot - 1);
+}
+
+void Place(Profile &profile, const ProfileBlock<EncoderSettings> &block) {
+    profile.Encoder = block;
+}
+void Place(Profile &profile, const ProfileBlock<MasterSettings> &block) {
+    profile.Master = block;
+}
+void Place(Profile &profile, const ProfileBlock<SlaveSettings> &block) {
+    profile.Slave = block;
+}
+
+QList<FieldDifference> Differences(const EncoderSettings &a, const EncoderSettings &b) {
+    return Compare(a, b);
+}
+QList<FieldDifference> Differences(const MasterSettings &a, const MasterSettings &b) {
+    return Compare(a, b);
+}
+// A file is for a device of either layout: each field as the layout that carries it writes
+// it, the password whole as the basic layout keeps it.
+QList<FieldDifference> Differences(const SlaveSettings &a, const SlaveSettings &b) {
+    QList<FieldDifference> differences = Compare(a, b, false);
+    const QStringList basic = SlaveProfileBlock(SlaveSettings{}, false).Keys;
+    for (const FieldDifference &difference : Compare(a, b, true)) {
+        if (!basic.contains(MemberOf(difference.Key))) {
+            differences.append(difference);
+        }
+    }
+    return differences;
+}
+
+// The texts of one member of a block as the profile writer puts them in a file, by key
+// ("master.RoutePort[3]"); secrets too, which the caller never shows.
+template <typename S>
+QList<std::pair<QString, QString>> MemberTexts(BlockId id, const ProfileBlock<S> &block,
+                                               const QString &member) {
+    ProfileBlock<S> alone{block.Values, {member}};
+    Profile profile;
+    Place(profile, alone);
+    const QJsonObject fields = QJsonDocument::fromJson(ProfileToJson(profile, true))
+                                   .object()
+                                   .value(BlockKey(id))
+                                   .toObject();
+    const QJsonValue value = fields.value(member);
+    const auto text = [](const QJsonValue &cell) {
+        if (cell.isString()) {
+            return cell.toString();
+        }
+        if (cell.isBool()) {
+            return cell.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        }
+        return QString::number(cell.toInteger());
+    };
+    const QString key = BlockKey(id) + QLatin1Char('.') + member;
+    QList<std::pair<QString, QString>> texts;
+    if (!value.isArray()) {
+        texts.append({key, text(value)});
+        return texts;
+    }
+    const QJsonArray table = value.toArray();
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        texts.append({key + QStringLiteral("[%1]").arg(i), text(table.at(i))});
+    }
+    return texts;
+}
+
+// Where two files differ in one block: the members both hold as Compare sees them, and every
+// member one holds and the other does not.
+template <typename S>
+void DiffBlock(BlockId id, const std::optional<ProfileBlock<S>> &a,
+               const std::optional<ProfileBlock<S>> &b, QList<FileDifference> &out) {
+    if (!a && !b) {
+        return;
+    }
+    const ProfileBlock<S> left = a.value_or(ProfileBlock<S>{});
+    const ProfileBlock<S> right = b.value_or(ProfileBlock<S>{});
+    for (const FieldDifference &difference : Differences(left.Values, right.Values)) {
+        const QString member = MemberOf(difference.Key);
+        if (left.Holds(member) && right.Holds(member)) {
+            out.append({difference.Key, difference.Old, difference.New, difference.Secret});
+        }
+    }
+    const auto oneSided = [&](const ProfileBlock<S> &holder, const ProfileBlock<S> &other,
+                              bool holderIsA) {
+        for (const QString &member : holder.Keys) {
+            if (other.Holds(member)) {
+                continue;
+            }
+            for (const auto &[key, text] : MemberTexts(id, holder, member)) {
+                FileDifference difference;
+                difference.Key = key;
+                (holderIsA ? difference.A : difference.B) = text;
+                difference.Secret = IsSecretField({id, member, -1});
+                out.append(difference);
+            }
+        }
+    };
+    oneSided(left, right, true);
+    oneSided(right, left, false);
+}
+
+} // namespace
+
+int DiffCommand::Run(const CliOptions &options) const {
+    QList<Profile> files;
+    try {
+        for (const QString &path : options.Files) {
+            files.append(LoadProfile(path));
+        }
+    } catch (const FileFailure &failure) {
+        PrintErr(failure.Message);
+        return failure.Exit;
+    }
+    QList<FileDifference> differences;
+    DiffBlock(BlockId::Encoder, files.at(0).Encoder, files.at(1).Encoder, differences);
+    DiffBlock(BlockId::Master, files.at(0).Master, files.at(1).Master, differences);
+    DiffBlock(BlockId::Slave, files.at(0).Slave, files.at(1).Slave, differences);
+    // By key, whatever order the files hold them in.
+    std::sort(differences.begin(), differences.end(),
+              [](const FileDifference &x, const FileDifference &y) { return x.Key < y.Key; });
+
+    if (options.Json) {
+        // "(absent)" for scripts, whatever the run's language.
+        const QString absent = QStringLiteral("(absent)");
+        QJsonArray list;
+        for (const FileDifference &d : std::as_const(differences)) {
+            QJsonObject entry{{QStringLiteral("field"), d.Key}};
+            if (d.Secret) {
+                entry.insert(QStringLiteral("secret"), true);
+            } else {
+                entry.insert(QStringLiteral("a"), d.A.value_or(absent));
+                entry.insert(QStringLiteral("b"), d.B.value_or(absent));
+            }
+            list.append(entry);
+        }
+        PrintOut(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("differs"), !differences.isEmpty()},
+                                      {QStringLiteral("fields"), list}})
+                .toJson(QJsonDocument::Compact)));
+    } else {
+        const QString absent = QCoreApplication::translate("Commands", "(absent)");
+        for (const FileDifference &d : std::as_const(differences)) {
+            PrintOut(DifferenceText({d.Key, d.A.value_or(absent), d.B.value_or(absent), d.Secret}));
+        }
+    }
+    return differences.isEmpty() ? kExitOk : kExitDiffers;
+}
