@@ -853,6 +853,33 @@ void CliTest::diffComparesTwoProfiles_data() {
         << QByteArray(R"({"programator-profile": 1, "slave": {"SimPin": "1111"}})")
         << QByteArray(R"({"programator-profile": 1, "slave": {"SimPin": "2222"}})") << 1
         << QStringList{QStringLiteral("slave.SimPin: *** → ***")};
+    // A secret only one file holds is hidden as well: its secrecy comes from the field, not
+    // from a comparison of two values.
+    QTest::newRow("secret in one file")
+        << QByteArray(R"({"programator-profile": 1, "slave": {"SimPin": "1111"}})")
+        << QByteArray(R"({"programator-profile": 1, "slave": {}})") << 1
+        << QStringList{QStringLiteral("slave.SimPin: *** → ***")};
+    // The odometer numbers travel only in the odometer layout, which keeps the password's
+    // first character alone: a file serves devices of both layouts, so each field counts as
+    // the layout that carries it whole.
+    QTest::newRow("odometer number")
+        << QByteArray(R"({"programator-profile": 1, "slave": {"Odometer": 4294967295}})")
+        << QByteArray(R"({"programator-profile": 1, "slave": {"Odometer": 7}})") << 1
+        << QStringList{QStringLiteral("slave.Odometer: \"4294967295\" → \"7\"")};
+    // A table one file holds and the other does not: each entry, in the order of its index.
+    QTest::newRow("table in one file")
+        << QByteArray(R"({"programator-profile": 1, "encoder": {}})")
+        << QByteArray(R"({"programator-profile": 1, "encoder": {
+            "InputUsed": [true, false, true, false, true, false, true, false]}})")
+        << 1
+        << QStringList{QStringLiteral("encoder.InputUsed[0]: \"(absent)\" → \"true\""),
+                       QStringLiteral("encoder.InputUsed[1]: \"(absent)\" → \"false\""),
+                       QStringLiteral("encoder.InputUsed[2]: \"(absent)\" → \"true\""),
+                       QStringLiteral("encoder.InputUsed[3]: \"(absent)\" → \"false\""),
+                       QStringLiteral("encoder.InputUsed[4]: \"(absent)\" → \"true\""),
+                       QStringLiteral("encoder.InputUsed[5]: \"(absent)\" → \"false\""),
+                       QStringLiteral("encoder.InputUsed[6]: \"(absent)\" → \"true\""),
+                       QStringLiteral("encoder.InputUsed[7]: \"(absent)\" → \"false\"")};
 }
 
 void CliTest::diffComparesTwoProfiles() {
