@@ -111,15 +111,11 @@ QStringList PortsFromFile(const QString &path) {
 } // namespace
 
 BlockId BlockFromName(const QString &name, bool *ok) {
-    *ok = true;
-    if (name == QLatin1String("encoder")) {
-        return BlockId::Encoder;
-    }
-    if (name == QLatin1String("master")) {
-        return BlockId::Master;
-    }
-    if (name == QLatin1String("slave")) {
-        return BlockId::Slave;
+    for (const BlockId block : kAllBlocks) {
+        if (name == BlockKey(block)) {
+            *ok = true;
+            return block;
+        }
     }
     *ok = false;
     return BlockId::Encoder;
@@ -205,7 +201,7 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     options.Force = parser.isSet(all.Force);
     options.Json = parser.isSet(all.Json);
     options.TraceFile = parser.value(all.Trace);
-    TakeHistoryOptions(parser, positional, options);
+    TakeHistoryOptions(parser, positional, *chosen, options);
     options.Files = positional;
 
     const bool talksToDevices = chosen->TalksToDevices();

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QList<BlockId> kAllBlocks = {BlockId::Encoder, BlockId::Master, BlockId::Slave};
-
 bool ProfileHolds(const Profile &profile, BlockId block) {
     switch (block) {
     case BlockId::Encoder:

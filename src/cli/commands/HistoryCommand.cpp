@@ -316,11 +316,10 @@ QList<QCommandLineOption> HistoryCommandLineOptions() {
 }
 
 void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positional,
-                        CliOptions &options) {
-    const bool history = options.Command == CliCommand::History;
-    const bool recording = options.Command == CliCommand::Read ||
-                           options.Command == CliCommand::Write ||
-                           options.Command == CliCommand::Verify;
+                        const Command &command, CliOptions &options) {
+    const bool history = command.Id() == CliCommand::History;
+    // Every command that talks to devices records what it did.
+    const bool recording = command.TalksToDevices();
     const auto only = [&](const char *name, bool allowed, const char *what) {
         if (parser.isSet(QLatin1String(name)) && !allowed) {
             Usage(QCoreApplication::translate("CliOptions", "--%1 is only for %2.")

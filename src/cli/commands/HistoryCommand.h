@@ -26,7 +26,7 @@ QList<QCommandLineOption> HistoryCommandLineOptions();
 // follows the command (`history show ID` takes its two words from it). Throws UsageError for an
 // option given to a command it is not for, a time that cannot be read, and the like.
 void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positional,
-                        CliOptions &options);
+                        const Command &command, CliOptions &options);
 
 // The store a run records into: --history, else PROGRAMATOR_HISTORY, else the default file.
 // Throws HistoryLocationError.
