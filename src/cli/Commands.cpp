@@ -9,6 +9,7 @@
 #include "Vars.h"
 #include "Watch.h"
 #include "link/PortNaming.h"
+#include "profile/FileSave.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -666,7 +667,7 @@ int RunDevices(const CliOptions &options) {
         QByteArray bytes;
         QString error;
         ReportFor(options.ReportFile, results, &bytes);
-        if (!SaveProfileFile(options.ReportFile, bytes, false, &error)) {
+        if (!SaveFileWhole(options.ReportFile, bytes, false, &error)) {
             PrintErr(QCoreApplication::translate("Commands", "%1: cannot be written (%2).")
                          .arg(options.ReportFile, error));
             exit = Worst(exit, kExitUsage);
