@@ -1,5 +1,6 @@
 #include "EncoderCodec.h"
 
+#include "EncoderFields.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 
@@ -7,18 +8,18 @@
 
 namespace {
 
-// The payload is numbered from 1, right after the three header bytes: payload byte k
-// (1..14) is reply byte k + 2.
-constexpr int kReplyByteOfPayloadByte0 = 2;
+using S = EncoderSettings;
+using Row = FieldRow<S>;
 
-QString Pair(const QString &reply, int byte) {
-    return ReplyBytes(reply, kReplyByteOfPayloadByte0 + byte);
+// The reply's pair of the field's byte: the block follows the reply's header.
+QString Pair(const QString &reply, const Row &row) {
+    return ReplyBytes(reply, BlockFields<S>::Info().Frames.ReplyBlockFirstByte + row.Place);
 }
 
 // Lenient read of a pair: anything but two hex digits counts as 0, so a damaged count never
 // stops a decode (the engine has already refused replies that are short or not hex).
-int PairValue(const QString &reply, int byte) {
-    const QString pair = Pair(reply, byte);
+int PairValue(const QString &reply, const Row &row) {
+    const QString pair = Pair(reply, row);
     return IsHexText(pair, 2) ? HexTextToInt(pair.toUpper()) : 0;
 }
 
@@ -26,41 +27,44 @@ QString ByteBits(int value) {
     return FitRight(IntToRadixText(value, 2), QStringLiteral("00000000"));
 }
 
-QString DecimalFromPair(const QString &reply, int byte) {
-    return QString::number(PairValue(reply, byte));
+QString DecimalFromPair(const QString &reply, const Row &row) {
+    return QString::number(PairValue(reply, row));
 }
 
-QString QuarterFromPair(const QString &reply, int byte) {
-    return QString::number(PairValue(reply, byte) / 4);
+QString QuarterFromPair(const QString &reply, const Row &row) {
+    return QString::number(PairValue(reply, row) / 4);
 }
 
-QString AddressFromPair(const QString &reply, int byte) {
-    return QStringLiteral("0x") + Pair(reply, byte);
+QString AddressFromPair(const QString &reply, const Row &row) {
+    return QStringLiteral("0x") + Pair(reply, row);
 }
 
 QString HexByte(qint64 value) {
     return FitRight(IntToHexText(value), QStringLiteral("00"));
 }
 
-// A count that fits one byte; anything else is refused rather than cut to its low 8 bits.
-QString DecimalToPair(const QString &text, const FieldId &field) {
-    return HexByte(IntegerInRange(text, 0, 255, field));
+// A count that fits its byte; anything else is refused rather than cut to its low 8 bits.
+QString DecimalToPair(const S &settings, QString S::*member) {
+    const Row &row = RowOf(member);
+    return HexByte(IntegerInRange(settings.*member, 0, row.Largest, RowField(row)));
 }
 
-// Seconds in quarter-second units: 0..63 s is what one byte holds.
-QString QuarterToPair(const QString &text, const FieldId &field) {
-    return HexByte(IntegerInRange(text, 0, 63, field) * 4);
+// Seconds in quarter-second units, as many as the byte holds.
+QString QuarterToPair(const S &settings, QString S::*member) {
+    const Row &row = RowOf(member);
+    return HexByte(IntegerInRange(settings.*member, 0, row.Largest, RowField(row)) * 4);
 }
 
 // The two characters after "0x" go out as typed; any other shape would shift every later
 // byte of the frame.
-QString AddressToPair(const QString &text, const FieldId &field) {
+QString AddressToPair(const S &settings, QString S::*member) {
+    const QString &text = settings.*member;
     if (!text.startsWith(QLatin1String("0x")) || !IsHexText(text.mid(2), 2)) {
-        throw ConversionError(
-            field, QCoreApplication::translate("EncoderCodec",
-                                               "adres '%1' musi mieć postać 0x i dwie cyfry "
-                                               "szesnastkowe (np. 0x05).")
-                       .arg(text));
+        throw ConversionError(RowField(RowOf(member)),
+                              QCoreApplication::translate(
+                                  "EncoderCodec", "adres '%1' musi mieć postać 0x i dwie cyfry "
+                                                  "szesnastkowe (np. 0x05).")
+                                  .arg(text));
     }
     return text.mid(2);
 }
@@ -85,7 +89,12 @@ QChar FlagBit(bool flag) {
     return flag ? QLatin1Char('1') : QLatin1Char('0');
 }
 
-FieldId Field(const char *name) {
+// The field's bits of its byte, high bit first ("1", "01").
+QString FieldBits(const QString &byteBits, const Row &row) {
+    return byteBits.mid(8 - row.FirstBit - row.Bits, row.Bits);
+}
+
+FieldId AccessCodeField(const char *name) {
     return FieldId{BlockId::Encoder, QLatin1String(name)};
 }
 
@@ -143,33 +152,37 @@ void DecodeEncoderReply(const QString &reply, EncoderSettings &settings) {
     // Byte 12 holds the codes and is the one pair that must convert; check it before anything
     // is taken over, so a failed decode leaves the record as it was. The pair is reported as a
     // '$' hex number, as the check digits report theirs.
-    const QString flagsPair = Pair(reply, 12);
+    const QString flagsPair = Pair(reply, RowOf(&S::GpsMode));
     if (!IsHexText(flagsPair, 2)) {
         throw NotAnIntegerError(QLatin1Char('$') + flagsPair);
     }
     const QString flags = ByteBits(HexTextToInt(flagsPair.toUpper()));
 
     EncoderSettings decoded = settings;
-    decoded.Base1RepeatInterval = QuarterFromPair(reply, 1);
-    decoded.Base1InputRepeats = DecimalFromPair(reply, 2);
-    decoded.Base1TestRepeats = DecimalFromPair(reply, 3);
-    decoded.Base1Address = AddressFromPair(reply, 4);
-    decoded.Base2RepeatInterval = QuarterFromPair(reply, 5);
-    decoded.Base2InputRepeats = DecimalFromPair(reply, 6);
-    decoded.Base2TestRepeats = DecimalFromPair(reply, 7);
-    decoded.Base2Address = AddressFromPair(reply, 8);
-    decoded.InfoIntervalEngineOn = DecimalFromPair(reply, 9);
-    decoded.InfoIntervalEngineOff = DecimalFromPair(reply, 10);
-    decoded.GpsPowerOnTime = QuarterFromPair(reply, 11);
+    for (QString S::*member :
+         {&S::Base1RepeatInterval, &S::Base2RepeatInterval, &S::GpsPowerOnTime}) {
+        decoded.*member = QuarterFromPair(reply, RowOf(member));
+    }
+    for (QString S::*member :
+         {&S::Base1InputRepeats, &S::Base1TestRepeats, &S::Base2InputRepeats, &S::Base2TestRepeats,
+          &S::InfoIntervalEngineOn, &S::InfoIntervalEngineOff}) {
+        decoded.*member = DecimalFromPair(reply, RowOf(member));
+    }
+    for (QString S::*member : {&S::Base1Address, &S::Base2Address}) {
+        decoded.*member = AddressFromPair(reply, RowOf(member));
+    }
 
-    decoded.Output2PowerOnState = flags.at(0) == QLatin1Char('1');
-    decoded.Output1PowerOnState = flags.at(1) == QLatin1Char('1');
-    decoded.Base2MessageContent = MessageContentFromCode(flags.mid(2, 2));
-    decoded.Base1MessageContent = MessageContentFromCode(flags.mid(4, 2));
-    decoded.GpsMode = GpsModeFromCode(flags.mid(6, 2));
+    for (bool S::*member : {&S::Output1PowerOnState, &S::Output2PowerOnState}) {
+        decoded.*member = FieldBits(flags, RowOf(member)) == QLatin1String("1");
+    }
+    for (int S::*member : {&S::Base1MessageContent, &S::Base2MessageContent}) {
+        decoded.*member = MessageContentFromCode(FieldBits(flags, RowOf(member)));
+    }
+    decoded.GpsMode = GpsModeFromCode(FieldBits(flags, RowOf(&S::GpsMode)));
 
-    decoded.InputUsed = FlagsFromBits(ByteBits(PairValue(reply, 13)));
-    decoded.InputNormallyOpen = FlagsFromBits(ByteBits(PairValue(reply, 14)));
+    decoded.InputUsed = FlagsFromBits(ByteBits(PairValue(reply, RowOf(&S::InputUsed))));
+    decoded.InputNormallyOpen =
+        FlagsFromBits(ByteBits(PairValue(reply, RowOf(&S::InputNormallyOpen))));
 
     settings = decoded;
 }
@@ -180,18 +193,19 @@ QString BuildEncoderPayload(const EncoderSettings &settings) {
         MessageContentToCode(settings.Base2MessageContent) +
         MessageContentToCode(settings.Base1MessageContent) + GpsModeToCode(settings.GpsMode);
 
+    // The bytes in their order on the line.
     QString payload;
-    payload += QuarterToPair(settings.Base1RepeatInterval, Field("Base1RepeatInterval"));
-    payload += DecimalToPair(settings.Base1InputRepeats, Field("Base1InputRepeats"));
-    payload += DecimalToPair(settings.Base1TestRepeats, Field("Base1TestRepeats"));
-    payload += AddressToPair(settings.Base1Address, Field("Base1Address"));
-    payload += QuarterToPair(settings.Base2RepeatInterval, Field("Base2RepeatInterval"));
-    payload += DecimalToPair(settings.Base2InputRepeats, Field("Base2InputRepeats"));
-    payload += DecimalToPair(settings.Base2TestRepeats, Field("Base2TestRepeats"));
-    payload += AddressToPair(settings.Base2Address, Field("Base2Address"));
-    payload += DecimalToPair(settings.InfoIntervalEngineOn, Field("InfoIntervalEngineOn"));
-    payload += DecimalToPair(settings.InfoIntervalEngineOff, Field("InfoIntervalEngineOff"));
-    payload += QuarterToPair(settings.GpsPowerOnTime, Field("GpsPowerOnTime"));
+    payload += QuarterToPair(settings, &S::Base1RepeatInterval);
+    payload += DecimalToPair(settings, &S::Base1InputRepeats);
+    payload += DecimalToPair(settings, &S::Base1TestRepeats);
+    payload += AddressToPair(settings, &S::Base1Address);
+    payload += QuarterToPair(settings, &S::Base2RepeatInterval);
+    payload += DecimalToPair(settings, &S::Base2InputRepeats);
+    payload += DecimalToPair(settings, &S::Base2TestRepeats);
+    payload += AddressToPair(settings, &S::Base2Address);
+    payload += DecimalToPair(settings, &S::InfoIntervalEngineOn);
+    payload += DecimalToPair(settings, &S::InfoIntervalEngineOff);
+    payload += QuarterToPair(settings, &S::GpsPowerOnTime);
     payload += BitsToHex(flags);
     payload += BitsToHex(FlagBits(settings.InputUsed));
     payload += BitsToHex(FlagBits(settings.InputNormallyOpen));
@@ -200,9 +214,10 @@ QString BuildEncoderPayload(const EncoderSettings &settings) {
 
 QString BuildEncoderFrame(const EncoderSettings &settings, const QString &currentCode,
                           const QString &newCode) {
-    CheckAccessCode(currentCode, Field("CurrentCode"));
-    CheckAccessCode(newCode, Field("NewCode"));
-    const QString frame =
-        QStringLiteral(":09FF34") + currentCode + BuildEncoderPayload(settings) + newCode;
+    CheckAccessCode(currentCode, AccessCodeField("CurrentCode"));
+    CheckAccessCode(newCode, AccessCodeField("NewCode"));
+    const QString frame = QLatin1Char(':') +
+                          QLatin1String(BlockFields<S>::Info().Frames.WriteHeader) + currentCode +
+                          BuildEncoderPayload(settings) + newCode;
     return frame + AppendLrc(frame.mid(1));
 }

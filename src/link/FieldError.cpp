@@ -22,14 +22,6 @@ QString FieldKey(const FieldId &field) {
     return key;
 }
 
-bool IsSecretField(const FieldId &field) {
-    if (field.Name == QLatin1String("CurrentCode") || field.Name == QLatin1String("NewCode")) {
-        return true;
-    }
-    return field.Block == BlockId::Slave &&
-           (field.Name == QLatin1String("GprsPassword") || field.Name == QLatin1String("SimPin"));
-}
-
 ConversionError::ConversionError(QString reason)
     : m_reason(std::move(reason)), m_utf8(m_reason.toUtf8()) {}
 

@@ -5,14 +5,13 @@
 // Core names fields by identity only; the windows turn an identity into the caption the
 // technician knows, so rewording a caption can never change what an error may show.
 
+#include "Blocks.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <exception>
 #include <optional>
-
-// The same numbers as the reply kinds of the exchange engine.
-enum class BlockId { Encoder = 1, Master = 2, Slave = 3 };
 
 // A field of a settings record: the member name exactly as in EncoderSettings, MasterSettings
 // or SlaveSettings, with Index the entry of an eight-entry table (RouteAddress, RoutePort,
@@ -36,7 +35,8 @@ QString BlockKey(BlockId block);
 QString FieldKey(const FieldId &field);
 
 // The GPRS password, the SIM PIN and every access code: their values are never quoted back,
-// not in an error, not in the log.
+// not in an error, not in the log. Decided by the secret flag of the field's row (and the
+// access codes, which have none), where the three blocks are described together.
 bool IsSecretField(const FieldId &field);
 
 class ConversionError : public std::exception {

@@ -1,5 +1,6 @@
 #include "Frames.h"
 
+#include "Blocks.h"
 #include "TextHelpers.h"
 
 #include <QProcessEnvironment>
@@ -49,28 +50,17 @@ QString AppendLrc(const QString &body) {
 }
 
 QByteArray ReadRequest(int kind) {
-    const char *command = "09FF33";
-    if (kind == 2) {
-        command = "08FF33";
-    } else if (kind == 3) {
-        command = "08FF35";
-    }
-    const QString body = QString::fromLatin1(command) + FactoryAccessCode();
+    // A kind without a block of its own asks for the encoder/GPS block, as it always has.
+    const BlockFrames &frames = FramesOf(BlockOfKind(kind).value_or(BlockId::Encoder));
+    const QString body = QString::fromLatin1(frames.ReadHeader) + FactoryAccessCode();
     const QString frame = QLatin1Char(':') + body + AppendLrc(body) + QLatin1Char('\r');
     return frame.toLatin1();
 }
 
 int ReplyMinimumLength(int kind) {
-    switch (kind) {
-    case 1:
-        return 34 + 2;
-    case 2:
-        return 114 + 2;
-    case 3:
-        return 262 + 2;
-    default:
-        return 2;
-    }
+    const std::optional<BlockId> block = BlockOfKind(kind);
+    // Without a block only the check digits are asked for.
+    return block ? 2 * FramesOf(*block).ReplyMinimumBytes() : 2;
 }
 
 bool CheckReplyIntegrity(const QString &reply, int kind) {

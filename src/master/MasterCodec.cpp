@@ -1,5 +1,6 @@
 #include "MasterCodec.h"
 
+#include "MasterFields.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 
@@ -7,17 +8,20 @@
 
 namespace {
 
-// The settings start at reply byte 4: after the 3 header bytes and one byte the device puts
-// before the block. The decoder never looks past the block.
-constexpr int kBlockFirstByte = 4;
+using S = MasterSettings;
+using Row = FieldRow<S>;
 
-constexpr int kIntervalBytes = 1;
-constexpr int kAddressBytes = 4;
-constexpr int kPortBytes = 2;
-constexpr int kRoutes = 8;
+// The field's bytes in the reply (entry `index` of a table): the settings start after the 3
+// header bytes and one byte the device puts before the block. The decoder never looks past
+// the block.
+QString Bytes(const QString &reply, const Row &row, int index = 0) {
+    return ReplyBytes(
+        reply, BlockFields<S>::Info().Frames.ReplyBlockFirstByte + row.Place + index * row.Width,
+        row.Width);
+}
 
-FieldId Field(const char *name, int index = -1) {
-    return FieldId{BlockId::Master, QLatin1String(name), index};
+FieldId AccessCodeField(const char *name) {
+    return FieldId{BlockId::Master, QLatin1String(name)};
 }
 
 } // namespace
@@ -40,26 +44,21 @@ QString HexToPortText(const QString &hex) {
 }
 
 void DecodeMasterReply(const QString &reply, MasterSettings &settings) {
-    int at = kBlockFirstByte;
-    auto take = [&reply, &at](int bytes) {
-        const QString part = ReplyBytes(reply, at, bytes);
-        at += bytes;
-        return part;
-    };
     // Decode into a copy: the record is replaced as a whole.
     MasterSettings decoded;
-    decoded.NetTestInterval = HexToByteText(take(kIntervalBytes));
-    decoded.NetTestAddress = HexToAddressText(take(kAddressBytes));
-    for (int i = 0; i < kRoutes; ++i) {
-        decoded.RouteAddress[i] = HexToAddressText(take(kAddressBytes));
+    decoded.NetTestInterval = HexToByteText(Bytes(reply, RowOf(&S::NetTestInterval)));
+    decoded.NetTestAddress = HexToAddressText(Bytes(reply, RowOf(&S::NetTestAddress)));
+    for (int i = 0; i < kFieldTableSize; ++i) {
+        decoded.RouteAddress[i] = HexToAddressText(Bytes(reply, RowOf(&S::RouteAddress), i));
     }
-    for (int i = 0; i < kRoutes; ++i) {
-        decoded.RoutePort[i] = HexToPortText(take(kPortBytes));
+    for (int i = 0; i < kFieldTableSize; ++i) {
+        decoded.RoutePort[i] = HexToPortText(Bytes(reply, RowOf(&S::RoutePort), i));
     }
     settings = decoded;
 }
 
 QString ByteTextToHex(const QString &text, const FieldId &field) {
+    // One byte of an address, or the interval, whose row says the same.
     return FitRight(IntToHexText(IntegerInRange(text, 0, 255, field)), QStringLiteral("00"));
 }
 
@@ -78,18 +77,23 @@ QString AddressTextToHex(const QString &text, const FieldId &field) {
 
 QString PortTextToHex(const QString &text, const FieldId &field) {
     const QString highFirst =
-        FitRight(IntToHexText(IntegerInRange(text, 0, 65535, field)), QStringLiteral("0000"));
+        FitRight(IntToHexText(IntegerInRange(text, 0, RowOf(&S::RoutePort).Largest, field)),
+                 QStringLiteral("0000"));
     return highFirst.mid(2, 2) + highFirst.left(2);
 }
 
 QString BuildMasterPayload(const MasterSettings &settings) {
-    QString payload = ByteTextToHex(settings.NetTestInterval, Field("NetTestInterval"));
-    payload += AddressTextToHex(settings.NetTestAddress, Field("NetTestAddress"));
-    for (int i = 0; i < kRoutes; ++i) {
-        payload += AddressTextToHex(settings.RouteAddress[i], Field("RouteAddress", i));
+    // The bytes in their order on the line.
+    const Row &interval = RowOf(&S::NetTestInterval);
+    QString payload = FitRight(IntToHexText(IntegerInRange(settings.NetTestInterval, 0,
+                                                           interval.Largest, RowField(interval))),
+                               QStringLiteral("00"));
+    payload += AddressTextToHex(settings.NetTestAddress, RowField(RowOf(&S::NetTestAddress)));
+    for (int i = 0; i < kFieldTableSize; ++i) {
+        payload += AddressTextToHex(settings.RouteAddress[i], RowField(RowOf(&S::RouteAddress), i));
     }
-    for (int i = 0; i < kRoutes; ++i) {
-        payload += PortTextToHex(settings.RoutePort[i], Field("RoutePort", i));
+    for (int i = 0; i < kFieldTableSize; ++i) {
+        payload += PortTextToHex(settings.RoutePort[i], RowField(RowOf(&S::RoutePort), i));
     }
     return payload;
 }
@@ -97,9 +101,9 @@ QString BuildMasterPayload(const MasterSettings &settings) {
 QString BuildMasterFrame(const MasterSettings &settings, const QString &currentCode,
                          const QString &newCode) {
     const QString payload = BuildMasterPayload(settings);
-    CheckAccessCode(currentCode, Field("CurrentCode"));
-    CheckAccessCode(newCode, Field("NewCode"));
-    const QString body = QStringLiteral("08FF34") + currentCode + QStringLiteral("00") + payload +
-                         QStringLiteral("01") + newCode;
+    CheckAccessCode(currentCode, AccessCodeField("CurrentCode"));
+    CheckAccessCode(newCode, AccessCodeField("NewCode"));
+    const QString body = QLatin1String(BlockFields<S>::Info().Frames.WriteHeader) + currentCode +
+                         QStringLiteral("00") + payload + QStringLiteral("01") + newCode;
     return QLatin1Char(':') + body + AppendLrc(body);
 }

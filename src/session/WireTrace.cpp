@@ -1,18 +1,62 @@
 #include "WireTrace.h"
 
+#include "AllBlocks.h"
 #include "link/Frames.h"
+#include "link/TextHelpers.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Body bytes [first, first + count) of a frame; body byte k stands at characters 2k+1 and
-// 2k+2 of the line (character 0 is the ':').
+// A line as the trace reads it, parsed once: its characters without the CR, and each body byte
+// (body byte k stands at characters 2k+1 and 2k+2; character 0 is the ':'), or none where
+// those two characters are not hex digits.
+struct ParsedLine {
+    QByteArray text;
+    std::vector<std::optional<quint8>> body;
+    // ':' and a header of three bytes.
+    bool framed = false;
+    // The header as uppercase hex digits, when framed.
+    QByteArray header;
+};
+
+ParsedLine Parse(const QByteArray &line) {
+    ParsedLine parsed;
+    parsed.text = line;
+    if (parsed.text.endsWith('\r')) {
+        parsed.text.chop(1);
+    }
+    const QByteArray &text = parsed.text;
+    for (qsizetype at = 1; at + 1 < text.size(); at += 2) {
+        const QChar high = QChar(QLatin1Char(text.at(at))).toUpper();
+        const QChar low = QChar(QLatin1Char(text.at(at + 1))).toUpper();
+        if (IsHexDigit(high) && IsHexDigit(low)) {
+            parsed.body.emplace_back(
+                static_cast<quint8>(16 * HexDigitValue(high) + HexDigitValue(low)));
+        } else {
+            parsed.body.emplace_back(std::nullopt);
+        }
+    }
+    parsed.framed = text.size() >= 7 && text.at(0) == ':' &&
+                    std::all_of(parsed.body.begin(), parsed.body.begin() + 3,
+                                [](const std::optional<quint8> &byte) { return byte.has_value(); });
+    if (parsed.framed) {
+        QByteArray header;
+        for (int k = 0; k < 3; ++k) {
+            header.append(static_cast<char>(*parsed.body[static_cast<size_t>(k)]));
+        }
+        parsed.header = header.toHex().toUpper();
+    }
+    return parsed;
+}
+
+// Body bytes [first, first + count) of a frame.
 struct ByteRange {
     int first;
     int count;
@@ -29,75 +73,33 @@ struct Layout {
     QString checkName = QStringLiteral("check");
 };
 
-constexpr int kReadRequestLength = 1 + 2 * 7 + 2;
-constexpr int kEncoderWriteLength = 1 + 2 * 25 + 2;
-constexpr int kMasterWriteLength = 1 + 2 * 66 + 2;
-constexpr int kSlaveWriteLength = 1 + 2 * 75;
-
-// The longest reply each block has: three header bytes, the block, the check.
-int ReplyFullLength(int kind) {
-    switch (kind) {
-    case 1:
-        return 1 + 2 * (3 + 14 + 1);
-    case 2:
-        return 1 + 2 * (3 + 56 + 1);
-    default:
-        return 1 + 2 * (3 + 128 + 1);
-    }
+// Characters of a line, ':' included and CR not, whose body has `bytes` bytes.
+int LineLength(int bytes) {
+    return 1 + 2 * bytes;
 }
 
-QString BlockName(int kind) {
-    switch (kind) {
-    case 1:
-        return QStringLiteral("encoder/GPS");
-    case 2:
-        return QStringLiteral("master");
-    default:
-        return QStringLiteral("slave");
-    }
+// The block's unit as the trace names it: "encoder/GPS", "master", "slave".
+QString UnitName(BlockId block) {
+    return QLatin1String(ForBlock(block, [](auto tag) {
+        return BlockFields<typename decltype(tag)::Settings>::Info().Unit;
+    }));
 }
 
-// The block a read header asks for, 0 for any other header.
-int ReadKind(const QByteArray &header) {
-    if (header == "09FF33") {
-        return 1;
-    }
-    if (header == "08FF33") {
-        return 2;
-    }
-    if (header == "08FF35") {
-        return 3;
-    }
-    return 0;
-}
+// Body bytes of a slave write frame before its part of the block: header, code, the number of
+// block bytes and the offset of the first.
+constexpr int kSlaveFrameBlockFirstByte = 3 + kAccessCodeBytes + 2;
 
-bool IsHexChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return c - 'A' + 10;
-}
-
-// Whether body bytes [first, end) of `text` (':' + digits) add up to 0; false when a digit
-// in them is not hex.
-bool ChecksOut(const QByteArray &text, int first, int end) {
-    int sum = 0;
+// Whether body bytes [first, end) add up to 0; false when a digit in them is not hex.
+bool ChecksOut(const ParsedLine &line, int first, int end) {
+    QByteArray bytes;
     for (int k = first; k < end; ++k) {
-        const char high = text.at(1 + 2 * k);
-        const char low = text.at(2 + 2 * k);
-        if (!IsHexChar(high) || !IsHexChar(low)) {
+        const std::optional<quint8> &byte = line.body[static_cast<size_t>(k)];
+        if (!byte) {
             return false;
         }
-        sum += HexValue(high) * 16 + HexValue(low);
+        bytes.append(static_cast<char>(*byte));
     }
-    return sum % 256 == 0;
+    return Lrc(bytes) == 0;
 }
 
 QString Render(const QByteArray &line, const QByteArray &mask) {
@@ -123,70 +125,90 @@ QString Render(const QByteArray &line, const QByteArray &mask) {
     return shown;
 }
 
+// The layout of a slave reply: the PIN's and the password's whole places are masked (in the
+// odometer layout only byte 96 is the password; the rest are its numbers and version, but
+// telling the layouts apart would mean trusting byte 111, which in the basic layout is a
+// character of the password). The check covers both.
+std::vector<ByteRange> SlaveReplyMasked() {
+    const BlockFrames &frames = FramesOf(BlockId::Slave);
+    const int first = frames.ReplyBlockFirstByte;
+    const FieldRow<SlaveSettings> &pin = RowOf(&SlaveSettings::SimPin);
+    const FieldRow<SlaveSettings> &password = RowOf(&SlaveSettings::GprsPassword);
+    return {{first + pin.Place, pin.Width},
+            {first + password.Place, password.Width},
+            {frames.ReplyMinimumBytes() - 1, 1}};
+}
+
+// A slave write frame's layout: the code, the secret its half of the block holds, and both
+// checks. The closing check is made from the factory access code, the inner check from the
+// PIN or the password.
+Layout SlaveWriteLayout(int frameNumber) {
+    const BlockFrames &frames = FramesOf(BlockId::Slave);
+    const int half = frames.BlockBytes / 2;
+    const FieldRow<SlaveSettings> &secret =
+        RowOf(frameNumber == 1 ? &SlaveSettings::SimPin : &SlaveSettings::GprsPassword);
+    const int blockOffset = frameNumber == 1 ? 0 : half;
+    return {QStringLiteral("slave write frame %1/2").arg(frameNumber),
+            {{3, kAccessCodeBytes},
+             {kSlaveFrameBlockFirstByte + secret.Place - blockOffset, secret.Width},
+             {frames.WriteBytes - 2, 2}},
+            frameNumber == 1 ? QStringLiteral("access code, PIN, inner and closing check")
+                             : QStringLiteral("access code, password, inner and closing check"),
+            3 + kAccessCodeBytes,
+            frames.WriteBytes - 1,
+            QStringLiteral("inner check")};
+}
+
 // The layout a complete frame of this header and length has, if the program knows it. Only
 // exact lengths are recognised: a frame of another length has its fields elsewhere, so
 // masking by the known places could show a secret.
-bool FindLayout(const QByteArray &text, const QByteArray &header, Layout *layout) {
-    const qsizetype length = text.size();
-    if (const int kind = ReadKind(header); kind != 0) {
-        if (length == kReadRequestLength) {
+bool FindLayout(const ParsedLine &line, Layout *layout) {
+    const qsizetype length = line.text.size();
+    if (const std::optional<BlockId> block = BlockOfReadHeader(line.header)) {
+        const BlockFrames &frames = FramesOf(*block);
+        if (length == LineLength(kReadRequestBytes)) {
             // The check is masked with the code: it is made from the code's bytes, and the
             // other bytes of the request are known, so it would give the code's sum away.
-            *layout = {BlockName(kind) + QStringLiteral(" read request"),
-                       {{3, 4}, {7, 1}},
+            *layout = {UnitName(*block) + QStringLiteral(" read request"),
+                       {{3, kAccessCodeBytes}, {kReadRequestBytes - 1, 1}},
                        QStringLiteral("factory access code, check")};
             return true;
         }
-        if (length >= 1 + ReplyMinimumLength(kind) && length <= ReplyFullLength(kind) &&
-            length % 2 == 1) {
-            *layout = {BlockName(kind) + QStringLiteral(" reply"), {}, QString()};
-            if (kind == 3) {
-                // Block bytes 56-61 hold the PIN and 96-111 the password (in the odometer
-                // layout only byte 96; the rest are its numbers and version, but telling the
-                // layouts apart would mean trusting byte 111, which in the basic layout is a
-                // character of the password). The check covers both.
-                layout->masked = {{3 + 56, 6}, {3 + 96, 16}, {3 + 128, 1}};
+        if (length >= LineLength(frames.ReplyMinimumBytes()) &&
+            length <= LineLength(frames.ReplyFullBytes) && length % 2 == 1) {
+            *layout = {UnitName(*block) + QStringLiteral(" reply"), {}, QString()};
+            if (*block == BlockId::Slave) {
+                layout->masked = SlaveReplyMasked();
                 layout->maskedNames = QStringLiteral("PIN, password, check");
             }
             return true;
         }
         return false;
     }
-    if (header == "09FF34" && length == kEncoderWriteLength) {
-        *layout = {QStringLiteral("encoder/GPS write"),
-                   {{3, 4}, {21, 4}, {25, 1}},
+    const std::optional<BlockId> block = BlockOfWriteHeader(line.header);
+    if (!block || length != LineLength(FramesOf(*block).WriteBytes)) {
+        return false;
+    }
+    const BlockFrames &frames = FramesOf(*block);
+    if (*block != BlockId::Slave) {
+        // Header, current code, payload, new code, check.
+        *layout = {UnitName(*block) + QStringLiteral(" write"),
+                   {{3, kAccessCodeBytes},
+                    {frames.WriteBytes - 1 - kAccessCodeBytes, kAccessCodeBytes},
+                    {frames.WriteBytes - 1, 1}},
                    QStringLiteral("current and new access code, check")};
         return true;
     }
-    if (header == "08FF34" && length == kMasterWriteLength) {
-        *layout = {QStringLiteral("master write"),
-                   {{3, 4}, {62, 4}, {66, 1}},
-                   QStringLiteral("current and new access code, check")};
+    // Body bytes 7-8 say which half of the block the frame carries: 40 00 or 40 40.
+    const std::optional<quint8> count = line.body[7];
+    const std::optional<quint8> offset = line.body[8];
+    if (count == 0x40 && offset == 0x00) {
+        *layout = SlaveWriteLayout(1);
         return true;
     }
-    if (header == "08FF36" && length == kSlaveWriteLength) {
-        // Body bytes 7-8 say which half of the block the frame carries: 40 00 or 40 40.
-        const QByteArray place = text.mid(15, 4).toUpper();
-        // The closing check is made from the factory access code, the inner check from the
-        // PIN or the password.
-        if (place == "4000") {
-            *layout = {QStringLiteral("slave write frame 1/2"),
-                       {{3, 4}, {9 + 56, 6}, {73, 2}},
-                       QStringLiteral("access code, PIN, inner and closing check"),
-                       7,
-                       74,
-                       QStringLiteral("inner check")};
-            return true;
-        }
-        if (place == "4040") {
-            *layout = {QStringLiteral("slave write frame 2/2"),
-                       {{3, 4}, {9 + 96 - 64, 16}, {73, 2}},
-                       QStringLiteral("access code, password, inner and closing check"),
-                       7,
-                       74,
-                       QStringLiteral("inner check")};
-            return true;
-        }
+    if (count == 0x40 && offset == 0x40) {
+        *layout = SlaveWriteLayout(2);
+        return true;
     }
     return false;
 }
@@ -194,17 +216,11 @@ bool FindLayout(const QByteArray &text, const QByteArray &header, Layout *layout
 // What a line with a request or write header is when its length does not fit, for the
 // meaning line; empty for any other header.
 QString KnownHeaderName(const QByteArray &header) {
-    if (const int kind = ReadKind(header); kind != 0) {
-        return BlockName(kind) + QStringLiteral(" read request or reply");
+    if (const std::optional<BlockId> block = BlockOfReadHeader(header)) {
+        return UnitName(*block) + QStringLiteral(" read request or reply");
     }
-    if (header == "09FF34") {
-        return QStringLiteral("encoder/GPS write");
-    }
-    if (header == "08FF34") {
-        return QStringLiteral("master write");
-    }
-    if (header == "08FF36") {
-        return QStringLiteral("slave write");
+    if (const std::optional<BlockId> block = BlockOfWriteHeader(header)) {
+        return UnitName(*block) + QStringLiteral(" write");
     }
     return QString();
 }
@@ -219,19 +235,13 @@ bool FlushDevice(QIODevice &device) {
 } // namespace
 
 TracedLine DescribeWireLine(const QByteArray &line, WireDirection direction) {
-    QByteArray text = line;
-    const bool ended = text.endsWith('\r');
-    if (ended) {
-        text.chop(1);
-    }
+    const ParsedLine parsed = Parse(line);
+    const QByteArray &text = parsed.text;
     QByteArray mask(line.size(), 0);
-    const bool framed = text.size() >= 7 && text.at(0) == ':' &&
-                        std::all_of(text.begin() + 1, text.begin() + 7, IsHexChar);
-    const QByteArray header = framed ? text.mid(1, 6).toUpper() : QByteArray();
 
     Layout layout;
     QString meaning;
-    if (framed && FindLayout(text, header, &layout)) {
+    if (parsed.framed && FindLayout(parsed, &layout)) {
         for (const ByteRange &range : layout.masked) {
             for (int k = range.first; k < range.first + range.count; ++k) {
                 mask[1 + 2 * k] = 1;
@@ -243,10 +253,10 @@ TracedLine DescribeWireLine(const QByteArray &line, WireDirection direction) {
                                                                    : QString()) +
                   layout.what;
         const int end =
-            layout.checkEnd < 0 ? static_cast<int>(text.size() - 1) / 2 : layout.checkEnd;
+            layout.checkEnd < 0 ? static_cast<int>(parsed.body.size()) : layout.checkEnd;
         meaning += QStringLiteral("; %1 %2").arg(
-            layout.checkName, ChecksOut(text, layout.checkFirst, end) ? QStringLiteral("ok")
-                                                                      : QStringLiteral("wrong"));
+            layout.checkName, ChecksOut(parsed, layout.checkFirst, end) ? QStringLiteral("ok")
+                                                                        : QStringLiteral("wrong"));
         if (!layout.maskedNames.isEmpty()) {
             meaning += QStringLiteral("; masked: ") + layout.maskedNames;
         }
@@ -258,9 +268,9 @@ TracedLine DescribeWireLine(const QByteArray &line, WireDirection direction) {
         // masked; only a header the program knows, and bytes that are not hex digits (line
         // noise), stay visible. An unknown "header" may be the first digits of a code whose
         // frame lost its start on the line.
-        const QString known = framed ? KnownHeaderName(header) : QString();
+        const QString known = parsed.framed ? KnownHeaderName(parsed.header) : QString();
         for (qsizetype i = known.isEmpty() ? 0 : 7; i < text.size(); ++i) {
-            if (IsHexChar(text.at(i))) {
+            if (IsHexDigit(QLatin1Char(text.at(i)))) {
                 mask[i] = 1;
             }
         }

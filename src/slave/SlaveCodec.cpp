@@ -1,6 +1,7 @@
 #include "SlaveCodec.h"
 
 #include "CodePage1250.h"
+#include "SlaveFields.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 
@@ -17,25 +18,19 @@ const char kOdometerCaption[] = "Wersja: FF";
 const char kFixedAddress[] = "C0A81542";
 const char kFixedPinTail[] = "01FF";
 
-// The block follows the three header bytes of the reply: block byte k is reply byte k + 3.
-constexpr int kBlockFirstByte = 3;
-constexpr int kBlockBytes = 128;
-constexpr int kVersionByte = 111;
-constexpr int kBlockDigits = 2 * kBlockBytes;
-constexpr int kFrameBlockDigits = 128;
+using S = SlaveSettings;
+using Row = FieldRow<S>;
 
-// The most characters each text field takes: what the device holds and gives back whole on
-// a read. The IP is written to 20 bytes but read from 16; in the odometer layout the password
-// has byte 96 alone.
-constexpr int kApnLimit = 32;
-constexpr int kIpLimit = 16;
-constexpr int kPinLimit = 6;
-constexpr int kPhoneLimit = 16;
-constexpr int kUserLimit = 16;
-constexpr int kPasswordLimit = 16;
-constexpr int kOdometerPasswordLimit = 1;
+const BlockFrames &Frames() {
+    return BlockFields<S>::Info().Frames;
+}
 
-FieldId Field(const char *name) {
+// Each write frame carries half of the block, two digits a byte.
+int FrameBlockDigits() {
+    return 2 * (Frames().BlockBytes / 2);
+}
+
+FieldId AccessCodeField(const char *name) {
     return FieldId{BlockId::Slave, QLatin1String(name)};
 }
 
@@ -98,18 +93,35 @@ qint64 LargestInWidth(int width) {
     return (qint64{1} << (8 * width)) - 1;
 }
 
-QString TextField(const QString &payload, int firstByte, int maxLength, const char *field) {
+// The row's text as a read gives it back: at most its limit, or in the odometer layout what
+// that layout keeps of it.
+QString TextField(const QString &payload, QString S::*member, bool odometerLayout = false) {
+    const Row &row = RowOf(member);
+    const int limit = odometerLayout ? RowWidth(row, true) : row.Limit;
     try {
-        return HexToTextField(payload, firstByte, maxLength);
+        return HexToTextField(payload, row.Place, limit);
     } catch (const ConversionError &error) {
-        throw ConversionError::DamagedReply(Field(field), error.Reason());
+        throw ConversionError::DamagedReply(RowField(row), error.Reason());
     }
 }
 
+QString NumberField(const QString &payload, QString S::*member) {
+    const Row &row = RowOf(member);
+    return LeHexToDecimal(payload, row.Place, row.Width);
+}
+
+QString BytesAsIs(const QString &payload, QString S::*member) {
+    const Row &row = RowOf(member);
+    return HexAsIs(payload, row.Place, row.Width);
+}
+
 // Carried unchanged from the last read; only a damaged read can leave them malformed.
-QString CheckedHex(const QString &text, int digits, const char *field) {
+QString CheckedHex(const S &settings, QString S::*member) {
+    const Row &row = RowOf(member);
+    const QString &text = settings.*member;
+    const int digits = 2 * row.Width;
     if (!IsHexText(text, digits)) {
-        throw ConversionError(Field(field),
+        throw ConversionError(RowField(row),
                               QCoreApplication::translate(
                                   "SlaveCodec", "'%1' nie jest liczbą szesnastkową o %2 cyfrach. "
                                                 "Odczytaj dane slave ponownie.")
@@ -119,10 +131,16 @@ QString CheckedHex(const QString &text, int digits, const char *field) {
     return text;
 }
 
-// The field's bytes, refused when the text is longer than `limit`.
-QString TextBytes(const QString &text, int width, int limit, const char *field) {
-    CheckTextLength(text, limit, Field(field));
-    return TextFieldToHex(text, width, Field(field));
+// The field's bytes in the basic layout, refused when the text is longer than its limit.
+QString TextBytes(const S &settings, QString S::*member) {
+    const Row &row = RowOf(member);
+    CheckTextLength(settings.*member, row.Limit, RowField(row));
+    return TextFieldToHex(settings.*member, RowWidth(row, false), RowField(row));
+}
+
+QString NumberBytes(const S &settings, QString S::*member) {
+    const Row &row = RowOf(member);
+    return DecimalToLeHex(settings.*member, row.Width, RowField(row));
 }
 
 } // namespace
@@ -132,7 +150,7 @@ bool IsOdometerLayout(const QString &versionCaption) {
 }
 
 QString SlaveVersionPair(const QString &reply) {
-    return ReplyBytes(reply, kBlockFirstByte + kVersionByte);
+    return ReplyBytes(reply, Frames().ReplyBlockFirstByte + RowOf(&S::EncoderVersion).Place);
 }
 
 bool SlaveVersionMatches(const QString &versionCaption, const QString &reply) {
@@ -255,82 +273,83 @@ void DecodeSlaveReply(const QString &reply, SlaveSettings &settings, QString &ve
     if (line.endsWith(QLatin1Char('\r'))) {
         line.chop(1);
     }
-    const QString payload = ReplyBytes(line, kBlockFirstByte, kBlockBytes);
+    const QString payload = ReplyBytes(line, Frames().ReplyBlockFirstByte, Frames().BlockBytes);
 
     // Decoded into a copy: a damaged field leaves the record and the caption as they were.
     SlaveSettings decoded;
-    decoded.EncoderVersion = HexAsIs(payload, kVersionByte, 1);
+    decoded.EncoderVersion = BytesAsIs(payload, &S::EncoderVersion);
     // Each text no longer than the write takes it, so what was read always goes back out.
     // The PIN stops at its own 6 bytes, before the fixed 01 FF after it; the user name at its
     // 16, before the password.
-    decoded.SimPin = TextField(payload, 56, kPinLimit, "SimPin");
-    decoded.PhoneNumber = TextField(payload, 64, kPhoneLimit, "PhoneNumber");
-    decoded.GprsIp = TextField(payload, 36, kIpLimit, "GprsIp");
-    decoded.GprsApn = TextField(payload, 0, kApnLimit, "GprsApn");
-    decoded.GprsUser = TextField(payload, 80, kUserLimit, "GprsUser");
+    decoded.SimPin = TextField(payload, &S::SimPin);
+    decoded.PhoneNumber = TextField(payload, &S::PhoneNumber);
+    decoded.GprsIp = TextField(payload, &S::GprsIp);
+    decoded.GprsApn = TextField(payload, &S::GprsApn);
+    decoded.GprsUser = TextField(payload, &S::GprsUser);
     // In the odometer layout the password has byte 96 alone; the numbers follow it.
     const bool odometer = IsOdometerLayout(QLatin1String(kVersionPrefix) + decoded.EncoderVersion);
-    decoded.GprsPassword =
-        TextField(payload, 96, odometer ? kOdometerPasswordLimit : kPasswordLimit, "GprsPassword");
-    decoded.DriftLength = LeHexToDecimal(payload, 97, 3);
-    decoded.DriftWidth = LeHexToDecimal(payload, 100, 3);
-    decoded.AutosaveTime = LeHexToDecimal(payload, 103, 2);
-    decoded.Odometer = LeHexToDecimal(payload, 105, 4);
-    decoded.PreservedBytes = HexAsIs(payload, 109, 2);
-    decoded.DeviceCode = HexAsIs(payload, 112, 2);
+    decoded.GprsPassword = TextField(payload, &S::GprsPassword, odometer);
+    decoded.DriftLength = NumberField(payload, &S::DriftLength);
+    decoded.DriftWidth = NumberField(payload, &S::DriftWidth);
+    decoded.AutosaveTime = NumberField(payload, &S::AutosaveTime);
+    decoded.Odometer = NumberField(payload, &S::Odometer);
+    decoded.PreservedBytes = BytesAsIs(payload, &S::PreservedBytes);
+    decoded.DeviceCode = BytesAsIs(payload, &S::DeviceCode);
 
     settings = decoded;
     versionCaption = QLatin1String(kVersionPrefix) + decoded.EncoderVersion;
 }
 
 QString BuildSlaveBlock(const SlaveSettings &settings, bool odometerLayout) {
+    // The bytes in their order on the line.
     QString block;
-    block += TextBytes(settings.GprsApn, 32, kApnLimit, "GprsApn");
+    block += TextBytes(settings, &S::GprsApn);
     block += QLatin1String(kFixedAddress);
-    block += TextBytes(settings.GprsIp, 20, kIpLimit, "GprsIp");
-    block += TextBytes(settings.SimPin, 6, kPinLimit, "SimPin");
+    block += TextBytes(settings, &S::GprsIp);
+    block += TextBytes(settings, &S::SimPin);
     block += QLatin1String(kFixedPinTail);
-    block += TextBytes(settings.PhoneNumber, 16, kPhoneLimit, "PhoneNumber");
-    block += TextBytes(settings.GprsUser, 16, kUserLimit, "GprsUser");
+    block += TextBytes(settings, &S::PhoneNumber);
+    block += TextBytes(settings, &S::GprsUser);
     if (!odometerLayout) {
-        block += TextBytes(settings.GprsPassword, 16, kPasswordLimit, "GprsPassword");
+        block += TextBytes(settings, &S::GprsPassword);
         block += QString(2 * 16, QLatin1Char('0'));
         return block;
     }
     // The odometer settings take the password's place from byte 97 on; its first byte stays.
-    CheckTextLength(settings.GprsPassword, kOdometerPasswordLimit, Field("GprsPassword"),
+    const Row &password = RowOf(&S::GprsPassword);
+    CheckTextLength(settings.GprsPassword, RowWidth(password, true), RowField(password),
                     QCoreApplication::translate("SlaveCodec", "urządzenie w wersji FF"));
-    block += TextFieldToHex(settings.GprsPassword, 1, Field("GprsPassword"));
-    block += DecimalToLeHex(settings.DriftLength, 3, Field("DriftLength"));
-    block += DecimalToLeHex(settings.DriftWidth, 3, Field("DriftWidth"));
-    block += DecimalToLeHex(settings.AutosaveTime, 2, Field("AutosaveTime"));
-    block += DecimalToLeHex(settings.Odometer, 4, Field("Odometer"));
-    block += CheckedHex(settings.PreservedBytes, 4, "PreservedBytes");
-    block += CheckedHex(settings.EncoderVersion, 2, "EncoderVersion");
-    block += CheckedHex(settings.DeviceCode, 4, "DeviceCode");
+    block += TextFieldToHex(settings.GprsPassword, RowWidth(password, true), RowField(password));
+    block += NumberBytes(settings, &S::DriftLength);
+    block += NumberBytes(settings, &S::DriftWidth);
+    block += NumberBytes(settings, &S::AutosaveTime);
+    block += NumberBytes(settings, &S::Odometer);
+    block += CheckedHex(settings, &S::PreservedBytes);
+    block += CheckedHex(settings, &S::EncoderVersion);
+    block += CheckedHex(settings, &S::DeviceCode);
     block += QString(2 * 14, QLatin1Char('0'));
     return block;
 }
 
 QString BuildSlaveFrame(const QString &block, const QString &currentCode, int frameNumber) {
-    CheckAccessCode(currentCode, Field("CurrentCode"));
+    CheckAccessCode(currentCode, AccessCodeField("CurrentCode"));
     if (frameNumber != 1 && frameNumber != 2) {
         throw ConversionError(
             QCoreApplication::translate("SlaveCodec", "Blok slave ma tylko ramki 1 i 2."));
     }
-    if (!IsHexText(block, kBlockDigits)) {
+    if (!IsHexText(block, 2 * Frames().BlockBytes)) {
         throw ConversionError(QCoreApplication::translate(
             "SlaveCodec", "Blok slave musi mieć 256 cyfr szesnastkowych."));
     }
     // Bytes 7-8 of the body: the number of block bytes in the frame and the first one's offset.
     const bool first = frameNumber == 1;
-    QString frame = QStringLiteral(":08FF36") + currentCode +
+    QString frame = QLatin1Char(':') + QLatin1String(Frames().WriteHeader) + currentCode +
                     (first ? QStringLiteral("4000") : QStringLiteral("4040")) +
-                    block.mid(first ? 0 : kFrameBlockDigits, kFrameBlockDigits);
+                    block.mid(first ? 0 : FrameBlockDigits(), FrameBlockDigits());
     // The inner check covers the body from the length byte on. The closing check is always
     // that of the header with the factory code, whatever code the frame carries: with the
     // factory code the frame is then an ordinary well-formed line.
     frame += AppendLrc(frame.mid(15));
-    frame += AppendLrc(QStringLiteral("08FF36") + FactoryAccessCode());
+    frame += AppendLrc(QLatin1String(Frames().WriteHeader) + FactoryAccessCode());
     return frame;
 }

@@ -1,65 +1,84 @@
 #include "FieldCaptions.h"
 
+#include "session/AllBlocks.h"
+
 namespace {
 
-struct Caption {
-    const char *name;
+// A field's caption, keyed by the member its row names.
+template <typename S> struct Caption {
+    FieldMember<S> member;
     const char *caption;
 };
 
 // Fields without a table index, block by block, with the captions of their dialogs.
-const Caption kEncoderCaptions[] = {
-    {"Base1Address", "Baza nr 1 – Adres (RS485)"},
-    {"Base1InputRepeats", "Baza nr 1 – Pobudzenie wejść"},
-    {"Base1TestRepeats", "Baza nr 1 – Komunikat testowy"},
-    {"Base1RepeatInterval", "Baza nr 1 – Powtarzanie co"},
-    {"Base1MessageContent", "Baza nr 1 – Zawartość komunikatu"},
-    {"Base2Address", "Baza nr 2 – Adres (RS485)"},
-    {"Base2InputRepeats", "Baza nr 2 – Pobudzenie wejść"},
-    {"Base2TestRepeats", "Baza nr 2 – Komunikat testowy"},
-    {"Base2RepeatInterval", "Baza nr 2 – Powtarzanie co"},
-    {"Base2MessageContent", "Baza nr 2 – Zawartość komunikatu"},
-    {"GpsMode", "GPS"},
-    {"GpsPowerOnTime", "GPS – czas włączenia"},
-    {"Output1PowerOnState", "Wejścia i wyjścia – Stan po właczeniu zasilania: wyjście 1"},
-    {"Output2PowerOnState", "Wejścia i wyjścia – Stan po właczeniu zasilania: wyjście 2"},
-    {"InfoIntervalEngineOn", "Pakiet informacyjny – gdy silnik właczony co"},
-    {"InfoIntervalEngineOff", "Pakiet informacyjny – gdy silnik wyłaczony co"},
-    {"CurrentCode", "Aktualny kod dostępu (Koder / GPS)"},
-    {"NewCode", "Nowy kod dostępu (Koder / GPS)"},
+const Caption<EncoderSettings> kEncoderCaptions[] = {
+    {&EncoderSettings::Base1Address, "Baza nr 1 – Adres (RS485)"},
+    {&EncoderSettings::Base1InputRepeats, "Baza nr 1 – Pobudzenie wejść"},
+    {&EncoderSettings::Base1TestRepeats, "Baza nr 1 – Komunikat testowy"},
+    {&EncoderSettings::Base1RepeatInterval, "Baza nr 1 – Powtarzanie co"},
+    {&EncoderSettings::Base1MessageContent, "Baza nr 1 – Zawartość komunikatu"},
+    {&EncoderSettings::Base2Address, "Baza nr 2 – Adres (RS485)"},
+    {&EncoderSettings::Base2InputRepeats, "Baza nr 2 – Pobudzenie wejść"},
+    {&EncoderSettings::Base2TestRepeats, "Baza nr 2 – Komunikat testowy"},
+    {&EncoderSettings::Base2RepeatInterval, "Baza nr 2 – Powtarzanie co"},
+    {&EncoderSettings::Base2MessageContent, "Baza nr 2 – Zawartość komunikatu"},
+    {&EncoderSettings::GpsMode, "GPS"},
+    {&EncoderSettings::GpsPowerOnTime, "GPS – czas włączenia"},
+    {&EncoderSettings::Output1PowerOnState,
+     "Wejścia i wyjścia – Stan po właczeniu zasilania: wyjście 1"},
+    {&EncoderSettings::Output2PowerOnState,
+     "Wejścia i wyjścia – Stan po właczeniu zasilania: wyjście 2"},
+    {&EncoderSettings::InfoIntervalEngineOn, "Pakiet informacyjny – gdy silnik właczony co"},
+    {&EncoderSettings::InfoIntervalEngineOff, "Pakiet informacyjny – gdy silnik wyłaczony co"},
 };
 
-const Caption kMasterCaptions[] = {
-    {"NetTestInterval", "Test sieci GPRS: Wykonaj co"},
-    {"NetTestAddress", "Test sieci GPRS: Adres IP"},
-    // One code field of the programming window serves the master and the slave writes.
-    {"CurrentCode", "Aktualny kod dostępu (Master / Slave)"},
-    {"NewCode", "Nowy kod dostępu (Master)"},
+const Caption<MasterSettings> kMasterCaptions[] = {
+    {&MasterSettings::NetTestInterval, "Test sieci GPRS: Wykonaj co"},
+    {&MasterSettings::NetTestAddress, "Test sieci GPRS: Adres IP"},
 };
 
-const Caption kSlaveCaptions[] = {
-    {"GprsApn", "Sieć GPRS: APN"},
-    {"GprsIp", "Sieć GPRS: IP"},
-    {"SimPin", "Sieć GPRS: PIN"},
-    {"PhoneNumber", "Sieć GPRS: Telefon"},
-    {"GprsUser", "Sieć GPRS: Użytkownik"},
-    {"GprsPassword", "Sieć GPRS: Hasło"},
-    {"DriftLength", "Licznik km: Dryft - długość (* 1,2m)"},
-    {"DriftWidth", "Licznik km: Dryft - szerokość (* 1,8m)"},
-    {"AutosaveTime", "Licznik km: Czas automatycznego zapisu [*1/4s]"},
-    {"Odometer", "Licznik km: Licznik kilometrów [*1/8m]"},
+const Caption<SlaveSettings> kSlaveCaptions[] = {
+    {&SlaveSettings::GprsApn, "Sieć GPRS: APN"},
+    {&SlaveSettings::GprsIp, "Sieć GPRS: IP"},
+    {&SlaveSettings::SimPin, "Sieć GPRS: PIN"},
+    {&SlaveSettings::PhoneNumber, "Sieć GPRS: Telefon"},
+    {&SlaveSettings::GprsUser, "Sieć GPRS: Użytkownik"},
+    {&SlaveSettings::GprsPassword, "Sieć GPRS: Hasło"},
+    {&SlaveSettings::DriftLength, "Licznik km: Dryft - długość (* 1,2m)"},
+    {&SlaveSettings::DriftWidth, "Licznik km: Dryft - szerokość (* 1,8m)"},
+    {&SlaveSettings::AutosaveTime, "Licznik km: Czas automatycznego zapisu [*1/4s]"},
+    {&SlaveSettings::Odometer, "Licznik km: Licznik kilometrów [*1/8m]"},
     // No dialog shows these: they come back from the last read unchanged.
-    {"PreservedBytes", "Odczyt slave: bajty zachowane (109-110)"},
-    {"EncoderVersion", "Odczyt slave: wersja"},
-    {"DeviceCode", "Odczyt slave: kod urządzenia"},
-    {"CurrentCode", "Aktualny kod dostępu (Master / Slave)"},
+    {&SlaveSettings::PreservedBytes, "Odczyt slave: bajty zachowane (109-110)"},
+    {&SlaveSettings::EncoderVersion, "Odczyt slave: wersja"},
+    {&SlaveSettings::DeviceCode, "Odczyt slave: kod urządzenia"},
 };
 
-template <size_t N> QString Find(const Caption (&captions)[N], const QString &name) {
-    for (const Caption &entry : captions) {
-        if (name == QLatin1String(entry.name)) {
-            return QString::fromUtf8(entry.caption);
-        }
+template <typename S> struct Captions;
+template <> struct Captions<EncoderSettings> {
+    static const auto &Plain() { return kEncoderCaptions; }
+};
+template <> struct Captions<MasterSettings> {
+    static const auto &Plain() { return kMasterCaptions; }
+};
+template <> struct Captions<SlaveSettings> {
+    static const auto &Plain() { return kSlaveCaptions; }
+};
+
+// The access codes belong to no record: they are the code fields of the programming window.
+QString AccessCodeCaption(const FieldId &field) {
+    const bool current = field.Name == QLatin1String("CurrentCode");
+    switch (field.Block) {
+    case BlockId::Encoder:
+        return current ? QStringLiteral("Aktualny kod dostępu (Koder / GPS)")
+                       : QStringLiteral("Nowy kod dostępu (Koder / GPS)");
+    case BlockId::Master:
+        // One code field of the programming window serves the master and the slave writes.
+        return current ? QStringLiteral("Aktualny kod dostępu (Master / Slave)")
+                       : QStringLiteral("Nowy kod dostępu (Master)");
+    case BlockId::Slave:
+        // The slave write carries no new code.
+        return current ? QStringLiteral("Aktualny kod dostępu (Master / Slave)") : QString();
     }
     return QString();
 }
@@ -71,25 +90,40 @@ QString InputCaption(const char *column, int bit) {
     return QStringLiteral("Wejścia i wyjścia – %1: %2").arg(QString::fromUtf8(column), where);
 }
 
-QString IndexedCaption(const FieldId &field) {
-    if (field.Index < 0 || field.Index > 7) {
-        return QString();
+// Entry `index` of a table: a row of the routing dialog, or a check box of an input.
+QString EntryCaption(const FieldMember<EncoderSettings> &member, int index) {
+    if (member == FieldMember<EncoderSettings>(&EncoderSettings::InputUsed)) {
+        return InputCaption("Używane", index);
     }
-    if (field.Block == BlockId::Master) {
-        const QString row = QStringLiteral("0x0%1 <---> ").arg(field.Index);
-        if (field.Name == QLatin1String("RouteAddress")) {
-            return row + QStringLiteral("Adres IP");
-        }
-        if (field.Name == QLatin1String("RoutePort")) {
-            return row + QStringLiteral("Port");
-        }
+    if (member == FieldMember<EncoderSettings>(&EncoderSettings::InputNormallyOpen)) {
+        return InputCaption("Typ NO", index);
     }
-    if (field.Block == BlockId::Encoder) {
-        if (field.Name == QLatin1String("InputUsed")) {
-            return InputCaption("Używane", field.Index);
-        }
-        if (field.Name == QLatin1String("InputNormallyOpen")) {
-            return InputCaption("Typ NO", field.Index);
+    return QString();
+}
+
+QString EntryCaption(const FieldMember<MasterSettings> &member, int index) {
+    const QString row = QStringLiteral("0x0%1 <---> ").arg(index);
+    if (member == FieldMember<MasterSettings>(&MasterSettings::RouteAddress)) {
+        return row + QStringLiteral("Adres IP");
+    }
+    if (member == FieldMember<MasterSettings>(&MasterSettings::RoutePort)) {
+        return row + QStringLiteral("Port");
+    }
+    return QString();
+}
+
+QString EntryCaption(const FieldMember<SlaveSettings> & /*member*/, int /*index*/) {
+    return QString();
+}
+
+template <typename S> QString RowCaption(const FieldRow<S> &row, int index) {
+    if (index >= 0) {
+        return IsTableRow(row) && index < kFieldTableSize ? EntryCaption(row.Member, index)
+                                                          : QString();
+    }
+    for (const Caption<S> &entry : Captions<S>::Plain()) {
+        if (entry.member == row.Member) {
+            return QString::fromUtf8(entry.caption);
         }
     }
     return QString();
@@ -99,14 +133,14 @@ QString IndexedCaption(const FieldId &field) {
 
 QString FieldCaption(const FieldId &field) {
     QString caption;
-    if (field.Index >= 0) {
-        caption = IndexedCaption(field);
-    } else if (field.Block == BlockId::Encoder) {
-        caption = Find(kEncoderCaptions, field.Name);
-    } else if (field.Block == BlockId::Master) {
-        caption = Find(kMasterCaptions, field.Name);
-    } else if (field.Block == BlockId::Slave) {
-        caption = Find(kSlaveCaptions, field.Name);
+    if (IsAccessCodeField(field)) {
+        caption = field.Index < 0 ? AccessCodeCaption(field) : QString();
+    } else {
+        caption = ForBlock(field.Block, [&field](auto tag) {
+            using S = typename decltype(tag)::Settings;
+            const FieldRow<S> *row = FindRow<S>(field.Name);
+            return row != nullptr ? RowCaption(*row, field.Index) : QString();
+        });
     }
     return caption.isEmpty() ? FieldKey(field) : caption;
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+// One row per field of a settings record: everything about the field that is not a dialog's
+// business. Each block lists its rows once, in its own folder (EncoderFields, MasterFields,
+// SlaveFields); codecs, profiles, captions, secrecy and the trace read them instead of
+// spelling a field again.
+
+#include "Blocks.h"
+#include "FieldError.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The eight-entry tables of the records (RouteAddress, RoutePort, InputUsed, InputNormallyOpen).
+inline constexpr int kFieldTableSize = 8;
+
+// How a field's value looks outside the device. A Number lives in the record as a decimal
+// text (and in a profile as a JSON number); a Choice is a dialog's item index.
+enum class FieldKind { Text, Number, Flag, Choice };
+
+// Where the value is kept in the record: a text, a choice, a check box, or a table of eight.
+template <typename S>
+using FieldMember =
+    std::variant<QString S::*, int S::*, bool S::*, std::array<QString, kFieldTableSize> S::*,
+                 std::array<bool, kFieldTableSize> S::*>;
+
+// A layout's write does not carry the field (RowLayouts::Basic / Odometer).
+inline constexpr int kNotCarried = -1;
+// A layout's write carries the field whole.
+inline constexpr int kWhole = 0;
+
+template <typename S> struct FieldRow {
+    // The member name, which is also the key of the field in a profile and in FieldId.
+    const char *Key;
+    FieldMember<S> Member;
+    FieldKind Kind;
+    // Choices: the item indices a record can hold. -1 is "no item chosen", which a read gives
+    // for a code the dialog has no item for.
+    int Lowest = 0;
+    int Highest = 0;
+    // Slave texts: the longest text the device holds and gives back whole; -1 for no limit of
+    // its own.
+    int Limit = -1;
+    // Numbers: the largest value the field's bytes take (the smallest is always 0).
+    qint64 Largest = 0;
+    // Numbers the device keeps in four unsigned bytes: they go on past signed 32 bits up to
+    // 4294967295, so whatever a device holds can be kept and written back.
+    bool Unsigned32 = false;
+    // Never quoted back, not in an error, not in the log, not in a trace; left out of a
+    // profile unless asked for.
+    bool Secret = false;
+    // Bytes that belong to the device read, not to its configuration: never in a profile.
+    bool DeviceOwn = false;
+    // Which slave layouts carry it: kNotCarried, kWhole, or the number of characters a write
+    // in that layout keeps. The encoder and master blocks have one layout, the basic one.
+    int Basic = kWhole;
+    int Odometer = kWhole;
+    // Its place in the block: the first byte, counted from 0 at the block's first byte (see
+    // BlockFrames::ReplyBlockFirstByte), and its width in bytes. A table's entries follow one
+    // another, each `Width` bytes wide.
+    int Place = 0;
+    int Width = 0;
+    // A field that takes only some bits of its byte: the lowest bit and how many. A table of
+    // flags has one bit per entry, entry n at bit FirstBit + n. -1 for a field of whole bytes.
+    int FirstBit = -1;
+    int Bits = 0;
+};
+
+template <typename S> bool IsTableRow(const FieldRow<S> &row) {
+    return std::holds_alternative<std::array<QString, kFieldTableSize> S::*>(row.Member) ||
+           std::holds_alternative<std::array<bool, kFieldTableSize> S::*>(row.Member);
+}
+
+// Whether the write of a layout carries the field (odometerLayout is false for the encoder and
+// master blocks).
+template <typename S> bool RowCarried(const FieldRow<S> &row, bool odometerLayout) {
+    return (odometerLayout ? row.Odometer : row.Basic) != kNotCarried;
+}
+
+// The width a write in the layout gives the field: the row's width, or what the layout keeps.
+template <typename S> int RowWidth(const FieldRow<S> &row, bool odometerLayout) {
+    const int kept = odometerLayout ? row.Odometer : row.Basic;
+    return kept > 0 ? kept : row.Width;
+}
+
+// What names a block everywhere but on the line's bytes.
+struct BlockInfo {
+    BlockId Id;
+    // The block's key in files and on the command line: "encoder", "master", "slave".
+    const char *Name;
+    // The unit of the device the block configures, as the trace names it: "encoder/GPS",
+    // "master", "slave".
+    const char *Unit;
+    // Its frame headers and lengths.
+    const BlockFrames &Frames;
+};
+
+// The description of a block: specialised beside each settings record, with
+//   static const BlockInfo &Info();
+//   static const std::vector<FieldRow<S>> &Rows();
+template <typename S> struct BlockFields;
+
+// The row of `member`, or nullptr.
+template <typename S, typename M> const FieldRow<S> *FindRow(M S::*member) {
+    for (const FieldRow<S> &row : BlockFields<S>::Rows()) {
+        if (const auto *held = std::get_if<M S::*>(&row.Member);
+            held != nullptr && *held == member) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The row whose key is `key`, or nullptr.
+template <typename S> const FieldRow<S> *FindRow(const QString &key) {
+    for (const FieldRow<S> &row : BlockFields<S>::Rows()) {
+        if (key == QLatin1String(row.Key)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The identity of a row's field (of one entry of a table) for refusals.
+template <typename S> FieldId RowField(const FieldRow<S> &row, int index = -1) {
+    return FieldId{BlockFields<S>::Info().Id, QLatin1String(row.Key), index};
+}
+
+// The row of `member`; every member of a record has one, and a test holds that true.
+template <typename S, typename M> const FieldRow<S> &RowOf(M S::*member) {
+    const FieldRow<S> *row = FindRow<S>(member);
+    if (row == nullptr) {
+        qFatal("A settings member has no field row.");
+    }
+    return *row;
+}
