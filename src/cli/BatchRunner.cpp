@@ -5,6 +5,7 @@
 #include "Summary.h"
 #include "commands/HistoryCommand.h"
 #include "link/PortNaming.h"
+#include "profile/FileSave.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -315,7 +316,7 @@ int BatchRunner::Finish() {
         QByteArray bytes;
         QString error;
         ReportFor(m_options.ReportFile, m_results, &bytes);
-        if (!SaveProfileFile(m_options.ReportFile, bytes, false, &error)) {
+        if (!SaveFileWhole(m_options.ReportFile, bytes, false, &error)) {
             PrintErr(QCoreApplication::translate("Commands", "%1: cannot be written (%2).")
                          .arg(m_options.ReportFile, error));
             m_exit = WorseExit(m_exit, kExitUsage);

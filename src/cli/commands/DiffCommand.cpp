@@ -1,6 +1,7 @@
 #include "commands/DiffCommand.h"
 
 #include "Output.h"
+#include "session/AllBlocks.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -25,16 +28,6 @@ QString MemberOf(const QString &key) {
     const qsizetype dot = key.indexOf(QLatin1Char('.'));
     const qsizetype bracket = key.indexOf(QLatin1Char('['));
     return key.mid(dot + 1, bracket < 0 ? -1 : bracket - dot - 1);
-}
-
-void Place(Profile &profile, const ProfileBlock<EncoderSettings> &block) {
-    profile.Encoder = block;
-}
-void Place(Profile &profile, const ProfileBlock<MasterSettings> &block) {
-    profile.Master = block;
-}
-void Place(Profile &profile, const ProfileBlock<SlaveSettings> &block) {
-    profile.Slave = block;
 }
 
 QList<FieldDifference> Differences(const EncoderSettings &a, const EncoderSettings &b) {
@@ -56,46 +49,47 @@ QList<FieldDifference> Differences(const SlaveSettings &a, const SlaveSettings &
     return differences;
 }
 
-// The texts of one member of a block as the profile writer puts them in a file, by key
-// ("master.RoutePort[3]"); secrets too, which the caller never shows.
+QString CellText(const QString &text) {
+    return text;
+}
+QString CellText(int choice) {
+    return QString::number(choice);
+}
+QString CellText(bool flag) {
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The texts of one member of a record as a profile holds them, by key ("master.RoutePort[3]"),
+// found through the member's row; secrets too, which the caller never shows.
 template <typename S>
-QList<std::pair<QString, QString>> MemberTexts(BlockId id, const ProfileBlock<S> &block,
-                                               const QString &member) {
-    ProfileBlock<S> alone{block.Values, {member}};
-    Profile profile;
-    Place(profile, alone);
-    const QJsonObject fields = QJsonDocument::fromJson(ProfileToJson(profile, true))
-                                   .object()
-                                   .value(BlockKey(id))
-                                   .toObject();
-    const QJsonValue value = fields.value(member);
-    const auto text = [](const QJsonValue &cell) {
-        if (cell.isString()) {
-            return cell.toString();
-        }
-        if (cell.isBool()) {
-            return cell.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        }
-        return QString::number(cell.toInteger());
-    };
-    const QString key = BlockKey(id) + QLatin1Char('.') + member;
+QList<std::pair<QString, QString>> MemberTexts(const S &record, const QString &member) {
     QList<std::pair<QString, QString>> texts;
-    if (!value.isArray()) {
-        texts.append({key, text(value)});
+    const FieldRow<S> *row = FindRow<S>(member);
+    if (row == nullptr) {
         return texts;
     }
-    const QJsonArray table = value.toArray();
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        texts.append({key + QStringLiteral("[%1]").arg(i), text(table.at(i))});
-    }
+    const QString key = BlockKey(BlockFields<S>::Info().Id) + QLatin1Char('.') + member;
+    std::visit(
+        [&](auto where) {
+            const auto &value = record.*where;
+            if constexpr (std::is_class_v<std::decay_t<decltype(value)>> &&
+                          !std::is_same_v<std::decay_t<decltype(value)>, QString>) {
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    texts.append({key + QStringLiteral("[%1]").arg(i), CellText(value[i])});
+                }
+            } else {
+                texts.append({key, CellText(value)});
+            }
+        },
+        row->Member);
     return texts;
 }
 
 // Where two files differ in one block: the members both hold as Compare sees them, and every
 // member one holds and the other does not.
 template <typename S>
-void DiffBlock(BlockId id, const std::optional<ProfileBlock<S>> &a,
-               const std::optional<ProfileBlock<S>> &b, QList<FileDifference> &out) {
+void DiffBlock(const std::optional<ProfileBlock<S>> &a, const std::optional<ProfileBlock<S>> &b,
+               QList<FileDifference> &out) {
     if (!a && !b) {
         return;
     }
@@ -113,11 +107,11 @@ void DiffBlock(BlockId id, const std::optional<ProfileBlock<S>> &a,
             if (other.Holds(member)) {
                 continue;
             }
-            for (const auto &[key, text] : MemberTexts(id, holder, member)) {
+            for (const auto &[key, text] : MemberTexts(holder.Values, member)) {
                 FileDifference difference;
                 difference.Key = key;
                 (holderIsA ? difference.A : difference.B) = text;
-                difference.Secret = IsSecretField({id, member, -1});
+                difference.Secret = IsSecretField({BlockFields<S>::Info().Id, member, -1});
                 out.append(difference);
             }
         }
@@ -139,9 +133,9 @@ int DiffCommand::Run(const CliOptions &options) const {
         return failure.Exit;
     }
     QList<FileDifference> differences;
-    DiffBlock(BlockId::Encoder, files.at(0).Encoder, files.at(1).Encoder, differences);
-    DiffBlock(BlockId::Master, files.at(0).Master, files.at(1).Master, differences);
-    DiffBlock(BlockId::Slave, files.at(0).Slave, files.at(1).Slave, differences);
+    DiffBlock(files.at(0).Encoder, files.at(1).Encoder, differences);
+    DiffBlock(files.at(0).Master, files.at(1).Master, differences);
+    DiffBlock(files.at(0).Slave, files.at(1).Slave, differences);
     // By key, whatever order the files hold them in.
     std::sort(differences.begin(), differences.end(),
               [](const FileDifference &x, const FileDifference &y) { return x.Key < y.Key; });

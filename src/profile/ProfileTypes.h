@@ -1,0 +1,51 @@
+#pragma once
+
+// What a profile is in memory: one optional block per settings record, each with the members it
+// holds, and the one error every profile step raises.
+
+#include "encoder/EncoderSettings.h"
+#include "master/MasterSettings.h"
+#include "slave/SlaveSettings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <optional>
+
+// The format version this program reads and writes.
+constexpr int kProfileVersion = 1;
+
+// A profile that cannot be used. Key() names where: "slave.GprsApn", "master.RoutePort[3]",
+// "programator-profile", or empty when the file as a whole is wrong (not JSON, not an object).
+// The reason never repeats the value of GprsPassword or SimPin.
+class ProfileError : public std::exception {
+public:
+    ProfileError(QString key, QString reason);
+    const QString &Key() const { return m_key; }
+    const QString &Reason() const { return m_reason; }
+    // "<key>: <reason>", or the reason alone when there is no key.
+    QString Message() const;
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_key;
+    QString m_reason;
+    QByteArray m_utf8;
+};
+
+// One block of a profile: the values and the member names the profile holds for it, in the
+// record's member order. Members not listed in Keys mean nothing and are never overlaid.
+template <typename Settings> struct ProfileBlock {
+    Settings Values;
+    QStringList Keys;
+
+    bool Holds(const QString &key) const { return Keys.contains(key); }
+};
+
+struct Profile {
+    std::optional<ProfileBlock<EncoderSettings>> Encoder;
+    std::optional<ProfileBlock<MasterSettings>> Master;
+    std::optional<ProfileBlock<SlaveSettings>> Slave;
+};
