@@ -40,21 +40,25 @@ QString HexComplement(const QString &hex) {
     return flipped;
 }
 
+// A record every codec rule accepts: each number of every row 0, each other text `text`.
+template <typename S> S ZeroNumbers(S settings, const QString &text) {
+    for (const FieldRow<S> &row : BlockFields<S>::Rows()) {
+        const QString value = row.Kind == FieldKind::Number ? QStringLiteral("0") : text;
+        if (const auto *member = std::get_if<QString S::*>(&row.Member)) {
+            settings.**member = value;
+        } else if (const auto *table =
+                       std::get_if<std::array<QString, kFieldTableSize> S::*>(&row.Member)) {
+            (settings.**table).fill(value);
+        }
+    }
+    return settings;
+}
+
 template <typename S> struct Codec;
 
 template <> struct Codec<EncoderSettings> {
     static EncoderSettings Baseline() {
-        EncoderSettings settings;
-        settings.Base1Address = settings.Base2Address = QStringLiteral("0x00");
-        for (QString EncoderSettings::*member :
-             {&EncoderSettings::Base1InputRepeats, &EncoderSettings::Base1TestRepeats,
-              &EncoderSettings::Base1RepeatInterval, &EncoderSettings::Base2InputRepeats,
-              &EncoderSettings::Base2TestRepeats, &EncoderSettings::Base2RepeatInterval,
-              &EncoderSettings::GpsPowerOnTime, &EncoderSettings::InfoIntervalEngineOn,
-              &EncoderSettings::InfoIntervalEngineOff}) {
-            settings.*member = QStringLiteral("0");
-        }
-        return settings;
+        return ZeroNumbers(EncoderSettings{}, QStringLiteral("0x00"));
     }
     static QString Build(const EncoderSettings &settings, bool) {
         return BuildEncoderPayload(settings);
@@ -72,12 +76,7 @@ template <> struct Codec<EncoderSettings> {
 
 template <> struct Codec<MasterSettings> {
     static MasterSettings Baseline() {
-        MasterSettings settings;
-        settings.NetTestInterval = QStringLiteral("0");
-        settings.NetTestAddress = QStringLiteral("0.0.0.0");
-        settings.RouteAddress.fill(QStringLiteral("0.0.0.0"));
-        settings.RoutePort.fill(QStringLiteral("0"));
-        return settings;
+        return ZeroNumbers(MasterSettings{}, QStringLiteral("0.0.0.0"));
     }
     static QString Build(const MasterSettings &settings, bool) {
         return BuildMasterPayload(settings);
@@ -94,9 +93,7 @@ template <> struct Codec<MasterSettings> {
 
 template <> struct Codec<SlaveSettings> {
     static SlaveSettings Baseline() {
-        SlaveSettings settings;
-        settings.DriftLength = settings.DriftWidth = settings.AutosaveTime = settings.Odometer =
-            QStringLiteral("0");
+        SlaveSettings settings = ZeroNumbers(SlaveSettings{}, QString());
         settings.PreservedBytes = settings.DeviceCode = QStringLiteral("0000");
         // The odometer layout's version; the basic layout's block holds a password character
         // there instead.
