@@ -31,8 +31,6 @@
 
 namespace {
 
-const QList<BlockId> kAllBlocks = {BlockId::Encoder, BlockId::Master, BlockId::Slave};
-
 struct FileFailure {
     int Exit;
     QString Message;
