@@ -31,6 +31,8 @@
 
 namespace {
 
+const QList<BlockId> kAllBlocks = {BlockId::Encoder, BlockId::Master, BlockId::Slave};
+
 struct FileFailure {
     int Exit;
     QString Message;
