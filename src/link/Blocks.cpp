@@ -7,9 +7,9 @@ namespace {
 // is header, code, 00, settings, 01, new code, check. Slave: 128 block bytes; each of the two
 // write frames is header, code, length and offset, 64 block bytes, inner and closing check.
 const std::array<BlockFrames, 3> kFrames = {{
-    {BlockId::Encoder, "09FF33", "09FF34", 3, 14, 3 + 14 + 1, 3 + 4 + 14 + 4 + 1},
-    {BlockId::Master, "08FF33", "08FF34", 4, 53, 3 + 56 + 1, 3 + 4 + 1 + 53 + 1 + 4 + 1},
-    {BlockId::Slave, "08FF35", "08FF36", 3, 128, 3 + 128 + 1, 3 + 4 + 2 + 64 + 1 + 1},
+    {BlockId::Encoder, "encoder", "09FF33", "09FF34", 3, 14, 3 + 14 + 1, 3 + 4 + 14 + 4 + 1},
+    {BlockId::Master, "master", "08FF33", "08FF34", 4, 53, 3 + 56 + 1, 3 + 4 + 1 + 53 + 1 + 4 + 1},
+    {BlockId::Slave, "slave", "08FF35", "08FF36", 3, 128, 3 + 128 + 1, 3 + 4 + 2 + 64 + 1 + 1},
 }};
 
 } // namespace

@@ -13,14 +13,13 @@
 // The same numbers as the reply kinds of the exchange engine.
 enum class BlockId { Encoder = 1, Master = 2, Slave = 3 };
 
-inline constexpr std::array<BlockId, 3> kAllBlocks = {BlockId::Encoder, BlockId::Master,
-                                                      BlockId::Slave};
-
 // One block's frames. Lengths count bytes of the body, that is the hex pairs after the ':',
 // header included and check digits included; a line on the wire has ':' + two digits per byte
 // + CR.
 struct BlockFrames {
     BlockId Block;
+    // The block's key in files and on the command line: "encoder", "master", "slave".
+    const char *Key;
     // Header of the read request; the reply starts with the same three bytes.
     const char *ReadHeader;
     // Header of the write frame (of each frame, for the slave's two).

@@ -3,15 +3,9 @@
 #include <utility>
 
 QString BlockKey(BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        return QStringLiteral("encoder");
-    case BlockId::Master:
-        return QStringLiteral("master");
-    case BlockId::Slave:
-        return QStringLiteral("slave");
-    }
-    return QString();
+    // A number that names no block (a damaged record, say) has no key.
+    const std::optional<BlockId> known = BlockOfKind(static_cast<int>(block));
+    return known ? QLatin1String(FramesOf(*known).Key) : QString();
 }
 
 QString FieldKey(const FieldId &field) {
