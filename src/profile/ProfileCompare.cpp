@@ -11,8 +11,8 @@ template <typename S> void OverlayBlock(const std::optional<ProfileBlock<S>> &bl
     if (!block) {
         return;
     }
-    for (const FieldSpec<S> &field : Block<S>::Fields()) {
-        if (!block->Holds(QString::fromLatin1(field.Name))) {
+    for (const FieldRow<S> &field : Rows<S>()) {
+        if (!block->Holds(QString::fromLatin1(field.Key))) {
             continue;
         }
         for (const int index : CellIndices(field)) {
@@ -24,8 +24,8 @@ template <typename S> void OverlayBlock(const std::optional<ProfileBlock<S>> &bl
 template <typename S>
 QList<FieldDifference> CompareBlocks(const S &before, const S &after, bool odometerLayout) {
     QList<FieldDifference> differences;
-    for (const FieldSpec<S> &field : Block<S>::Fields()) {
-        if (field.DeviceOwn || !Carried(field, odometerLayout)) {
+    for (const FieldRow<S> &field : Rows<S>()) {
+        if (field.DeviceOwn || !RowCarried(field, odometerLayout)) {
             continue;
         }
         for (const int index : CellIndices(field)) {

@@ -61,16 +61,16 @@ bool WholeNumber(const QJsonValue &value, qint64 &result,
 }
 
 template <typename S>
-void CellFromJson(S &record, const FieldSpec<S> &field, int index, const QJsonValue &value,
+void CellFromJson(S &record, const FieldRow<S> &field, int index, const QJsonValue &value,
                   const QString &key) {
     switch (field.Kind) {
-    case ValueKind::Text:
+    case FieldKind::Text:
         if (!value.isString()) {
             throw WrongType(key, QCoreApplication::translate("Profile", "tekstu"), value);
         }
         *TextCell(record, field, index) = value.toString();
         return;
-    case ValueKind::Number: {
+    case FieldKind::Number: {
         qint64 number = 0;
         const qint64 highest = field.Unsigned32 ? std::numeric_limits<quint32>::max()
                                                 : std::numeric_limits<qint32>::max();
@@ -85,13 +85,13 @@ void CellFromJson(S &record, const FieldSpec<S> &field, int index, const QJsonVa
         *TextCell(record, field, index) = QString::number(number);
         return;
     }
-    case ValueKind::Flag:
+    case FieldKind::Flag:
         if (!value.isBool()) {
             throw WrongType(key, QCoreApplication::translate("Profile", "true albo false"), value);
         }
         *FlagCell(record, field, index) = value.toBool();
         return;
-    case ValueKind::Choice: {
+    case FieldKind::Choice: {
         qint64 number = 0;
         if (!WholeNumber(value, number)) {
             throw WrongType(
@@ -113,7 +113,7 @@ void CellFromJson(S &record, const FieldSpec<S> &field, int index, const QJsonVa
 
 // Everything a write would refuse, or would not give back whole, for this one cell.
 template <typename S>
-void CheckCell(const S &record, const FieldSpec<S> &field, int index, const QString &key) {
+void CheckCell(const S &record, const FieldRow<S> &field, int index, const QString &key) {
     if (field.Limit >= 0 && TextCell(record, field, index)->size() > field.Limit) {
         throw ProfileError(key, QCoreApplication::translate(
                                     "Profile", "tekst może mieć najwyżej %1 znaków; dłuższego "
@@ -141,7 +141,7 @@ void CheckCell(const S &record, const FieldSpec<S> &field, int index, const QStr
 }
 
 template <typename S> ProfileBlock<S> BlockFromJson(const QJsonValue &value) {
-    const QString &blockName = Block<S>::Name();
+    const QString blockName = BlockName<S>();
     if (!value.isObject()) {
         throw WrongType(blockName,
                         QCoreApplication::translate("Profile", "obiektu z ustawieniami bloku"),
@@ -149,7 +149,7 @@ template <typename S> ProfileBlock<S> BlockFromJson(const QJsonValue &value) {
     }
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const FieldSpec<S> *field = FindField<S>(it.key());
+        const FieldRow<S> *field = FindRow<S>(it.key());
         const QString key = blockName + QLatin1Char('.') + it.key();
         if (field == nullptr) {
             throw ProfileError(key, QCoreApplication::translate("Profile", "nieznany klucz."));
@@ -162,18 +162,18 @@ template <typename S> ProfileBlock<S> BlockFromJson(const QJsonValue &value) {
     }
 
     ProfileBlock<S> block;
-    for (const FieldSpec<S> &field : Block<S>::Fields()) {
-        const QString name = QString::fromLatin1(field.Name);
+    for (const FieldRow<S> &field : Rows<S>()) {
+        const QString name = QString::fromLatin1(field.Key);
         if (!object.contains(name)) {
             continue;
         }
         const QJsonValue fieldValue = object.value(name);
-        if (IsTable(field)) {
-            if (!fieldValue.isArray() || fieldValue.toArray().size() != kTableSize) {
+        if (IsTableRow(field)) {
+            if (!fieldValue.isArray() || fieldValue.toArray().size() != kFieldTableSize) {
                 throw ProfileError(
                     FullKey(field, -1),
                     QCoreApplication::translate("Profile", "oczekiwano tablicy %1 wartości.")
-                        .arg(kTableSize));
+                        .arg(kFieldTableSize));
             }
         }
         const QJsonArray table = fieldValue.toArray();
@@ -188,23 +188,37 @@ template <typename S> ProfileBlock<S> BlockFromJson(const QJsonValue &value) {
 }
 
 template <typename S> ProfileKeyShape ShapeIn(const QString &member) {
-    const FieldSpec<S> *field = FindField<S>(member);
+    const FieldRow<S> *field = FindRow<S>(member);
     if (field == nullptr || field->DeviceOwn) {
         return ProfileKeyShape::None;
     }
-    return IsTable(*field) ? ProfileKeyShape::Table : ProfileKeyShape::Value;
+    return IsTableRow(*field) ? ProfileKeyShape::Table : ProfileKeyShape::Value;
+}
+
+// Reads the block `S` from the file's object when the file has it.
+template <typename S>
+void ReadBlock(const QJsonObject &root, std::optional<ProfileBlock<S>> &block) {
+    const QString name = BlockName<S>();
+    if (root.contains(name)) {
+        block = BlockFromJson<S>(root.value(name));
+    }
+}
+
+bool IsBlockName(const QString &key) {
+    return key == BlockName<EncoderSettings>() || key == BlockName<MasterSettings>() ||
+           key == BlockName<SlaveSettings>();
 }
 
 } // namespace
 
 ProfileKeyShape ShapeOfProfileKey(const QString &block, const QString &member) {
-    if (block == kEncoderBlock) {
+    if (block == BlockName<EncoderSettings>()) {
         return ShapeIn<EncoderSettings>(member);
     }
-    if (block == kMasterBlock) {
+    if (block == BlockName<MasterSettings>()) {
         return ShapeIn<MasterSettings>(member);
     }
-    if (block == kSlaveBlock) {
+    if (block == BlockName<SlaveSettings>()) {
         return ShapeIn<SlaveSettings>(member);
     }
     return ProfileKeyShape::None;
@@ -240,8 +254,7 @@ Profile ProfileFromJson(const QByteArray &utf8) {
     }
     for (auto it = root.begin(); it != root.end(); ++it) {
         const QString &key = it.key();
-        if (key != kVersionKey && key != kEncoderBlock && key != kMasterBlock &&
-            key != kSlaveBlock) {
+        if (key != kVersionKey && !IsBlockName(key)) {
             throw ProfileError(key, QCoreApplication::translate(
                                         "Profile", "nieznany blok; znane są encoder, master i "
                                                    "slave."));
@@ -249,14 +262,8 @@ Profile ProfileFromJson(const QByteArray &utf8) {
     }
 
     Profile profile;
-    if (root.contains(kEncoderBlock)) {
-        profile.Encoder = BlockFromJson<EncoderSettings>(root.value(kEncoderBlock));
-    }
-    if (root.contains(kMasterBlock)) {
-        profile.Master = BlockFromJson<MasterSettings>(root.value(kMasterBlock));
-    }
-    if (root.contains(kSlaveBlock)) {
-        profile.Slave = BlockFromJson<SlaveSettings>(root.value(kSlaveBlock));
-    }
+    ReadBlock(root, profile.Encoder);
+    ReadBlock(root, profile.Master);
+    ReadBlock(root, profile.Slave);
     return profile;
 }

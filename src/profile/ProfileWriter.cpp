@@ -51,11 +51,11 @@ QString JsonString(const QString &text) {
     return out + QLatin1Char('"');
 }
 
-template <typename S> QString CellJson(const S &record, const FieldSpec<S> &field, int index) {
+template <typename S> QString CellJson(const S &record, const FieldRow<S> &field, int index) {
     switch (field.Kind) {
-    case ValueKind::Text:
+    case FieldKind::Text:
         return JsonString(*TextCell(record, field, index));
-    case ValueKind::Number: {
+    case FieldKind::Number: {
         qint64 number = 0;
         try {
             const QString &text = *TextCell(record, field, index);
@@ -65,8 +65,8 @@ template <typename S> QString CellJson(const S &record, const FieldSpec<S> &fiel
         }
         return QString::number(number);
     }
-    case ValueKind::Flag:
-    case ValueKind::Choice:
+    case FieldKind::Flag:
+    case FieldKind::Choice:
         return CellText(record, field, index);
     }
     return {};
@@ -75,13 +75,13 @@ template <typename S> QString CellJson(const S &record, const FieldSpec<S> &fiel
 template <typename S>
 void AppendBlockJson(QString &out, const ProfileBlock<S> &block, bool includeSecrets) {
     QStringList members;
-    for (const FieldSpec<S> &field : Block<S>::Fields()) {
-        if (!block.Holds(QString::fromLatin1(field.Name)) || field.DeviceOwn ||
+    for (const FieldRow<S> &field : Rows<S>()) {
+        if (!block.Holds(QString::fromLatin1(field.Key)) || field.DeviceOwn ||
             (field.Secret && !includeSecrets)) {
             continue;
         }
         QString value;
-        if (IsTable(field)) {
+        if (IsTableRow(field)) {
             QStringList cells;
             for (const int index : CellIndices(field)) {
                 cells.append(CellJson(block.Values, field, index));
@@ -90,10 +90,10 @@ void AppendBlockJson(QString &out, const ProfileBlock<S> &block, bool includeSec
         } else {
             value = CellJson(block.Values, field, -1);
         }
-        members.append(QStringLiteral("        ") + JsonString(QString::fromLatin1(field.Name)) +
+        members.append(QStringLiteral("        ") + JsonString(QString::fromLatin1(field.Key)) +
                        QStringLiteral(": ") + value);
     }
-    out += QStringLiteral(",\n    ") + JsonString(Block<S>::Name()) + QStringLiteral(": ");
+    out += QStringLiteral(",\n    ") + JsonString(BlockName<S>()) + QStringLiteral(": ");
     if (members.isEmpty()) {
         out += QStringLiteral("{}");
     } else {
@@ -107,8 +107,8 @@ void AppendBlockJson(QString &out, const ProfileBlock<S> &block, bool includeSec
 template <typename S> ProfileBlock<S> WholeBlock(const S &settings, std::optional<bool> layout) {
     ProfileBlock<S> block;
     block.Values = settings;
-    for (const FieldSpec<S> &field : Block<S>::Fields()) {
-        if (field.DeviceOwn || (layout && !Carried(field, *layout))) {
+    for (const FieldRow<S> &field : Rows<S>()) {
+        if (field.DeviceOwn || (layout && !RowCarried(field, *layout))) {
             continue;
         }
         const int keep = layout ? (*layout ? field.Odometer : field.Basic) : kWhole;
@@ -116,7 +116,7 @@ template <typename S> ProfileBlock<S> WholeBlock(const S &settings, std::optiona
             QString *text = TextCell(block.Values, field, -1);
             *text = text->left(keep);
         }
-        block.Keys.append(QString::fromLatin1(field.Name));
+        block.Keys.append(QString::fromLatin1(field.Key));
     }
     return block;
 }
