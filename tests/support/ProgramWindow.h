@@ -1,8 +1,8 @@
 #pragma once
 
-// What the tests of the programming window share: the buttons its enabling rules govern, its
-// log as the technician reads it, the whole program on a fake serial link, and modal windows
-// answered from a timer.
+// What the window tests share: the buttons the programming window's enabling rules govern, its
+// log as the technician reads it, the whole program on a fake serial link, controls found by
+// name, and modal windows answered from a timer.
 
 #include <QApplication>
 #include <QObject>
@@ -45,6 +45,16 @@ private:
     Programator *m_app = nullptr;
     FakeSerialLink *m_link = nullptr;
 };
+
+// The child widget of `parent` with that objectName. A missing one ends the run naming both,
+// since every later step on it would only crash.
+template <typename T> T *Child(QWidget &parent, const QString &name) {
+    T *child = parent.findChild<T *>(name);
+    if (child == nullptr) {
+        qFatal("%s has no %s", qPrintable(parent.objectName()), qPrintable(name));
+    }
+    return child;
+}
 
 // Runs `act` once on the first modal window of type T that shows. It keeps looking while
 // modal loops run, so a window slow to come up is never left open with nobody to close it.
