@@ -37,6 +37,9 @@ struct LaunchFigures {
     double ratioUpperQuartile = 0;
     Summary programMb;
     Summary yardstickMb;
+    Summary programCpu; // processor time to the window
+    Summary yardstickCpu;
+    Summary cpuRatio; // of each round's two launches
 };
 
 // By nearest rank, of samples already sorted.
@@ -58,8 +61,11 @@ LaunchFigures MeasureLaunches(const LaunchTarget &program, const LaunchTarget &y
     std::vector<double> ratios;
     std::vector<double> programMb;
     std::vector<double> yardstickMb;
+    std::vector<double> programCpu;
+    std::vector<double> yardstickCpu;
+    std::vector<double> cpuRatios;
     const auto launch = [&](const LaunchTarget &target, std::vector<double> *ms,
-                            std::vector<double> *mb) {
+                            std::vector<double> *mb, std::vector<double> *cpu) {
         const StartupRun run = MeasureStartup(target.program, target.title, kSettleMs, kTimeoutMs);
         if (!run.ok) {
             figures.error = QStringLiteral("%1: %2").arg(target.program, run.error);
@@ -68,10 +74,12 @@ LaunchFigures MeasureLaunches(const LaunchTarget &program, const LaunchTarget &y
         if (ms != nullptr) {
             ms->push_back(run.windowMs);
             mb->push_back(static_cast<double>(run.peakKb) / 1024.0);
+            cpu->push_back(run.cpuMs);
         }
         return true;
     };
-    if (!launch(yardstick, nullptr, nullptr) || !launch(program, nullptr, nullptr)) {
+    if (!launch(yardstick, nullptr, nullptr, nullptr) ||
+        !launch(program, nullptr, nullptr, nullptr)) {
         return figures;
     }
     for (int i = 0; i < rounds; ++i) {
@@ -79,9 +87,11 @@ LaunchFigures MeasureLaunches(const LaunchTarget &program, const LaunchTarget &y
         const LaunchTarget &first = yardstickFirst ? yardstick : program;
         const LaunchTarget &second = yardstickFirst ? program : yardstick;
         if (!launch(first, yardstickFirst ? &yardstickMs : &programMs,
-                    yardstickFirst ? &yardstickMb : &programMb) ||
+                    yardstickFirst ? &yardstickMb : &programMb,
+                    yardstickFirst ? &yardstickCpu : &programCpu) ||
             !launch(second, yardstickFirst ? &programMs : &yardstickMs,
-                    yardstickFirst ? &programMb : &yardstickMb)) {
+                    yardstickFirst ? &programMb : &yardstickMb,
+                    yardstickFirst ? &programCpu : &yardstickCpu)) {
             return figures;
         }
         if (yardstickMs.back() <= 0) {
@@ -89,9 +99,13 @@ LaunchFigures MeasureLaunches(const LaunchTarget &program, const LaunchTarget &y
             return figures;
         }
         ratios.push_back(programMs.back() / yardstickMs.back());
+        if (programCpu.back() > 0 && yardstickCpu.back() > 0) {
+            cpuRatios.push_back(programCpu.back() / yardstickCpu.back());
+        }
         Out() << "launch " << i + 1 << ": plain window after " << Ms(yardstickMs.back())
               << ", port window after " << Ms(programMs.back()) << ", ratio "
-              << QString::number(ratios.back(), 'f', 3) << ", peak memory "
+              << QString::number(ratios.back(), 'f', 3) << "; processor time "
+              << Ms(yardstickCpu.back()) << " and " << Ms(programCpu.back()) << "; peak memory "
               << QString::number(programMb.back(), 'f', 1) << " MB\n";
         Out().flush();
     }
@@ -103,6 +117,9 @@ LaunchFigures MeasureLaunches(const LaunchTarget &program, const LaunchTarget &y
     figures.ratioUpperQuartile = Quantile(ratios, 0.75);
     figures.programMb = Summarise(programMb);
     figures.yardstickMb = Summarise(yardstickMb);
+    figures.programCpu = Summarise(programCpu);
+    figures.yardstickCpu = Summarise(yardstickCpu);
+    figures.cpuRatio = Summarise(cpuRatios);
     figures.ok = true;
     return figures;
 }
@@ -147,6 +164,19 @@ bool MeasureLaunch(const LaunchOptions &options, std::vector<Row> *rows) {
                   Ratio(figures.ratioUpperQuartile), Ratio(figures.ratio.min),
                   Ratio(figures.ratio.max)),
          YesNo(figures.ratio.median <= kLaunchRatioBudget)});
+    // No budget: the processor time shows what the program does besides the window when a
+    // loaded machine makes the wall times spread.
+    rows->push_back(
+        {QStringLiteral("processor time to port window / plain window, median of %1 rounds")
+             .arg(figures.cpuRatio.count),
+         QStringLiteral("reported"),
+         figures.cpuRatio.count > 0
+             ? QStringLiteral("%1 (all %2-%3; medians %4 and %5)")
+                   .arg(Ratio(figures.cpuRatio.median), Ratio(figures.cpuRatio.min),
+                        Ratio(figures.cpuRatio.max), Ms(figures.programCpu.median),
+                        Ms(figures.yardstickCpu.median))
+             : QStringLiteral("not measured"),
+         QStringLiteral("no budget")});
     rows->push_back({QStringLiteral("peak memory at the port window"), QStringLiteral("< 60 MB"),
                      QStringLiteral("median %1 MB, max %2 MB (plain window %3 MB)")
                          .arg(figures.programMb.median, 0, 'f', 1)
