@@ -11,19 +11,16 @@
 // figure, budget, result and verdict; exits 1 only when a figure could not be measured.
 
 #include "DevSim.h"
+#include "ProgramRuns.h"
 #include "Statistics.h"
+#include "Table.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <optional>
@@ -43,73 +40,15 @@ constexpr double kOverheadBudgetMs = 50.0;
 constexpr double kFirstByteBudgetMs = 100.0;
 constexpr int kRunTimeoutMs = 60000;
 
-QTextStream &Out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream &Err() {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
 QString Ms(double value) {
-    return QString::number(value, 'f', 1) + QStringLiteral(" ms");
-}
-
-struct Row {
-    QString figure;
-    QString budget;
-    QString result;
-    QString within;
-};
-
-void PrintTable(const std::vector<Row> &rows) {
-    const QStringList headings{QStringLiteral("figure"), QStringLiteral("budget"),
-                               QStringLiteral("median (min-max)"), QStringLiteral("within")};
-    int widths[4] = {0, 0, 0, 0};
-    for (int c = 0; c < 4; ++c) {
-        widths[c] = static_cast<int>(headings[c].size());
-    }
-    for (const Row &row : rows) {
-        const QString cells[4] = {row.figure, row.budget, row.result, row.within};
-        for (int c = 0; c < 4; ++c) {
-            widths[c] = std::max(widths[c], static_cast<int>(cells[c].size()));
-        }
-    }
-    const auto line = [&](const QString(&cells)[4]) {
-        Out() << "| ";
-        for (int c = 0; c < 4; ++c) {
-            Out() << cells[c].leftJustified(widths[c]) << (c < 3 ? " | " : " |\n");
-        }
-    };
-    line({headings[0], headings[1], headings[2], headings[3]});
-    Out() << "|";
-    for (int c = 0; c < 4; ++c) {
-        Out() << QString(widths[c] + 2, QLatin1Char('-')) << "|";
-    }
-    Out() << '\n';
-    for (const Row &row : rows) {
-        line({row.figure, row.budget, row.result, row.within});
-    }
-    Out().flush();
+    return ::Ms(value, 1);
 }
 
 QString Spread(const Summary &summary) {
-    return QStringLiteral("%1 (%2-%3)")
-        .arg(Ms(summary.median), QString::number(summary.min, 'f', 1),
-             QString::number(summary.max, 'f', 1));
+    return ::Spread(summary, QStringLiteral("-"));
 }
 
-struct Run {
-    int exit = -1;
-    QByteArray out;
-    QByteArray err;
-    double wallMs = 0;
-    QDateTime started;
-};
-
-Run RunCli(const QStringList &arguments) {
+ProgramRun RunCli(const QStringList &arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_TRACE",
                              "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
@@ -117,23 +56,7 @@ Run RunCli(const QStringList &arguments) {
     }
     // Its results are read by their English words, whatever this machine's locale.
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    Run run;
-    QElapsedTimer clock;
-    run.started = QDateTime::currentDateTime();
-    clock.start();
-    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
-    if (!process.waitForFinished(kRunTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return RunProgram(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, env, kRunTimeoutMs);
 }
 
 // The number of bytes a trace line shows: '\r', '\n', '\\' and '\xNN' are one byte each, a
@@ -198,22 +121,7 @@ std::optional<LineBytes> CountTrace(const QString &path) {
     return counted;
 }
 
-// One field changed in each block; `variant` alternates the values so that every run finds
-// all three blocks different from what the device holds.
-QByteArray Profile(int variant) {
-    return QJsonDocument(
-               QJsonObject{{QStringLiteral("programator-profile"), 1},
-                           {QStringLiteral("encoder"),
-                            QJsonObject{{QStringLiteral("Base1InputRepeats"), 7 + variant}}},
-                           {QStringLiteral("master"),
-                            QJsonObject{{QStringLiteral("NetTestInterval"), 40 + variant}}},
-                           {QStringLiteral("slave"),
-                            QJsonObject{{QStringLiteral("GprsApn"),
-                                         QStringLiteral("bench%1.apn").arg(variant)}}}})
-        .toJson();
-}
-
-bool WroteAllThree(const Run &run) {
+bool WroteAllThree(const ProgramRun &run) {
     return run.exit == 0 && run.out.count("verified") == 3;
 }
 
@@ -243,24 +151,20 @@ int main(int argc, char *argv[]) {
         Err() << "The simulated device did not start.\n";
         return 1;
     }
-    const QString profiles[2] = {dir.filePath(QStringLiteral("a.json")),
-                                 dir.filePath(QStringLiteral("b.json"))};
-    for (int variant = 0; variant < 2; ++variant) {
-        QFile file(profiles[variant]);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Profile(variant)) < 0) {
-            Err() << "Cannot write " << profiles[variant] << '\n';
-            return 1;
-        }
+    const std::optional<std::array<QString, 2>> profiles = WriteChangedProfiles(dir);
+    if (!profiles) {
+        Err() << "Cannot write the profiles in " << dir.path() << '\n';
+        return 1;
     }
     const auto write = [&](int n, const QStringList &extra) {
         return RunCli(QStringList{QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
-                                  profiles[n % 2]} +
+                                  (*profiles)[n % 2]} +
                       extra);
     };
 
     // One traced run counts the bytes; it also warms the caches the timed runs start from.
     const QString tracePath = dir.filePath(QStringLiteral("write.trace"));
-    const Run traced = write(0, {QStringLiteral("--trace"), tracePath});
+    const ProgramRun traced = write(0, {QStringLiteral("--trace"), tracePath});
     const std::optional<LineBytes> bytes = CountTrace(tracePath);
     if (!WroteAllThree(traced) || !bytes) {
         Err() << "The traced write failed (exit " << traced.exit << "):\n"
@@ -270,7 +174,7 @@ int main(int argc, char *argv[]) {
 
     std::vector<double> wall;
     for (int n = 1; n <= writes; ++n) {
-        const Run run = write(n, {});
+        const ProgramRun run = write(n, {});
         if (!WroteAllThree(run)) {
             Err() << "Write " << n << " failed (exit " << run.exit << "):\n" << run.out << run.err;
             return 1;
@@ -281,9 +185,10 @@ int main(int argc, char *argv[]) {
     std::vector<double> firstByte;
     for (int n = 0; n < starts; ++n) {
         const QString startTrace = dir.filePath(QStringLiteral("start%1.trace").arg(n));
-        const Run run = RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
-                                QStringLiteral("--block"), QStringLiteral("encoder"),
-                                QStringLiteral("--trace"), startTrace});
+        const ProgramRun run =
+            RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                    QStringLiteral("--block"), QStringLiteral("encoder"), QStringLiteral("--trace"),
+                    startTrace});
         const std::optional<LineBytes> read = CountTrace(startTrace);
         if (run.exit != 0 || !read || !read->firstSent || !read->firstSent->isValid()) {
             Err() << "Start " << n << " failed (exit " << run.exit << "):\n" << run.err;
@@ -314,17 +219,17 @@ int main(int argc, char *argv[]) {
           << "  of the overhead, the USB margin after each of the " << bytes->writtenFrames
           << " written frames: up to " << Ms(bytes->writtenFrames * kUsbMarginMs) << "\n\n";
     Out().flush();
-    PrintTable({
-        {QStringLiteral("write all three + verify, wall"), QStringLiteral("-"),
-         Spread(Summarise(wall)), QStringLiteral("-")},
-        {QStringLiteral("  above the floor"), QStringLiteral("<= ") + Ms(kOverheadBudgetMs),
-         Spread(overheadSummary),
-         overheadSummary.median <= kOverheadBudgetMs ? QStringLiteral("yes")
-                                                     : QStringLiteral("no")},
-        {QStringLiteral("start to first byte on the line"),
-         QStringLiteral("< ") + Ms(kFirstByteBudgetMs), Spread(firstByteSummary),
-         firstByteSummary.median < kFirstByteBudgetMs ? QStringLiteral("yes")
-                                                      : QStringLiteral("no")},
-    });
+    PrintTable(
+        {
+            {QStringLiteral("write all three + verify, wall"), QStringLiteral("-"),
+             Spread(Summarise(wall)), QStringLiteral("-")},
+            {QStringLiteral("  above the floor"), QStringLiteral("<= ") + Ms(kOverheadBudgetMs),
+             Spread(overheadSummary), YesNo(overheadSummary.median <= kOverheadBudgetMs)},
+            {QStringLiteral("start to first byte on the line"),
+             QStringLiteral("< ") + Ms(kFirstByteBudgetMs), Spread(firstByteSummary),
+             YesNo(firstByteSummary.median < kFirstByteBudgetMs)},
+        },
+        {QStringLiteral("figure"), QStringLiteral("budget"), QStringLiteral("median (min-max)"),
+         QStringLiteral("within")});
     return 0;
 }

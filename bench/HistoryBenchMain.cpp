@@ -15,19 +15,17 @@
 
 #include "DevSim.h"
 #include "PostgresServer.h"
+#include "ProgramRuns.h"
 #include "Statistics.h"
+#include "Table.h"
 #include "history/HistoryStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QUuid>
 
 #include <algorithm>
@@ -41,46 +39,17 @@ constexpr double kQueryBudgetMs = 100.0;
 constexpr double kBatchRatioBudget = 1.25;
 constexpr int kRunTimeoutMs = 600000;
 
-QTextStream &Out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
 QString Ms(double value) {
-    return QString::number(value, 'f', 1) + QStringLiteral(" ms");
+    return ::Ms(value, 1);
 }
 
 QString Spread(const Summary &summary) {
-    return QStringLiteral("%1 (%2 to %3)")
-        .arg(Ms(summary.median), QString::number(summary.min, 'f', 1),
-             QString::number(summary.max, 'f', 1));
+    return ::Spread(summary, QStringLiteral(" to "));
 }
 
-struct Run {
-    int exit = -1;
-    double wallMs = 0;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunProgram(const QString &program, const QStringList &arguments,
+ProgramRun Run(const QString &program, const QStringList &arguments,
                const QProcessEnvironment &env) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    Run run;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(kRunTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return RunProgram(program, arguments, env, kRunTimeoutMs);
 }
 
 QProcessEnvironment CleanEnvironment(const QString &dataHome) {
@@ -93,21 +62,8 @@ QProcessEnvironment CleanEnvironment(const QString &dataHome) {
     return env;
 }
 
-QByteArray Profile(int variant) {
-    return QJsonDocument(
-               QJsonObject{{QStringLiteral("programator-profile"), 1},
-                           {QStringLiteral("encoder"),
-                            QJsonObject{{QStringLiteral("Base1InputRepeats"), 7 + variant}}},
-                           {QStringLiteral("master"),
-                            QJsonObject{{QStringLiteral("NetTestInterval"), 40 + variant}}},
-                           {QStringLiteral("slave"),
-                            QJsonObject{{QStringLiteral("GprsApn"),
-                                         QStringLiteral("bench%1.apn").arg(variant)}}}})
-        .toJson();
-}
-
-void Row(const QString &figure, const QString &budget, const QString &result,
-         const QString &within) {
+void PrintRow(const QString &figure, const QString &budget, const QString &result,
+              const QString &within) {
     Out() << "| " << figure.leftJustified(46) << " | " << budget.leftJustified(10) << " | "
           << result.leftJustified(30) << " | " << within << '\n';
     Out().flush();
@@ -120,27 +76,23 @@ bool MeasureWrite(const QTemporaryDir &dir, int writes, bool paced) {
         Out() << "The simulated device did not start.\n";
         return false;
     }
-    const QString profiles[2] = {dir.filePath(QStringLiteral("a.json")),
-                                 dir.filePath(QStringLiteral("b.json"))};
-    for (int variant = 0; variant < 2; ++variant) {
-        QFile file(profiles[variant]);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Profile(variant)) < 0) {
-            return false;
-        }
+    const std::optional<std::array<QString, 2>> profiles = WriteChangedProfiles(dir);
+    if (!profiles) {
+        return false;
     }
     const QString store = dir.filePath(QStringLiteral("write.sqlite"));
     const QProcessEnvironment env = CleanEnvironment(dir.filePath(QStringLiteral("data")));
     int n = 0;
     const auto write = [&](const QString &history) {
         ++n;
-        return RunProgram(QStringLiteral(PROGRAMATOR_CLI_PATH),
-                          {QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
-                           profiles[n % 2], QStringLiteral("--history"), history},
-                          env);
+        return Run(QStringLiteral(PROGRAMATOR_CLI_PATH),
+                   {QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                    (*profiles)[n % 2], QStringLiteral("--history"), history},
+                   env);
     };
     // A first run of each warms the caches and makes the store.
     for (const QString &history : {store, QStringLiteral("off")}) {
-        const Run warm = write(history);
+        const ProgramRun warm = write(history);
         if (warm.exit != 0) {
             Out() << "The warm-up write failed:\n" << warm.out << warm.err;
             return false;
@@ -153,8 +105,8 @@ bool MeasureWrite(const QTemporaryDir &dir, int writes, bool paced) {
         // In turns, and every other pair the other way round, so that a drift of the machine
         // falls on both alike.
         const bool onFirst = i % 2 == 0;
-        const Run first = write(onFirst ? store : QStringLiteral("off"));
-        const Run second = write(onFirst ? QStringLiteral("off") : store);
+        const ProgramRun first = write(onFirst ? store : QStringLiteral("off"));
+        const ProgramRun second = write(onFirst ? QStringLiteral("off") : store);
         if (first.exit != 0 || second.exit != 0) {
             Out() << "A timed write failed:\n" << first.err << second.err;
             return false;
@@ -174,13 +126,13 @@ bool MeasureWrite(const QTemporaryDir &dir, int writes, bool paced) {
     Out() << "\nWrite of all three blocks with read-back, devsim "
           << (paced ? "paced at 9600 baud, " : "not paced, ") << writes << " pairs of runs ("
           << records << " records in the store, " << 3 * (writes + 1) << " expected):\n";
-    Row(QStringLiteral("write, history off"), QStringLiteral("-"), Spread(Summarise(off)),
-        QStringLiteral("-"));
-    Row(QStringLiteral("write, history on SQLite"), QStringLiteral("-"), Spread(Summarise(on)),
-        QStringLiteral("-"));
-    Row(QStringLiteral("  on minus off, per pair"), QStringLiteral("<= ") + Ms(kWriteBudgetMs),
-        Spread(difference),
-        difference.median <= kWriteBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
+    PrintRow(QStringLiteral("write, history off"), QStringLiteral("-"), Spread(Summarise(off)),
+             QStringLiteral("-"));
+    PrintRow(QStringLiteral("write, history on SQLite"), QStringLiteral("-"), Spread(Summarise(on)),
+             QStringLiteral("-"));
+    PrintRow(QStringLiteral("  on minus off, per pair"), QStringLiteral("<= ") + Ms(kWriteBudgetMs),
+             Spread(difference),
+             difference.median <= kWriteBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
     return records == 3 * (writes + 1);
 }
 
@@ -210,12 +162,12 @@ bool MeasureBatch(const QTemporaryDir &dir, int repeats) {
           << " runs each), history off:\n";
     Out().flush();
     env.insert(QStringLiteral("PROGRAMATOR_HISTORY"), QStringLiteral("off"));
-    const Run off = RunProgram(batch, arguments, env);
+    const ProgramRun off = Run(batch, arguments, env);
     Out() << off.out;
     Out() << "\nThe same with the history on " << server.Url(QStringLiteral("bench")) << ":\n";
     Out().flush();
     env.insert(QStringLiteral("PROGRAMATOR_HISTORY"), server.Url(QStringLiteral("bench")));
-    const Run on = RunProgram(batch, arguments, env);
+    const ProgramRun on = Run(batch, arguments, env);
     Out() << on.out;
     const std::optional<double> offRatio = BatchRatio(off.out);
     const std::optional<double> onRatio = BatchRatio(on.out);
@@ -227,18 +179,20 @@ bool MeasureBatch(const QTemporaryDir &dir, int repeats) {
                                                          "history_records"))
             .trimmed();
     Out() << '\n';
-    Row(QStringLiteral("64 devices / 1 device, history off"),
-        QStringLiteral("<= ") + QString::number(kBatchRatioBudget),
-        offRatio ? QString::number(*offRatio, 'f', 3) : QStringLiteral("not measured"),
-        offRatio && *offRatio <= kBatchRatioBudget ? QStringLiteral("yes") : QStringLiteral("no"));
-    Row(QStringLiteral("64 devices / 1 device, history on PostgreSQL"),
-        QStringLiteral("<= ") + QString::number(kBatchRatioBudget),
-        onRatio ? QString::number(*onRatio, 'f', 3) : QStringLiteral("not measured"),
-        onRatio && *onRatio <= kBatchRatioBudget ? QStringLiteral("yes") : QStringLiteral("no"));
-    Row(QStringLiteral("records on the server (all, distinct)"), QString::number(expected),
-        stored.isEmpty() ? QStringLiteral("not measured") : stored,
-        stored == QStringLiteral("%1|%1").arg(expected) ? QStringLiteral("yes")
+    PrintRow(QStringLiteral("64 devices / 1 device, history off"),
+             QStringLiteral("<= ") + QString::number(kBatchRatioBudget),
+             offRatio ? QString::number(*offRatio, 'f', 3) : QStringLiteral("not measured"),
+             offRatio && *offRatio <= kBatchRatioBudget ? QStringLiteral("yes")
                                                         : QStringLiteral("no"));
+    PrintRow(QStringLiteral("64 devices / 1 device, history on PostgreSQL"),
+             QStringLiteral("<= ") + QString::number(kBatchRatioBudget),
+             onRatio ? QString::number(*onRatio, 'f', 3) : QStringLiteral("not measured"),
+             onRatio && *onRatio <= kBatchRatioBudget ? QStringLiteral("yes")
+                                                      : QStringLiteral("no"));
+    PrintRow(QStringLiteral("records on the server (all, distinct)"), QString::number(expected),
+             stored.isEmpty() ? QStringLiteral("not measured") : stored,
+             stored == QStringLiteral("%1|%1").arg(expected) ? QStringLiteral("yes")
+                                                             : QStringLiteral("no"));
     return offRatio && onRatio;
 }
 
@@ -299,7 +253,7 @@ bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries) {
     for (int q = 0; q < queries + 1; ++q) {
         const QString phone =
             QStringLiteral("+486001%1").arg((q * 7919) % kPhones, 5, 10, QLatin1Char('0'));
-        const Run run = RunProgram(QStringLiteral(PROGRAMATOR_CLI_PATH),
+        const ProgramRun run = Run(QStringLiteral(PROGRAMATOR_CLI_PATH),
                                    {QStringLiteral("history"), QStringLiteral("--phone"), phone,
                                     QStringLiteral("--json"), QStringLiteral("--history"), path},
                                    env);
@@ -318,9 +272,9 @@ bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries) {
           << " devices; store filled in " << QString::number(fillSeconds, 'f', 1) << " s, "
           << QFile(path).size() / (1024 * 1024) << " MB), " << queries << " queries of " << answered
           << " records each, start to exit:\n";
-    Row(QStringLiteral("history --phone N --json"), QStringLiteral("< ") + Ms(kQueryBudgetMs),
-        Spread(query),
-        query.median < kQueryBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
+    PrintRow(QStringLiteral("history --phone N --json"), QStringLiteral("< ") + Ms(kQueryBudgetMs),
+             Spread(query),
+             query.median < kQueryBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
     return answered == recordCount / kPhones;
 }
 

@@ -1,5 +1,6 @@
 #include "StartupProbe.h"
 
+#include <QDir>
 #include <QFile>
 
 #ifdef PROGRAMATOR_BENCH_XCB
@@ -81,6 +82,25 @@ qint64 PeakMemoryKb(pid_t pid) {
         }
     }
     return -1;
+}
+
+// Processor time the process has used so far, all its threads, in ms; -1 when unreadable. A
+// loaded machine stretches the wall time of a launch but hardly its processor time.
+double CpuMsSoFar(pid_t pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty()) {
+        return -1;
+    }
+    qint64 ns = 0;
+    for (const QString &thread : threads) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (!schedstat.open(QIODevice::ReadOnly)) {
+            continue; // a thread that has just ended
+        }
+        ns += schedstat.readAll().split(' ').value(0).toLongLong();
+    }
+    return static_cast<double>(ns) / 1e6;
 }
 
 void EndChild(pid_t pid) {
@@ -213,8 +233,12 @@ StartupRun MeasureStartup(const QString &program, const QString &title, int sett
             if (window == XCB_WINDOW_NONE || found) {
                 continue;
             }
+            // Read before the title's round trip, while the process has done little more than
+            // map its window.
+            const double cpuSeen = CpuMsSoFar(pid);
             if (WindowTitle(x.connection, window, netWmName, utf8) == title) {
                 run.windowMs = MsBetween(start, seen);
+                run.cpuMs = cpuSeen;
                 found = true;
             } else if (type == XCB_MAP_NOTIFY) {
                 mappedOthers.insert(window);

@@ -10,6 +10,7 @@ struct StartupRun {
     bool ok = false;
     QString error;
     double windowMs = 0; // process start to the window mapped
+    double cpuMs = -1;   // processor time the process had used when its window was seen
     qint64 peakKb = 0;   // VmHWM just before the process is closed
 };
 
