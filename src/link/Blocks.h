@@ -13,6 +13,10 @@
 // The same numbers as the reply kinds of the exchange engine.
 enum class BlockId { Encoder = 1, Master = 2, Slave = 3 };
 
+// Every block, in the order a device is read and written.
+inline constexpr std::array<BlockId, 3> kAllBlocks = {BlockId::Encoder, BlockId::Master,
+                                                      BlockId::Slave};
+
 // One block's frames. Lengths count bytes of the body, that is the hex pairs after the ':',
 // header included and check digits included; a line on the wire has ':' + two digits per byte
 // + CR.
