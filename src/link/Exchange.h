@@ -28,13 +28,23 @@ struct ExchangeTiming {
     int drainTimeoutMs = 4000;
 };
 
+// The exchange state at one moment, as a copy: what tests and diagnostics read, so none of them
+// needs to reach into the engine's own fields.
+struct ExchangeState {
+    int ReplyKind = 0;
+    int LinkState = 0;
+    bool WaitFlag = false;
+    QByteArray RxAccumulator;
+    QString ReplyBuffer[4]; // [1] encoder/GPS, [2] master, [3] slave; [0] unused
+};
+
 class Exchange : public QObject {
     Q_OBJECT
 public:
     Exchange(SerialLink &link, ExchangeReporter &reporter, QObject *parent = nullptr);
 
-    // Exchange state. Public so the receive state machine can be inspected by tests and the
-    // window; only the engine changes it.
+    // Exchange state, under the names the window's design gives it. Only the engine changes it
+    // (a test or fuzzer may set a starting state); readers outside the engine use State().
     int ReplyKind = 0;
     int LinkState = 0;
     bool WaitFlag = false;
@@ -44,6 +54,19 @@ public:
     // A device path to open instead of the one behind SelectedPort (the command line names
     // its ports directly).
     QString DevicePath;
+
+    // The state above as it is now; reading it changes nothing.
+    ExchangeState State() const {
+        ExchangeState state;
+        state.ReplyKind = ReplyKind;
+        state.LinkState = LinkState;
+        state.WaitFlag = WaitFlag;
+        state.RxAccumulator = RxAccumulator;
+        for (int kind = 0; kind < 4; ++kind) {
+            state.ReplyBuffer[kind] = ReplyBuffer[kind];
+        }
+        return state;
+    }
 
     // A line longer than this without a CR is line noise and is dropped.
     static constexpr int kMaxLineLength = 4096;

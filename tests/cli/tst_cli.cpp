@@ -2,10 +2,10 @@
 // and programator-devsim as the device. Each case is judged by what a script sees (exit status,
 // standard output and error) and by what the simulated device holds and heard afterwards.
 
+#include "CliProcess.h"
 #include "DevSim.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -27,16 +27,9 @@ constexpr int kRunTimeoutMs = 60000;
 
 const QString kFactoryCode = QStringLiteral("52617384");
 
-struct CliRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
-
-// Runs programator-cli with `arguments`; `environment` adds to (or, with an empty value,
-// removes from) a clean environment without any access code or trace setting of the caller,
-// in an English locale.
-CliRun RunCli(const QStringList &arguments, const QMap<QString, QString> &environment = {}) {
+// A clean environment without any access code or trace setting of the caller, in an English
+// locale; `environment` adds to (or, with an empty value, removes from) it.
+QProcessEnvironment CliEnvironment(const QMap<QString, QString> &environment) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_FACTORY_CODE",
                              "PROGRAMATOR_TRACE", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
@@ -47,26 +40,13 @@ CliRun RunCli(const QStringList &arguments, const QMap<QString, QString> &enviro
     for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
         env.insert(it.key(), it.value());
     }
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
-    CliRun run;
-    if (!process.waitForStarted(kRunTimeoutMs) || !process.waitForFinished(kRunTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.Err = QStringLiteral("programator-cli did not finish");
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return env;
 }
 
-QString Describe(const CliRun &run) {
-    return QStringLiteral("exit %1\n--- stdout:\n%2--- stderr:\n%3")
-        .arg(run.Exit)
-        .arg(run.Out, run.Err);
+// Runs programator-cli with `arguments` in CliEnvironment(environment).
+CliRun RunCli(const QStringList &arguments, const QMap<QString, QString> &environment = {}) {
+    return RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, CliEnvironment(environment),
+                    kRunTimeoutMs);
 }
 
 // A text field as the device keeps it: the text, one 00 byte, blanks up to the width.
@@ -203,32 +183,10 @@ QByteArray SameAsDevice(const QStringList &blocks) {
     return ToBytes(profile);
 }
 
-bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 // programator-cli started in the background with a clean environment plus `environment`.
 void StartCli(QProcess &process, const QStringList &arguments,
               const QMap<QString, QString> &environment = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_FACTORY_CODE",
-                             "PROGRAMATOR_TRACE", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
-        env.remove(QLatin1String(name));
-    }
-    // The messages these tests read are the English ones, whatever this machine's locale.
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
-        env.insert(it.key(), it.value());
-    }
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(CliEnvironment(environment));
     process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
 }
 

@@ -3,6 +3,7 @@
 // serial link and profile checks it passes on. What scripts read (exit status, JSON keys and
 // status words, report columns) is the same in every language.
 
+#include "CliProcess.h"
 #include "DevSim.h"
 #include "history/HistoryStore.h"
 
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr int kRunTimeoutMs = 60000;
-
-struct CliRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
 
 // The locale variables of the child, in the order that decides: LC_ALL over LC_MESSAGES over
 // LANG. An empty value leaves the variable out. LANGUAGE, a priority list that would take
@@ -57,26 +52,7 @@ CliRun RunCli(const QStringList &arguments, const Locale &locale) {
     set("LC_ALL", locale.All);
     set("LC_MESSAGES", locale.Messages);
     set("LANG", locale.Lang);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
-    CliRun run;
-    if (!process.waitForStarted(kRunTimeoutMs) || !process.waitForFinished(kRunTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.Err = QStringLiteral("programator-cli did not finish");
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QString Describe(const CliRun &run) {
-    return QStringLiteral("exit %1\n--- stdout:\n%2--- stderr:\n%3")
-        .arg(run.Exit)
-        .arg(run.Out, run.Err);
+    return RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, env, kRunTimeoutMs);
 }
 
 QStringList Lines(const QString &text) {

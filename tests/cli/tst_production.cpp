@@ -2,11 +2,11 @@
 // pseudo-terminal, judged by what every device holds afterwards, by the report and by the exit
 // status. Faults of one device must stay with that device.
 
+#include "CliProcess.h"
 #include "DevSim.h"
 #include "link/FieldError.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,11 +32,7 @@ const QByteArray kSharedProfile = R"({
 
 constexpr int kRunTimeoutMs = 120000;
 
-struct Run {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
+using Run = CliRun;
 
 QProcessEnvironment CliEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,20 +48,8 @@ QProcessEnvironment CliEnvironment() {
 
 Run RunCli(const QStringList &arguments, const QProcessEnvironment &env = CliEnvironment(),
            const QString &workingDirectory = {}) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(kRunTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, env, kRunTimeoutMs,
+                    workingDirectory);
 }
 
 // What a device holds, read with the tool itself: "slave.PhoneNumber" -> value.
@@ -88,18 +72,6 @@ int CountOf(const QStringList &received, const QString &kind) {
         }
     }
     return count;
-}
-
-bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 QString Code(int device) {

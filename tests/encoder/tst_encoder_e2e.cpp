@@ -2,6 +2,7 @@
 // simulated device on a pseudo-terminal. Read, edit in the dialogs, write, read back.
 
 #include "DevSim.h"
+#include "ProgramWindow.h"
 
 #include "app/Application.h"
 #include "app/Unit1.h"
@@ -18,10 +19,6 @@ namespace {
 
 // Round-trips unchanged: no low bits in the quarter bytes, canonical codes in byte 12.
 const QString kBlock = QStringLiteral("14030101280201020F3C3C2D7E02");
-
-template <typename T> T *Child(QWidget &parent, const char *name) {
-    return parent.findChild<T *>(QString::fromLatin1(name));
-}
 
 bool Open(QDialog &dialog) {
     dialog.show();

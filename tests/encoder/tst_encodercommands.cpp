@@ -3,6 +3,7 @@
 
 #include "FakeSerialLink.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "Replies.h"
 
 #include "app/Application.h"
@@ -73,10 +74,6 @@ struct Rig {
 bool Open(QDialog &dialog) {
     dialog.show();
     return QTest::qWaitForWindowExposed(&dialog);
-}
-
-template <typename T> T *Child(QWidget &parent, const char *name) {
-    return parent.findChild<T *>(QString::fromLatin1(name));
 }
 
 } // namespace

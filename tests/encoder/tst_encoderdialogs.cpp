@@ -1,6 +1,7 @@
 // The four encoder/GPS dialogs: what they show from the record, what "Akceptuj" stores, and
 // that "Anuluj" and the close box store nothing.
 
+#include "ProgramWindow.h"
 #include "encoder/Unit2.h"
 #include "encoder/Unit3.h"
 #include "encoder/Unit4.h"
@@ -59,14 +60,6 @@ std::unique_ptr<QDialog> MakeDialog(int number, EncoderSettings &settings) {
 bool Open(QDialog &dialog) {
     dialog.show();
     return QTest::qWaitForWindowExposed(&dialog);
-}
-
-template <typename T> T *Child(QWidget &parent, const char *name) {
-    T *child = parent.findChild<T *>(QString::fromLatin1(name));
-    if (child == nullptr) {
-        qWarning("no control %s", name);
-    }
-    return child;
 }
 
 // Every input control's state, so two moments of a dialog can be compared.

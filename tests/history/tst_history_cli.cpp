@@ -2,12 +2,12 @@
 // devices on pseudo-terminals, with the store in a file of the test's own. Judged by what
 // `history` answers, by what the store holds and by what the devices hold afterwards.
 
+#include "CliProcess.h"
 #include "DevSim.h"
 #include "history/HistoryStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -33,18 +33,6 @@
 namespace {
 
 constexpr int kRunTimeoutMs = 120000;
-
-struct CliRun {
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
-
-QString Describe(const CliRun &run) {
-    return QStringLiteral("exit %1\n--- stdout:\n%2--- stderr:\n%3")
-        .arg(run.Exit)
-        .arg(run.Out, run.Err);
-}
 
 // A change in each block, so that a write sends all three.
 QByteArray OneChangePerBlock(int variant) {
@@ -77,18 +65,6 @@ QString LoginName() {
 QString Sha256(const QString &text) {
     return QString::fromLatin1(
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
-bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 QStringList Writes(DevSim &sim) {
@@ -164,20 +140,8 @@ QProcessEnvironment HistoryCliTest::Environment(const QMap<QString, QString> &en
 
 CliRun HistoryCliTest::Run(const QStringList &arguments,
                            const QMap<QString, QString> &environment) {
-    QProcess process;
-    process.setProcessEnvironment(Environment(environment));
-    process.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
-    CliRun run;
-    if (!process.waitForStarted(kRunTimeoutMs) || !process.waitForFinished(kRunTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.Err = QStringLiteral("programator-cli did not finish");
-        return run;
-    }
-    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, Environment(environment),
+                    kRunTimeoutMs);
 }
 
 QString HistoryCliTest::WriteFile(const QString &name, const QByteArray &bytes) {

@@ -2,11 +2,11 @@
 // batches against simulated devices, two stations at once, and a server that goes down in the
 // middle of a batch. Judged by what the server and each station's spool hold afterwards.
 
+#include "CliProcess.h"
 #include "DevSim.h"
 #include "PostgresServer.h"
 #include "history/HistoryStore.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,18 +32,6 @@ const QByteArray kProfile =
              QJsonObject{{QStringLiteral("GprsApn"), QStringLiteral("fleet.example")}}}})
         .toJson();
 constexpr int kBlocks = 3;
-
-bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 } // namespace
 

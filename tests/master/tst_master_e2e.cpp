@@ -2,6 +2,7 @@
 // simulated device on a pseudo-terminal.
 
 #include "DevSim.h"
+#include "ProgramWindow.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "master/Unit6.h"
@@ -32,14 +33,6 @@ QString DeviceBlock(const QString &route2 = QStringLiteral("C0A80503"),
                               .toUpper();
     }
     return block + QStringLiteral("5AA5");
-}
-
-template <typename T> T *Child(QWidget &parent, const QString &name) {
-    T *child = parent.findChild<T *>(name);
-    if (child == nullptr) {
-        qFatal("%s has no %s", qPrintable(parent.objectName()), qPrintable(name));
-    }
-    return child;
 }
 
 } // namespace

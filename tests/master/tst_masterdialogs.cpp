@@ -1,5 +1,6 @@
 #include "FakeSerialLink.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "Replies.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
@@ -29,14 +30,6 @@ QString OtherMasterBlock() {
                      .toUpper();
     }
     return block + QStringLiteral("0000");
-}
-
-template <typename T> T *Child(QWidget &parent, const QString &name) {
-    T *child = parent.findChild<T *>(name);
-    if (child == nullptr) {
-        qFatal("%s has no %s", qPrintable(parent.objectName()), qPrintable(name));
-    }
-    return child;
 }
 
 QLineEdit *Edit(QWidget &parent, const QString &name) {

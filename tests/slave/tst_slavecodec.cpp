@@ -1,6 +1,7 @@
 // The slave block codec: the version rule, the field conversions in both directions, the block
 // layouts, the two write frames and every refusal that keeps a bad text off the device.
 
+#include "SlaveFixtures.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 #include "slave/CodePage1250.h"
@@ -19,31 +20,6 @@ using Field = QString SlaveSettings::*;
 
 QString Repeat(const char *pair, int count) {
     return QString::fromLatin1(pair).repeated(count);
-}
-
-// A settings record every layout accepts, so a test changes only what it is about.
-SlaveSettings ValidSettings() {
-    SlaveSettings s;
-    s.GprsApn = QStringLiteral("internet");
-    s.GprsIp = QStringLiteral("10.0.0.1");
-    s.SimPin = QStringLiteral("1234");
-    s.PhoneNumber = QStringLiteral("+48600100200");
-    s.GprsUser = QStringLiteral("user");
-    s.GprsPassword = QString();
-    s.DriftLength = QStringLiteral("0");
-    s.DriftWidth = QStringLiteral("0");
-    s.AutosaveTime = QStringLiteral("0");
-    s.Odometer = QStringLiteral("0");
-    s.PreservedBytes = QStringLiteral("0000");
-    s.EncoderVersion = QStringLiteral("FF");
-    s.DeviceCode = QStringLiteral("0000");
-    return s;
-}
-
-// A stored reply as the engine keeps it: header, block, check digits, CR.
-QString ReplyFor(const QString &block) {
-    const QString body = QStringLiteral("08FF35") + block;
-    return body + AppendLrc(body) + QLatin1Char('\r');
 }
 
 QString BlockByte(const QString &block, int first, int count = 1) {
@@ -173,17 +149,17 @@ void SlaveCodecTest::verificationComparesTheVersionByte_data() {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("matches");
 
-    QString block = BuildSlaveBlock(ValidSettings(), true);
-    const QString ff = ReplyFor(block);
+    QString block = BuildSlaveBlock(AcceptedSlaveSettings(), true);
+    const QString ff = StoredSlaveReply(block);
     QString lower = ff;
     lower.replace(2 * 111 + 6, 2, QStringLiteral("ff"));
     QString otherDevice = block;
     otherDevice.replace(2 * 112, 4, QStringLiteral("BEEF")); // device code differs only
-    const QString basic = ReplyFor(BuildSlaveBlock(ValidSettings(), false));
+    const QString basic = StoredSlaveReply(BuildSlaveBlock(AcceptedSlaveSettings(), false));
 
     QTest::newRow("same version") << QStringLiteral("Wersja: FF") << ff << true;
     QTest::newRow("other device, same version")
-        << QStringLiteral("Wersja: FF") << ReplyFor(otherDevice) << true;
+        << QStringLiteral("Wersja: FF") << StoredSlaveReply(otherDevice) << true;
     QTest::newRow("lowercase read, lowercase caption")
         << QStringLiteral("Wersja: ff") << lower << true;
     QTest::newRow("case differs") << QStringLiteral("Wersja: FF") << lower << false;
@@ -239,7 +215,7 @@ void SlaveCodecTest::textFieldsFillTheirWrittenWidth() {
     QFETCH(QString, text);
     QFETCH(int, firstByte);
     QFETCH(QString, expected);
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.*FieldNamed(field) = text;
     for (bool odometer : {false, true}) {
         const QString block = BuildSlaveBlock(settings, odometer);
@@ -281,7 +257,7 @@ void SlaveCodecTest::textsLongerThanTheDeviceTakesAreRefused() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(int, limit);
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.*FieldNamed(field) = text;
     const FieldId id{BlockId::Slave, field};
     try {
@@ -356,7 +332,7 @@ void SlaveCodecTest::odometerLayoutPlacesNumbersAndHexFields() {
     QFETCH(QString, text);
     QFETCH(int, firstByte);
     QFETCH(QString, expected);
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.*FieldNamed(field) = text;
     const QString block = BuildSlaveBlock(settings, true);
     QCOMPARE(block.size(), 256);
@@ -366,7 +342,7 @@ void SlaveCodecTest::odometerLayoutPlacesNumbersAndHexFields() {
 
 void SlaveCodecTest::basicLayoutIgnoresTheOdometerFields() {
     // Whatever the odometer dialog holds, a device of another version gets its password there.
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.GprsPassword = QStringLiteral("haslo");
     const QString reference = BuildSlaveBlock(settings, false);
     settings.DriftLength = QStringLiteral("abc");
@@ -496,7 +472,7 @@ void SlaveCodecTest::writeThenReadAgrees() {
     QFETCH(QString, field);
     QFETCH(QString, written);
     QFETCH(QString, readBack);
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.*FieldNamed(field) = written;
     const QString block = BuildSlaveBlock(settings, odometer);
     // Through both frames, as the device would store them.
@@ -507,7 +483,7 @@ void SlaveCodecTest::writeThenReadAgrees() {
 
     SlaveSettings read;
     QString caption;
-    DecodeSlaveReply(ReplyFor(stored), read, caption);
+    DecodeSlaveReply(StoredSlaveReply(stored), read, caption);
     QCOMPARE(read.*FieldNamed(field), readBack);
     if (odometer) {
         QCOMPARE(caption, QStringLiteral("Wersja: FF"));
@@ -515,11 +491,11 @@ void SlaveCodecTest::writeThenReadAgrees() {
 }
 
 void SlaveCodecTest::decodeOfABasicDeviceTakesVersionFromPassword() {
-    SlaveSettings written = ValidSettings();
+    SlaveSettings written = AcceptedSlaveSettings();
     const QString block = BuildSlaveBlock(written, false);
     SlaveSettings read;
     QString caption = QStringLiteral("Wersja:");
-    DecodeSlaveReply(ReplyFor(block), read, caption);
+    DecodeSlaveReply(StoredSlaveReply(block), read, caption);
     // Byte 111 is the password's last blank; the numbers come from the blanks too.
     QCOMPARE(read.EncoderVersion, QStringLiteral("20"));
     QCOMPARE(caption, QStringLiteral("Wersja: 20"));
@@ -552,41 +528,41 @@ void SlaveCodecTest::decodeReadsFourByteValuesUnsigned_data() {
 void SlaveCodecTest::decodeReadsFourByteValuesUnsigned() {
     QFETCH(QString, bytes);
     QFETCH(QString, odometer);
-    QString block = BuildSlaveBlock(ValidSettings(), true);
+    QString block = BuildSlaveBlock(AcceptedSlaveSettings(), true);
     block.replace(2 * 105, 8, bytes);
     SlaveSettings read;
     QString caption;
-    DecodeSlaveReply(ReplyFor(block), read, caption);
+    DecodeSlaveReply(StoredSlaveReply(block), read, caption);
     QCOMPARE(read.Odometer, odometer);
     QCOMPARE(LeHexToDecimal(block, 105, 4), odometer);
 }
 
 void SlaveCodecTest::userNameNeverShowsThePassword() {
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.GprsUser = QStringLiteral("0123456789ABCDEF");
     settings.GprsPassword = QStringLiteral("tajne");
     SlaveSettings read;
     QString caption;
-    DecodeSlaveReply(ReplyFor(BuildSlaveBlock(settings, false)), read, caption);
+    DecodeSlaveReply(StoredSlaveReply(BuildSlaveBlock(settings, false)), read, caption);
     QCOMPARE(read.GprsUser, settings.GprsUser);
     QCOMPARE(read.GprsPassword, settings.GprsPassword);
 }
 
 void SlaveCodecTest::odometerPasswordStopsAtItsByte() {
     // Byte 96 is followed by the numbers with no 00 between: the password must not take them.
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.GprsPassword = QStringLiteral("h");
     settings.DriftLength = QStringLiteral("10000"); // 10 27 00
     QString block = BuildSlaveBlock(settings, true);
     SlaveSettings read;
     QString caption;
-    DecodeSlaveReply(ReplyFor(block), read, caption);
+    DecodeSlaveReply(StoredSlaveReply(block), read, caption);
     QCOMPARE(caption, QStringLiteral("Wersja: FF"));
     QCOMPARE(read.GprsPassword, QStringLiteral("h"));
     QCOMPARE(read.DriftLength, QStringLiteral("10000"));
     // A 00 at byte 96 is an empty password.
     block.replace(2 * 96, 2, QStringLiteral("00"));
-    DecodeSlaveReply(ReplyFor(block), read, caption);
+    DecodeSlaveReply(StoredSlaveReply(block), read, caption);
     QCOMPARE(read.GprsPassword, QString());
 }
 
@@ -614,7 +590,7 @@ void SlaveCodecTest::readThenWriteIsNeverRefused() {
     QFETCH(QString, block);
     SlaveSettings read;
     QString caption;
-    DecodeSlaveReply(ReplyFor(block), read, caption);
+    DecodeSlaveReply(StoredSlaveReply(block), read, caption);
     const bool odometer = IsOdometerLayout(caption);
     QString written;
     try {
@@ -626,7 +602,7 @@ void SlaveCodecTest::readThenWriteIsNeverRefused() {
     // And what goes back is read as the same texts again. (In the basic layout the numbers
     // are read from the password and the zero fill, so only the texts are compared.)
     SlaveSettings again;
-    DecodeSlaveReply(ReplyFor(written), again, caption);
+    DecodeSlaveReply(StoredSlaveReply(written), again, caption);
     for (const char *field :
          {"GprsApn", "GprsIp", "SimPin", "PhoneNumber", "GprsUser", "GprsPassword"}) {
         QCOMPARE(again.*FieldNamed(QLatin1String(field)), read.*FieldNamed(QLatin1String(field)));
@@ -643,7 +619,7 @@ void SlaveCodecTest::readThenWriteIsNeverRefused() {
 void SlaveCodecTest::damagedReplyChangesNothing_data() {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("field"); // named in the message
-    const QString good = ReplyFor(BuildSlaveBlock(ValidSettings(), true));
+    const QString good = StoredSlaveReply(BuildSlaveBlock(AcceptedSlaveSettings(), true));
     QString badApn = good;
     badApn.replace(6 + 2 * 3, 2, QStringLiteral("G1"));
     QString badPassword = good;
@@ -659,7 +635,7 @@ void SlaveCodecTest::damagedReplyChangesNothing_data() {
 void SlaveCodecTest::damagedReplyChangesNothing() {
     QFETCH(QString, reply);
     QFETCH(QString, field);
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.GprsApn = QStringLiteral("edited");
     const SlaveSettings before = settings;
     QString caption = QStringLiteral("Wersja: 20");
@@ -761,7 +737,7 @@ void SlaveCodecTest::refusals() {
     QFETCH(QString, text);
     QFETCH(QString, name);
     QFETCH(QString, fragment);
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.*FieldNamed(field) = text;
     try {
         BuildSlaveBlock(settings, true);
@@ -784,7 +760,7 @@ void SlaveCodecTest::accessCodeRefusals_data() {
 
 void SlaveCodecTest::accessCodeRefusals() {
     QFETCH(QString, code);
-    const QString block = BuildSlaveBlock(ValidSettings(), false);
+    const QString block = BuildSlaveBlock(AcceptedSlaveSettings(), false);
     for (int frame : {1, 2}) {
         try {
             BuildSlaveFrame(block, code, frame);
@@ -801,7 +777,7 @@ void SlaveCodecTest::accessCodeRefusals() {
 }
 
 void SlaveCodecTest::framesCarryBothHalvesWithTheirChecks() {
-    SlaveSettings settings = ValidSettings();
+    SlaveSettings settings = AcceptedSlaveSettings();
     settings.DriftLength = QStringLiteral("10000");
     const QString block = BuildSlaveBlock(settings, true);
     const QString code = FactoryAccessCode();
@@ -819,7 +795,7 @@ void SlaveCodecTest::framesCarryBothHalvesWithTheirChecks() {
 }
 
 void SlaveCodecTest::closingCheckIgnoresTheCurrentCode() {
-    const QString block = BuildSlaveBlock(ValidSettings(), true);
+    const QString block = BuildSlaveBlock(AcceptedSlaveSettings(), true);
     for (int n : {1, 2}) {
         const QString factory = BuildSlaveFrame(block, QStringLiteral("52617384"), n);
         const QString other = BuildSlaveFrame(block, QStringLiteral("12345678"), n);
@@ -833,7 +809,7 @@ void SlaveCodecTest::closingCheckIgnoresTheCurrentCode() {
 }
 
 void SlaveCodecTest::lowercaseCodeGoesAsTyped() {
-    const QString block = BuildSlaveBlock(ValidSettings(), false);
+    const QString block = BuildSlaveBlock(AcceptedSlaveSettings(), false);
     const QString frame = BuildSlaveFrame(block, QStringLiteral("abcdef01"), 1);
     QCOMPARE(frame.mid(7, 8), QStringLiteral("abcdef01"));
     QCOMPARE(frame.size(), 151);

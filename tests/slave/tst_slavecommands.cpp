@@ -4,6 +4,7 @@
 
 #include "FakeSerialLink.h"
 #include "MessageBoxCatcher.h"
+#include "SlaveFixtures.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "link/Frames.h"
@@ -26,44 +27,16 @@ namespace {
 
 const QString kFactoryCode = QStringLiteral("52617384");
 
-SlaveSettings DeviceSettings() {
-    SlaveSettings s;
-    s.GprsApn = QStringLiteral("internet");
-    s.GprsIp = QStringLiteral("10.0.0.1");
-    s.SimPin = QStringLiteral("1234");
-    s.PhoneNumber = QStringLiteral("+48600100200");
-    s.GprsUser = QStringLiteral("user");
-    s.GprsPassword = QString();
-    s.DriftLength = QStringLiteral("100");
-    s.DriftWidth = QStringLiteral("50");
-    s.AutosaveTime = QStringLiteral("240");
-    s.Odometer = QStringLiteral("8000");
-    s.PreservedBytes = QStringLiteral("1234");
-    s.EncoderVersion = QStringLiteral("FF");
-    s.DeviceCode = QStringLiteral("0102");
-    return s;
-}
-
 // The device's block with its version byte as given ("FF", "20", "ff", ...).
 QString DeviceBlock(const QString &version) {
     const bool odometer = version == QLatin1String("FF");
-    SlaveSettings s = DeviceSettings();
+    SlaveSettings s = InServiceSlaveSettings();
     if (!odometer) {
         s.GprsPassword = QStringLiteral("haslo");
     }
     QString block = BuildSlaveBlock(s, odometer);
     block.replace(2 * 111, 2, version);
     return block;
-}
-
-QString ReplyBody(const QString &block) {
-    return QStringLiteral("08FF35") + block;
-}
-
-// The stored reply a block decodes from, as the engine keeps it.
-QString StoredReply(const QString &block) {
-    const QString body = ReplyBody(block);
-    return body + AppendLrc(body) + QLatin1Char('\r');
 }
 
 } // namespace
@@ -128,7 +101,7 @@ void SlaveCommandsTest::init() {
             m_events.append(QStringLiteral("request"));
             if (m_answerReads) {
                 // The bus echoes the request first; the device's reply is the second line.
-                const QByteArray reply = ':' + StoredReply(m_deviceBlock).toLatin1();
+                const QByteArray reply = ':' + StoredSlaveReply(m_deviceBlock).toLatin1();
                 m_link->FeedLater({bytes, reply});
             }
         } else if (bytes == "\r") {
@@ -227,7 +200,8 @@ void SlaveCommandsTest::readShowsVersionAndAppliesRule() {
 
     SlaveSettings expected;
     QString expectedCaption;
-    DecodeSlaveReply(StoredReply(DeviceBlock(versions.constLast())), expected, expectedCaption);
+    DecodeSlaveReply(StoredSlaveReply(DeviceBlock(versions.constLast())), expected,
+                     expectedCaption);
     QVERIFY(m_app->State().Slave == expected);
     QCOMPARE(m_app->State().Slave.GprsApn, QStringLiteral("internet"));
 }
@@ -288,7 +262,7 @@ void SlaveCommandsTest::matchingWriteSendsBothFramesWithPauses() {
     // What the technician typed is what the device got.
     SlaveSettings written;
     QString caption;
-    DecodeSlaveReply(StoredReply(WrittenBlock()), written, caption);
+    DecodeSlaveReply(StoredSlaveReply(WrittenBlock()), written, caption);
     QCOMPARE(written.GprsApn, edited.GprsApn);
     QCOMPARE(written.SimPin, edited.SimPin);
     QCOMPARE(written.DriftLength, QStringLiteral("10000"));

@@ -2,6 +2,7 @@
 // settings, and the live unit labels of "Licznik km".
 
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "app/Application.h"
 #include "slave/Unit10.h"
 #include "slave/Unit7.h"
@@ -32,14 +33,6 @@ SlaveSettings ReadSettings() {
     s.EncoderVersion = QStringLiteral("FF");
     s.DeviceCode = QStringLiteral("0102");
     return s;
-}
-
-template <typename T> T *Child(QWidget &parent, const char *name) {
-    T *widget = parent.findChild<T *>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("no child %s", name);
-    }
-    return widget;
 }
 
 QString Text(QWidget &dialog, const char *name) {

@@ -1,5 +1,6 @@
 # programator_test(<name> <level> <sources...>)
 # level: unit (core only, no GUI), gui (widgets, offscreen), e2e (widgets + devsim on a pty).
+# The level becomes the test's label, whatever folder the test sits in.
 # Without PROGRAMATOR_UNIX_TOOLS there is no simulator, and the e2e tests are left out.
 function(programator_test name level)
     if(level STREQUAL "e2e" AND NOT PROGRAMATOR_UNIX_TOOLS)
@@ -12,7 +13,7 @@ function(programator_test name level)
     set(data_home "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/data-home")
     if(level STREQUAL "unit")
         target_link_libraries(${name} PRIVATE programator_testsupport_core)
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${data_home}")
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${data_home}" LABELS unit)
         return()
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${data_home}")
@@ -25,5 +26,6 @@ function(programator_test name level)
         add_dependencies(${name} programator-devsim)
     else()
         target_link_libraries(${name} PRIVATE programator_testsupport_ui)
+        set_tests_properties(${name} PROPERTIES LABELS gui)
     endif()
 endfunction()

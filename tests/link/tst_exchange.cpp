@@ -106,9 +106,9 @@ void ExchangeTest::readSucceedsWhateverTheChunking() {
     m_link->AnswerEachSendWith(chunks);
     QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
     QCOMPARE(m_reporter->log, (QStringList{kStart, kSuccess}));
-    QCOMPARE(m_exchange->ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
-    QCOMPARE(m_exchange->LinkState, 2);
-    QVERIFY(!m_exchange->WaitFlag);
+    QCOMPARE(m_exchange->State().ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
+    QCOMPARE(m_exchange->State().LinkState, 2);
+    QVERIFY(!m_exchange->State().WaitFlag);
     QVERIFY(!m_link->IsOpen());
     QCOMPARE(m_link->sent, ReadRequest(1));
 }
@@ -134,15 +134,15 @@ void ExchangeTest::failedReadsKeepTheEarlierReply() {
     QFETCH(QList<QByteArray>, chunks);
     m_link->AnswerEachSendWith({Echo(), EncoderReply()});
     QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
-    const QString earlier = m_exchange->ReplyBuffer[1];
+    const QString earlier = m_exchange->State().ReplyBuffer[1];
 
     m_link->AnswerEachSendWith(chunks);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!m_exchange->ReadExchange(1, kStart, kSuccess));
     QCOMPARE(m_reporter->log, (QStringList{kStart, kFailure}));
-    QCOMPARE(m_exchange->ReplyBuffer[1], earlier);
-    QVERIFY(!m_exchange->WaitFlag);
+    QCOMPARE(m_exchange->State().ReplyBuffer[1], earlier);
+    QVERIFY(!m_exchange->State().WaitFlag);
     QVERIFY(!m_link->IsOpen());
     // The engine keeps working: the next read succeeds.
     m_link->AnswerEachSendWith({Echo(), EncoderReply()});
@@ -153,11 +153,11 @@ void ExchangeTest::bytesAfterTheReplyAreIgnoredUntilTheNextRead() {
     const QByteArray extra = ":0102FD\r:garbage\r";
     m_link->AnswerEachSendWith({Echo() + EncoderReply() + extra});
     QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
-    QCOMPARE(m_exchange->ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
+    QCOMPARE(m_exchange->State().ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
     // Leftovers sit in the accumulator; the next read's first CR drops them with its echo.
     m_link->AnswerEachSendWith({QByteArray("tail"), Echo() + EncoderReply()});
     QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
-    QCOMPARE(m_exchange->ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
+    QCOMPARE(m_exchange->State().ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
 }
 
 void ExchangeTest::rtsIsPulsedAndRaisedAtEachLineEnd() {
@@ -193,7 +193,7 @@ void ExchangeTest::lostPortEndsTheReadAtOnce() {
     QVERIFY(!m_exchange->ReadExchange(1, kStart, kSuccess));
     QVERIFY2(clock.elapsed() < 2000, "a lost port must not wait for the time-out");
     QCOMPARE(m_reporter->log, (QStringList{kStart, kFailure}));
-    QVERIFY(m_exchange->ReplyBuffer[1].isEmpty());
+    QVERIFY(m_exchange->State().ReplyBuffer[1].isEmpty());
     // Back again: the next command opens the port afresh.
     m_link->onSend = nullptr;
     m_link->AnswerEachSendWith({Echo(), EncoderReply()});
@@ -206,7 +206,7 @@ void ExchangeTest::lineNoiseNeverGrowsTheAccumulatorPastItsBound() {
     int largest = 0;
     for (int i = 0; i < noise.size(); i += 100) {
         m_exchange->CommPortDriverReceiveData(noise.mid(i, 100));
-        largest = qMax(largest, int(m_exchange->RxAccumulator.size()));
+        largest = qMax(largest, int(m_exchange->State().RxAccumulator.size()));
     }
     QVERIFY(largest <= Exchange::kMaxLineLength);
     // After the noise, a read still works.
@@ -220,16 +220,16 @@ void ExchangeTest::lineEndsAfterTheReplyNeverGrowTheAccumulatorPastItsBound() {
     QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
     for (int i = 0; i < 100; ++i) {
         m_exchange->CommPortDriverReceiveData(QByteArray(100, '\r'));
-        QVERIFY(m_exchange->RxAccumulator.size() <= Exchange::kMaxLineLength);
+        QVERIFY(m_exchange->State().RxAccumulator.size() <= Exchange::kMaxLineLength);
     }
-    QCOMPARE(m_exchange->LinkState, 2);
+    QCOMPARE(m_exchange->State().LinkState, 2);
 }
 
 void ExchangeTest::bytesBeforeAnyReadOnlyAccumulate() {
     m_exchange->CommPortDriverReceiveData("ab\rcd\r");
-    QCOMPARE(m_exchange->ReplyKind, 0);
-    QCOMPARE(m_exchange->LinkState, 0);
-    QCOMPARE(m_exchange->RxAccumulator, QByteArray("ab\rcd\r"));
+    QCOMPARE(m_exchange->State().ReplyKind, 0);
+    QCOMPARE(m_exchange->State().LinkState, 0);
+    QCOMPARE(m_exchange->State().RxAccumulator, QByteArray("ab\rcd\r"));
 }
 
 void ExchangeTest::writeLogsSuccessOnlyWhenTheFrameWentOut() {
@@ -246,7 +246,7 @@ void ExchangeTest::writeLogsSuccessOnlyWhenTheFrameWentOut() {
     QCOMPARE(m_link->sends, (QList<QByteArray>{frame.toLatin1(), QByteArray("\r")}));
     QCOMPARE(m_link->rts, (QList<bool>{true, false, true, false, true, false}));
     QVERIFY(!m_link->IsOpen());
-    QCOMPARE(m_exchange->LinkState, 2);
+    QCOMPARE(m_exchange->State().LinkState, 2);
 }
 
 void ExchangeTest::writeReportsAFailedSend() {
@@ -342,7 +342,7 @@ void ExchangeTest::writeErrorClosesThePortAndClearsTheWait() {
                              m_exchange->WriteExchange([] { throw NotAnIntegerError(QString()); },
                                                        QStringLiteral("done"), true));
     QVERIFY(!m_link->IsOpen());
-    QVERIFY(!m_exchange->WaitFlag);
+    QVERIFY(!m_exchange->State().WaitFlag);
     QVERIFY(!m_exchange->Timer1().isActive());
     QVERIFY(!m_exchange->IsBusy());
     QVERIFY(m_reporter->log.isEmpty());

@@ -6,6 +6,7 @@
 #include "DevSim.h"
 #include "FakeSerialLink.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "Replies.h"
 #include "app/Application.h"
 #include "app/HistoryDialog.h"
@@ -36,19 +37,6 @@ namespace {
 const QString kProblem = QStringLiteral("Historia programowania nie jest zapisywana: ");
 // The device's telephone number as the simulator starts.
 const QString kPhone = QStringLiteral("+48600100200");
-
-// Runs `act` once on the first modal window of type T that shows.
-template <typename T> void OnModal(QObject *context, std::function<void(T *)> act) {
-    auto *timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, act] {
-        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
-        }
-    });
-    timer->start(10);
-}
 
 // The dialog's rows as "operation|block|outcome|changed fields", top row first.
 QStringList Rows(HistoryDialog *dialog) {
@@ -117,13 +105,8 @@ private:
     void StartSession(const QString &setting);
     void EndSession();
     TForm1 &Form() const { return m_app->Form1(); }
-    QPushButton *Button(const QString &name) const { return Form().findChild<QPushButton *>(name); }
-    QStringList Log() const {
-        return Form()
-            .findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
-            ->toPlainText()
-            .split(QLatin1Char('\n'));
-    }
+    QPushButton *Button(const QString &name) const { return FormButton(Form(), name); }
+    QStringList Log() const { return LogLines(Form()); }
     // Every push button of the programming window that can be clicked.
     QStringList Enabled() const;
     // Clicks, edits and faults, in a few words each: "Button1", "edit:GpsMode",

@@ -3,6 +3,7 @@
 
 #include "FakeSerialLink.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "Replies.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
@@ -21,27 +22,6 @@
 #include <QTest>
 
 namespace {
-
-const QStringList kAllButtons = {
-    QStringLiteral("Button1"),  QStringLiteral("Button2"),  QStringLiteral("Button4"),
-    QStringLiteral("Button5"),  QStringLiteral("Button6"),  QStringLiteral("Button7"),
-    QStringLiteral("Button8"),  QStringLiteral("Button9"),  QStringLiteral("Button11"),
-    QStringLiteral("Button13"), QStringLiteral("Button14"), QStringLiteral("Button15"),
-    QStringLiteral("Button12"), QStringLiteral("Button16")};
-
-// Runs `act` once on the first modal window of type T that shows. It keeps looking while
-// modal loops run, so a window slow to come up is never left open with nobody to close it.
-template <typename T> void OnModal(QObject *context, std::function<void(T *)> act) {
-    auto *timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, act] {
-        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
-        }
-    });
-    timer->start(10);
-}
 
 // How the secrets question is answered once it shows.
 enum class Answer { Return, Escape, Tak };
@@ -73,14 +53,9 @@ private Q_SLOTS:
 
 private:
     TForm1 &Form() const { return m_app->Form1(); }
-    QPushButton *Button(const QString &name) const { return Form().findChild<QPushButton *>(name); }
-    QStringList Enabled() const;
-    QStringList Log() const {
-        return Form()
-            .findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
-            ->toPlainText()
-            .split(QLatin1Char('\n'));
-    }
+    QPushButton *Button(const QString &name) const { return FormButton(Form(), name); }
+    QStringList Enabled() const { return EnabledRuledButtons(Form()); }
+    QStringList Log() const { return LogLines(Form()); }
     // A successful read of the block: 1 encoder, 2 master, 3 slave.
     void Read(int kind, const QString &slaveVersion = QStringLiteral("FF"));
     // Every file dialog answers with the next of `paths` (empty: cancelled).
@@ -89,6 +64,7 @@ private:
     void WriteFile(const QString &path, const QByteArray &bytes) const;
     QJsonObject SavedFile(const QString &path) const;
 
+    FakeLinkProgram m_program;
     Programator *m_app = nullptr;
     FakeSerialLink *m_link = nullptr;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -100,28 +76,17 @@ private:
 void ProfileButtonsTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    auto link = std::make_unique<FakeSerialLink>();
-    m_link = link.get();
-    m_app = new Programator(std::move(link));
-    Form().Link().SetTiming({150});
-    Form().SetPause([](int) {});
+    m_program.Start();
+    m_app = m_program.App();
+    m_link = m_program.Link();
     m_chooserCalls.clear();
     m_pendingPaths.clear();
 }
 
 void ProfileButtonsTest::cleanup() {
-    delete m_app;
+    m_program.Stop();
     m_app = nullptr;
-}
-
-QStringList ProfileButtonsTest::Enabled() const {
-    QStringList names;
-    for (const QString &name : kAllButtons) {
-        if (Button(name)->isEnabled()) {
-            names.append(name);
-        }
-    }
-    return names;
+    m_link = nullptr;
 }
 
 void ProfileButtonsTest::Read(int kind, const QString &slaveVersion) {

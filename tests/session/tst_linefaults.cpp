@@ -5,6 +5,7 @@
 
 #include "DevSim.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 
@@ -45,13 +46,8 @@ private Q_SLOTS:
     void readRightAfterAWriteSucceeds();
 
 private:
-    QStringList Log() const {
-        return m_app->Form1()
-            .findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
-            ->toPlainText()
-            .split(QLatin1Char('\n'));
-    }
-    QStringList EnabledButtons() const;
+    QStringList Log() const { return LogLines(m_app->Form1()); }
+    QStringList EnabledButtons() const { return EnabledRuledButtons(m_app->Form1()); }
     void Click(const char *button) {
         m_app->Form1().findChild<QPushButton *>(QLatin1String(button))->click();
     }
@@ -59,18 +55,6 @@ private:
     std::unique_ptr<DevSim> m_sim;
     std::unique_ptr<Programator> m_app;
 };
-
-QStringList LineFaultsTest::EnabledButtons() const {
-    QStringList names;
-    for (const char *name :
-         {"Button1", "Button2", "Button4", "Button5", "Button6", "Button7", "Button8", "Button9",
-          "Button11", "Button13", "Button14", "Button15", "Button12", "Button16"}) {
-        if (m_app->Form1().findChild<QPushButton *>(QLatin1String(name))->isEnabled()) {
-            names.append(QLatin1String(name));
-        }
-    }
-    return names;
-}
 
 void LineFaultsTest::initTestCase() {
     m_sim = std::make_unique<DevSim>();

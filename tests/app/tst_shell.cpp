@@ -1,5 +1,6 @@
 #include "FakeSerialLink.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "Replies.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
@@ -26,13 +27,6 @@
 #include <vector>
 
 namespace {
-
-const QStringList kAllButtons = {
-    QStringLiteral("Button1"),  QStringLiteral("Button2"),  QStringLiteral("Button4"),
-    QStringLiteral("Button5"),  QStringLiteral("Button6"),  QStringLiteral("Button7"),
-    QStringLiteral("Button8"),  QStringLiteral("Button9"),  QStringLiteral("Button11"),
-    QStringLiteral("Button13"), QStringLiteral("Button14"), QStringLiteral("Button15"),
-    QStringLiteral("Button12"), QStringLiteral("Button16")};
 
 // Posts events from a thread of its own after a delay, the way the window system queues what
 // the technician does while the window's thread is busy.
@@ -111,42 +105,25 @@ private Q_SLOTS:
     void portWindowEndsTheProgramOnlyByAnulujOrItsCloseBox();
 
 private:
-    QPushButton *Button(const QString &name) const {
-        return m_app->Form1().findChild<QPushButton *>(name);
-    }
-    QStringList Enabled() const;
-    QStringList Log() const {
-        return m_app->Form1()
-            .findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
-            ->toPlainText()
-            .split(QLatin1Char('\n'));
-    }
+    QPushButton *Button(const QString &name) const { return FormButton(m_app->Form1(), name); }
+    QStringList Enabled() const { return EnabledRuledButtons(m_app->Form1()); }
+    QStringList Log() const { return LogLines(m_app->Form1()); }
 
+    FakeLinkProgram m_program;
     Programator *m_app = nullptr;
     FakeSerialLink *m_link = nullptr;
 };
 
 void ShellTest::init() {
-    auto link = std::make_unique<FakeSerialLink>();
-    m_link = link.get();
-    m_app = new Programator(std::move(link));
-    m_app->Form1().Link().SetTiming({150});
-    m_app->Form1().SetPause([](int) {});
+    m_program.Start();
+    m_app = m_program.App();
+    m_link = m_program.Link();
 }
 
 void ShellTest::cleanup() {
-    delete m_app;
+    m_program.Stop();
     m_app = nullptr;
-}
-
-QStringList ShellTest::Enabled() const {
-    QStringList names;
-    for (const QString &name : kAllButtons) {
-        if (Button(name)->isEnabled()) {
-            names.append(name);
-        }
-    }
-    return names;
+    m_link = nullptr;
 }
 
 void ShellTest::startsWithOnlyTheReadsEnabled() {
@@ -336,7 +313,8 @@ void ShellTest::timedOutReadKeepsWhatAnEarlierReadEnabled() {
     Button(QStringLiteral("Button8"))->click();
     QCOMPARE(Log().last(), QStringLiteral("Błąd w odczycie danych. Spróbuj ponownie!"));
     QCOMPARE(Enabled(), afterRead);
-    QCOMPARE(m_app->Form1().Link().ReplyBuffer[2], QString::fromLatin1(replies::Master().mid(1)));
+    QCOMPARE(m_app->Form1().Link().State().ReplyBuffer[2],
+             QString::fromLatin1(replies::Master().mid(1)));
 }
 
 void ShellTest::versionRuleFollowsEachSlaveRead() {
@@ -583,7 +561,7 @@ void ShellTest::slaveWritePausesPaintAndDropClicks() {
     }
     // Only the verification read stored a reply; what came during the pauses changed nothing.
     QCOMPARE(stored.count(), 1);
-    QCOMPARE(form.Link().ReplyBuffer[3], QString::fromLatin1(replies::Slave().mid(1)));
+    QCOMPARE(form.Link().State().ReplyBuffer[3], QString::fromLatin1(replies::Slave().mid(1)));
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     form.hide();
 }

@@ -8,6 +8,7 @@
 
 #include "DevSim.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "encoder/Unit5.h"
@@ -117,10 +118,6 @@ private:
     qint64 m_taken[2] = {0, 0};
     bool m_active = false;
 };
-
-template <typename T> T *Child(QWidget &parent, const char *name) {
-    return parent.findChild<T *>(QLatin1String(name));
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "DevSim.h"
 #include "MessageBoxCatcher.h"
+#include "ProgramWindow.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
 
@@ -54,12 +55,7 @@ private Q_SLOTS:
     void everyRequestArrivesAtLineSpeed();
 
 private:
-    QStringList Log() const {
-        return m_app->Form1()
-            .findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))
-            ->toPlainText()
-            .split(QLatin1Char('\n'));
-    }
+    QStringList Log() const { return LogLines(m_app->Form1()); }
     void Click(const QString &button) { m_app->Form1().findChild<QPushButton *>(button)->click(); }
 
     std::unique_ptr<DevSim> m_sim;
