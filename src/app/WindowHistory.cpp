@@ -1,7 +1,7 @@
 #include "WindowHistory.h"
 
+#include "DeviceLibrary.h"
 #include "history/HistoryRecorder.h"
-#include "history/HistoryWriter.h"
 
 #include <QMetaObject>
 #include <QSysInfo>
@@ -71,7 +71,7 @@ void WindowHistory::Start() {
     if (!m_available || m_writer) {
         return;
     }
-    m_writer = std::make_unique<HistoryWriter>(
+    m_writer = Devices().MakeHistoryWriter(
         m_location, DefaultSpoolPath(),
         HistoryRun::ForThisProcess(QStringLiteral("window"), QStringLiteral(PROGRAMATOR_VERSION)));
     m_writer->SetProblemHandler([this](const QString &reason) { Report(reason); });

@@ -12,6 +12,7 @@
 
 #include "history/HistoryLocation.h"
 #include "history/HistoryRecord.h"
+#include "history/HistorySink.h"
 #include "history/HistoryStore.h"
 #include "session/DeviceSession.h"
 
@@ -21,7 +22,6 @@
 #include <memory>
 
 class HistoryRecorder;
-class HistoryWriter;
 
 // What the window knows of one command on one block. Before: the block as the device held it
 // to the window's knowledge (its last read or write), empty when it was never read. After:
@@ -104,7 +104,7 @@ private:
     HistoryLocation m_location;
     bool m_available = false;
     QString m_settingError;
-    std::unique_ptr<HistoryWriter> m_writer;
+    std::unique_ptr<HistorySink> m_writer;
     std::unique_ptr<HistoryRecorder> m_recorder;
     QString m_recorderPort;
     // The identity of the device behind m_recorderPort, from its last slave read.

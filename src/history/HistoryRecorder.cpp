@@ -1,12 +1,12 @@
 #include "HistoryRecorder.h"
 
-#include "HistoryWriter.h"
+#include "HistorySink.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-HistoryRecorder::HistoryRecorder(HistoryWriter *writer, const QString &port,
+HistoryRecorder::HistoryRecorder(HistorySink *writer, const QString &port,
                                  const QString &adapterSerial)
     : m_writer(writer), m_port(port), m_adapterSerial(adapterSerial) {
     if (m_writer != nullptr) {

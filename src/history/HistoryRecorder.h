@@ -11,17 +11,17 @@
 // job ends, or after each command of the window.
 
 #include "HistoryRecord.h"
+// The writer whole, so that a HistoryWriter * given here converts to the sink it is.
+#include "HistoryWriter.h"
 
 #include <QList>
 #include <QString>
-
-class HistoryWriter;
 
 class HistoryRecorder {
 public:
     // `writer` nullptr: the history is off and nothing is recorded. An empty `adapterSerial`
     // is looked up here (AdapterSerialOf).
-    HistoryRecorder(HistoryWriter *writer, const QString &port, const QString &adapterSerial = {});
+    HistoryRecorder(HistorySink *writer, const QString &port, const QString &adapterSerial = {});
     ~HistoryRecorder();
     HistoryRecorder(const HistoryRecorder &) = delete;
     HistoryRecorder &operator=(const HistoryRecorder &) = delete;
@@ -41,7 +41,7 @@ public:
     void Flush();
 
 private:
-    HistoryWriter *m_writer;
+    HistorySink *m_writer;
     QString m_port;
     QString m_portName;
     QString m_adapterSerial;

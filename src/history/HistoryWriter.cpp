@@ -3,16 +3,9 @@
 #include "HistoryStore.h"
 
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QThread>
-#include <QUuid>
 
 #include <chrono>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -21,32 +14,7 @@ constexpr int kSpoolChunk = 500;
 
 constexpr std::chrono::milliseconds kOpenDelay{150};
 
-QString LoginName() {
-#ifdef Q_OS_UNIX
-    if (const passwd *entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_name) {
-        return QString::fromLocal8Bit(entry->pw_name);
-    }
-    return qEnvironmentVariable("USER");
-#else
-    return qEnvironmentVariable("USERNAME");
-#endif
-}
-
-QString NewId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 } // namespace
-
-HistoryRun HistoryRun::ForThisProcess(const QString &frontend, const QString &toolVersion) {
-    HistoryRun run;
-    run.Station = QSysInfo::machineHostName();
-    run.Operator = LoginName();
-    run.ToolVersion = toolVersion;
-    run.Frontend = frontend;
-    run.Run = NewId();
-    return run;
-}
 
 int SyncSpool(HistoryStore &store, HistoryStore &spool, QString *error) {
     int moved = 0;
@@ -99,7 +67,7 @@ void HistoryWriter::Start() {
 
 void HistoryWriter::Record(HistoryRecord record) {
     if (record.Id.isEmpty()) {
-        record.Id = NewId();
+        record.Id = NewHistoryId();
     }
     if (!record.Time.isValid()) {
         record.Time = QDateTime::currentDateTimeUtc();

@@ -14,6 +14,7 @@
 
 #include "HistoryLocation.h"
 #include "HistoryRecord.h"
+#include "HistorySink.h"
 
 #include <QList>
 #include <QString>
@@ -26,59 +27,34 @@
 class HistoryStore;
 class QThread;
 
-// What every record of one process shares.
-struct HistoryRun {
-    QString Station;     // host name
-    QString Operator;    // login name
-    QString ToolVersion; // e.g. "3.4"
-    QString Frontend;    // "window" or "cli"
-    QString Run;         // a UUID, one per process
-
-    // This process: the host's name, the user's login name and a new run id.
-    static HistoryRun ForThisProcess(const QString &frontend, const QString &toolVersion);
-};
-
-// How the writing went, for the one line a front end shows.
-struct HistoryWriterSummary {
-    int Stored = 0;  // taken by the store
-    int Spooled = 0; // put in the spool because the store did not take them
-    int Lost = 0;    // neither the store nor the spool took them
-    int Resent = 0;  // spooled earlier, now delivered to the store
-    // Records in the spool when the writer ended, of any process; -1 when it cannot say.
-    qint64 Waiting = 0;
-    // Why the store did not take records, when it did not.
-    QString Problem;
-    QString SpoolPath;
-};
-
-class HistoryWriter {
+class HistoryWriter : public HistorySink {
 public:
     HistoryWriter(const HistoryLocation &location, const QString &spoolPath, const HistoryRun &run);
-    ~HistoryWriter();
+    ~HistoryWriter() override;
     HistoryWriter(const HistoryWriter &) = delete;
     HistoryWriter &operator=(const HistoryWriter &) = delete;
 
-    const HistoryRun &Run() const { return m_run; }
+    const HistoryRun &Run() const override { return m_run; }
 
     // Called on the writer's thread the first time the store cannot be opened or does not
     // take records, with the reason: a window logs it in one line. Set before Start().
-    void SetProblemHandler(std::function<void(const QString &)> handler);
+    void SetProblemHandler(std::function<void(const QString &)> handler) override;
 
     // Starts the thread, which opens the store at once so that the first record finds it
     // ready.
-    void Start();
+    void Start() override;
 
     // Hands a record over, from any thread; returns at once. The record gets its id, its
     // place in the run and this run's station, operator, version, front end and run id; a
     // record without a time gets the time now. Records handed over after Finish are lost.
-    void Record(HistoryRecord record);
+    void Record(HistoryRecord record) override;
 
     // Waits until every record handed over so far is stored or spooled; the thread goes on.
-    void Flush();
+    void Flush() override;
 
     // Waits until every record handed over is stored or spooled, ends the thread, and says
     // how it went. Later calls return the same.
-    HistoryWriterSummary Finish();
+    HistoryWriterSummary Finish() override;
 
 private:
     void Loop();

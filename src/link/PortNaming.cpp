@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcessEnvironment>
-#include <QSerialPortInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -199,36 +198,6 @@ void AddStableNames(QList<DetectedPort> &ports, const QString &serialDir) {
         port.byId = byId.value(device);
         port.byPath = byPath.value(device);
     }
-}
-
-QList<DetectedPort> DetectSerialPorts() {
-    QList<DetectedPort> ports;
-    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : infos) {
-        DetectedPort port;
-#ifdef Q_OS_WIN
-        port.path = info.portName();
-#else
-        port.path = info.systemLocation();
-#endif
-        port.description = info.description();
-        port.manufacturer = info.manufacturer();
-        port.serialNumber = info.serialNumber();
-        port.hasVendorId = info.hasVendorIdentifier();
-        port.vendorId = info.vendorIdentifier();
-        port.hasProductId = info.hasProductIdentifier();
-        port.productId = info.productIdentifier();
-        // Only USB devices carry a vendor or product id here.
-        port.usbAdapter = port.hasVendorId || port.hasProductId;
-#ifdef Q_OS_LINUX
-        if (!port.usbAdapter && !UartIsPresent(QStringLiteral("/sys/class/tty"), info.portName())) {
-            continue;
-        }
-#endif
-        ports.append(port);
-    }
-    AddStableNames(ports, SerialLinksDirectory());
-    return ports;
 }
 
 QString PortOverrideFromEnvironment(int n) {

@@ -278,3 +278,7 @@ void QtSerialLink::OnError(QSerialPort::SerialPortError error) {
         break;
     }
 }
+
+// Its meta-object here rather than with the rest of the core's: a program that does not use
+// this class then links no part of the serial port's library.
+#include "moc_QtSerialLink.cpp"
