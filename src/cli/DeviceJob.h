@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class HistoryWriter;
+class HistorySink;
 
 struct BlockOutcome {
     BlockId Block = BlockId::Encoder;
@@ -89,7 +89,7 @@ struct DeviceTask {
     // Where its bytes are traced; empty for no trace.
     QString TraceFile;
     // The process's history writer; nullptr when the history is off.
-    HistoryWriter *History = nullptr;
+    HistorySink *History = nullptr;
 };
 
 // Runs the job on one device, on the calling thread: a report of each ended step, and no new

@@ -11,8 +11,7 @@
 // job ends, or after each command of the window.
 
 #include "HistoryRecord.h"
-// The writer whole, so that a HistoryWriter * given here converts to the sink it is.
-#include "HistoryWriter.h"
+#include "HistorySink.h"
 
 #include <QList>
 #include <QString>
