@@ -4,8 +4,8 @@
 #include "Stopping.h"
 #include "Summary.h"
 #include "commands/HistoryCommand.h"
+#include "link/FileSave.h"
 #include "link/PortNaming.h"
-#include "profile/FileSave.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

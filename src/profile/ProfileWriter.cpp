@@ -1,8 +1,8 @@
 #include "ProfileWriter.h"
 
-#include "FileSave.h"
 #include "ProfileCells.h"
 #include "link/FieldError.h"
+#include "link/FileSave.h"
 #include "link/TextHelpers.h"
 
 #include <QCoreApplication>
