@@ -159,6 +159,7 @@ QJsonObject HistoryRecordJson(const HistoryRecord &record) {
         {QStringLiteral("block"), BlockKey(record.Block)},
         {QStringLiteral("outcome"), HistoryOutcomeName(record.Outcome)},
         {QStringLiteral("reason"), record.Reason},
+        {QStringLiteral("reason_code"), record.ReasonCode},
         {QStringLiteral("changed"),
          QJsonDocument::fromJson(HistoryChangesJson(record.Changed)).array()},
         {QStringLiteral("phone"), record.Phone},

@@ -75,7 +75,11 @@ struct HistoryRecord {
     BlockId Block = BlockId::Encoder;
     HistoryAction Action = HistoryAction::Read;
     HistoryOutcome Outcome = HistoryOutcome::Read;
+    // Why the operation did not succeed, in the language of the run that made it, for people.
     QString Reason;
+    // The same as a stable code that readers turn into their own language ("no-reply",
+    // "corrupt-reply", "code-refused", "port-busy", ...); empty when the operation succeeded.
+    QString ReasonCode;
     QList<HistoryChange> Changed;
     // The block's configuration before and after the operation, each a profile file holding
     // this block alone, without secrets; empty when it is not known (a read that failed).
@@ -111,6 +115,6 @@ QByteArray HistoryChangesJson(const QList<HistoryChange> &changes);
 QList<HistoryChange> HistoryChangesFromJson(const QByteArray &json);
 
 // The record as scripts see it (`history --json`): id, time, station, operator, frontend, run,
-// port, adapter_serial, action, block, outcome, reason, changed, phone, device_code,
+// port, adapter_serial, action, block, outcome, reason, reason_code, changed, phone, device_code,
 // before_sha256, after_sha256, code_sent, and also tool_version, port_name and version_byte.
 QJsonObject HistoryRecordJson(const HistoryRecord &record);
