@@ -589,6 +589,8 @@ void HistoryStoreTest::urlWithPasswordIsRefusedWithoutRepeatingIt() {
             QFAIL(qPrintable(QStringLiteral("accepted a password: ") + value));
         } catch (const HistoryLocationError &error) {
             QVERIFY2(error.Message.contains(QLatin1String("password")), qPrintable(error.Message));
+            // The kind, for a front end that says it in its own words.
+            QCOMPARE(error.Type, HistoryLocationError::Kind::Password);
             QVERIFY(!error.Message.contains(QLatin1String("Sekret")));
             QVERIFY(!error.Message.contains(QLatin1String("anna")));
         }
