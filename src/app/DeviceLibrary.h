@@ -50,7 +50,7 @@ public:
     virtual QList<DetectedPort> DetectSerialPorts() = 0;
     // A HistoryWriter, not started.
     virtual std::unique_ptr<HistorySink> MakeHistoryWriter(const HistoryLocation &location,
-                                                           const QString &spoolPath,
+                                                           const QString &spoolFolder,
                                                            const HistoryRun &run) = 0;
     // The records of `filter` and, when `withSession`, of `sessionFilter`, from the store at
     // `location` (never created here) through a connection of the calling thread made for

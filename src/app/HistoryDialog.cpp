@@ -186,21 +186,16 @@ void HistoryDialog::Fill(const HistoryLocation &location, const DeviceListing &l
     }
     QList<HistoryRecord> records = std::move(lookup.Records);
     QList<HistoryRecord> sessionRecords = std::move(lookup.SessionRecords);
+    // The store applied the conditions before the limit: a full list is the newest of this
+    // device's records, whatever other stations share the store.
     const bool full = records.size() >= listing.Filter.Last && listing.Filter.Last > 0;
-    if (!listing.Station.isEmpty()) {
-        records.erase(std::remove_if(records.begin(), records.end(),
-                                     [&](const HistoryRecord &record) {
-                                         return record.Station != listing.Station;
-                                     }),
-                      records.end());
-    }
     if (!listing.Run.isEmpty()) {
         QSet<QString> listed;
         for (const HistoryRecord &record : std::as_const(records)) {
             listed.insert(record.Id);
         }
         for (const HistoryRecord &record : std::as_const(sessionRecords)) {
-            if (record.Run == listing.Run && !listed.contains(record.Id)) {
+            if (!listed.contains(record.Id)) {
                 records.append(record);
             }
         }

@@ -20,9 +20,9 @@ public:
     QList<DetectedPort> DetectSerialPorts() override { return ::DetectSerialPorts(); }
 
     std::unique_ptr<HistorySink> MakeHistoryWriter(const HistoryLocation &location,
-                                                   const QString &spoolPath,
+                                                   const QString &spoolFolder,
                                                    const HistoryRun &run) override {
-        return std::make_unique<HistoryWriter>(location, spoolPath, run);
+        return std::make_unique<HistoryWriter>(location, spoolFolder, run);
     }
 
     HistoryLookup FindHistory(const HistoryLocation &location, const HistoryFilter &filter,

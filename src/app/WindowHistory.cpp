@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QSysInfo>
 
+#include <utility>
+
 HistoryRecord WindowRecord(const WindowOperation &operation, const CommandResult &result) {
     HistoryRecord record;
     record.Block = operation.Block;
@@ -35,12 +37,64 @@ HistoryRecord WindowRecord(const WindowOperation &operation, const CommandResult
     return record;
 }
 
+QString PolishRecordsWait(qint64 count) {
+    const qint64 ones = count % 10;
+    const qint64 tens = count % 100;
+    if (count == 1) {
+        return QStringLiteral("1 wpis czeka");
+    }
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) {
+        return QStringLiteral("%1 wpisy czekają").arg(count);
+    }
+    return QStringLiteral("%1 wpisów czeka").arg(count);
+}
+
+QString SpoolLine(const HistoryWriterSummary &summary, const HistoryLocation &location) {
+    if (summary.Waiting <= 0) {
+        return {};
+    }
+    QString line =
+        QStringLiteral("Historia programowania: %1 w lokalnej kolejce na zapis w bazie %2")
+            .arg(PolishRecordsWait(summary.Waiting), location.Describe());
+    // The store's own message keeps its words; what is said around it is the window's.
+    const QString detail = summary.Problem.simplified();
+    using Kind = HistoryWriterSummary::ProblemKind;
+    switch (summary.Kind) {
+    case Kind::Unreachable:
+        line += QStringLiteral("; nie można jej otworzyć (%1)").arg(detail);
+        break;
+    case Kind::Refused:
+        line += QStringLiteral("; to nie jest baza historii tego programu albo jest nowszej "
+                               "wersji, więc pozostaje bez zmian (%1)")
+                    .arg(detail);
+        break;
+    case Kind::NotTaken:
+        line += QStringLiteral("; baza nie przyjęła wpisów (%1)").arg(detail);
+        break;
+    case Kind::SpoolFailed:
+    case Kind::None:
+        break;
+    }
+    return line;
+}
+
 WindowHistory::WindowHistory(QObject *parent) : QObject(parent) {
     try {
         m_location = HistoryLocationFromEnvironment();
         m_available = !m_location.IsOff();
     } catch (const HistoryLocationError &error) {
-        m_settingError = error.Message;
+        // The command line's words are English or Polish by the locale; the window's, Polish.
+        switch (error.Type) {
+        case HistoryLocationError::Kind::Password:
+            m_settingError = QStringLiteral(
+                "PROGRAMATOR_HISTORY: adres serwera nie może zawierać hasła; hasło podaje plik "
+                "~/.pgpass albo zmienna PGPASSWORD");
+            break;
+        case HistoryLocationError::Kind::NotAServer:
+            m_settingError = QStringLiteral("PROGRAMATOR_HISTORY: serwer podaje się jako "
+                                            "postgresql://użytkownik@host[:port]/baza");
+            break;
+        }
     }
 }
 
@@ -52,7 +106,7 @@ WindowHistory::~WindowHistory() {
 }
 
 void WindowHistory::Report(const QString &reason) {
-    // The writer calls from its own thread; the line belongs to the window's.
+    // Queued: from Start, the line comes once the window's events run.
     QMetaObject::invokeMethod(
         this,
         [this, reason] {
@@ -71,10 +125,11 @@ void WindowHistory::Start() {
     if (!m_available || m_writer) {
         return;
     }
+    // A store that does not take the records is said after each command, with the records that
+    // wait for it (Delivered), not once at start-up: the records are kept all the same.
     m_writer = Devices().MakeHistoryWriter(
-        m_location, DefaultSpoolPath(),
+        m_location, DefaultSpoolFolder(),
         HistoryRun::ForThisProcess(QStringLiteral("window"), QStringLiteral(PROGRAMATOR_VERSION)));
-    m_writer->SetProblemHandler([this](const QString &reason) { Report(reason); });
     m_writer->Start();
 }
 
@@ -93,6 +148,7 @@ void WindowHistory::Add(const QString &port, HistoryRecord record) {
         m_deviceCode.clear();
     }
     m_recorder->Add(std::move(record));
+    m_added = true;
 }
 
 void WindowHistory::NoteIdentity(const ProgramState &state) {
@@ -107,6 +163,26 @@ void WindowHistory::NoteIdentity(const ProgramState &state) {
 void WindowHistory::Flush() {
     if (m_recorder) {
         m_recorder->Flush();
+    }
+    if (!m_writer || !std::exchange(m_added, false)) {
+        return;
+    }
+    m_writer->Notify([this](const HistoryWriterSummary &summary) {
+        // The writer calls from its own thread; the line belongs to the window's.
+        QMetaObject::invokeMethod(
+            this, [this, summary] { Delivered(summary); }, Qt::QueuedConnection);
+    });
+}
+
+void WindowHistory::Delivered(const HistoryWriterSummary &summary) {
+    if (summary.Lost > m_saidLost) {
+        m_saidLost = summary.Lost;
+        Report(summary.Problem);
+        return;
+    }
+    const QString line = SpoolLine(summary, m_location);
+    if (!line.isEmpty()) {
+        Q_EMIT ProblemFound(line);
     }
 }
 
@@ -134,6 +210,7 @@ DeviceListing WindowHistory::Listing(const QString &port) const {
         if (m_writer) {
             listing.Run = m_writer->Run().Run;
             listing.SessionFilter.Port = port;
+            listing.SessionFilter.Run = listing.Run;
             listing.SessionFilter.Last = kListedRecords;
         }
         return listing;
@@ -146,6 +223,6 @@ DeviceListing WindowHistory::Listing(const QString &port) const {
     }
     // A plain path such as /dev/ttyUSB0 names a different adapter at every station.
     listing.Filter.Port = port;
-    listing.Station = m_writer ? m_writer->Run().Station : QSysInfo::machineHostName();
+    listing.Filter.Station = m_writer ? m_writer->Run().Station : QSysInfo::machineHostName();
     return listing;
 }

@@ -41,18 +41,25 @@ struct WindowOperation {
 // through carried a new access code.
 HistoryRecord WindowRecord(const WindowOperation &operation, const CommandResult &result);
 
-// The records the dialog lists for one device: those the filter selects, of this station
-// alone when Station is not empty; and with them, when Run is not empty, the records of that
-// window session through the port SessionFilter names: the blocks read before the slave, which
-// were recorded before the device's telephone number was known.
+// The records the dialog lists for one device: those the filter selects (of this station alone
+// when its Station is set); and with them, when Run is not empty, the records of that window
+// session through the port SessionFilter names (with the same Run): the blocks read before the
+// slave, which were recorded before the device's telephone number was known. Each filter holds
+// its conditions and its limit together, so that the limit counts only the records listed.
 struct DeviceListing {
     HistoryFilter Filter;
-    QString Station;
     QString Run;
     HistoryFilter SessionFilter;
     // How the device is named in the dialog: "telefon 48600100200", "port /dev/ttyUSB0".
     QString Words;
 };
+
+// "1 wpis czeka", "3 wpisy czekają", "5 wpisów czeka": a count of records with its verb.
+QString PolishRecordsWait(qint64 count);
+
+// The log's line after a command whose records wait in the spool of the store at `location`:
+// how many wait, and why the store did not take them. Empty when none waits.
+QString SpoolLine(const HistoryWriterSummary &summary, const HistoryLocation &location);
 
 class WindowHistory : public QObject {
     Q_OBJECT
@@ -81,7 +88,9 @@ public:
     // After a slave read that succeeded: the telephone number, device code and version byte
     // that this device's records carry from now on, and by which its records are listed.
     void NoteIdentity(const ProgramState &state);
-    // Hands the records added so far to the writer; returns at once.
+    // Hands the records added so far to the writer; returns at once. When there were any, the
+    // writer says how it went, and a line comes through ProblemFound when records wait in the
+    // spool or were lost.
     void Flush();
     // Waits until the writer has stored (or spooled) every record handed over, so that a
     // listing made now holds them.
@@ -95,11 +104,13 @@ public:
     DeviceListing Listing(const QString &port) const;
 
 Q_SIGNALS:
-    // One line for the log, on the window's thread: why the history is not being kept.
+    // One line for the log, on the window's thread: records waiting in the spool, or why the
+    // history is not being kept.
     void ProblemFound(const QString &line);
 
 private:
     void Report(const QString &reason);
+    void Delivered(const HistoryWriterSummary &summary);
 
     HistoryLocation m_location;
     bool m_available = false;
@@ -107,6 +118,10 @@ private:
     std::unique_ptr<HistorySink> m_writer;
     std::unique_ptr<HistoryRecorder> m_recorder;
     QString m_recorderPort;
+    // Records added since the last Flush.
+    bool m_added = false;
+    // The records lost that a line has said.
+    int m_saidLost = 0;
     // The identity of the device behind m_recorderPort, from its last slave read.
     QString m_phone;
     QString m_deviceCode;

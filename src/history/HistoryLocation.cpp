@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -10,8 +11,8 @@ namespace {
 const QString kToolFolder = QStringLiteral("programator");
 const QString kPostgresScheme = QStringLiteral("postgresql");
 
-void Refuse(const QString &message) {
-    throw HistoryLocationError{message};
+void Refuse(const QString &message, HistoryLocationError::Kind kind) {
+    throw HistoryLocationError{message, kind};
 }
 
 HistoryLocation ParseServerUrl(const QString &value) {
@@ -22,14 +23,17 @@ HistoryLocation ParseServerUrl(const QString &value) {
     const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
     if (at >= 0 && rest.left(at).contains(QLatin1Char(':'))) {
         Refuse(QCoreApplication::translate(
-            "HistoryLocation", "PROGRAMATOR_HISTORY: a server's URL must not carry a password; "
-                               "libpq's password file (~/.pgpass) or PGPASSWORD supplies it."));
+                   "HistoryLocation",
+                   "PROGRAMATOR_HISTORY: a server's URL must not carry a password; "
+                   "libpq's password file (~/.pgpass) or PGPASSWORD supplies it."),
+               HistoryLocationError::Kind::Password);
     }
     const QUrl url(value, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != kPostgresScheme) {
         Refuse(QCoreApplication::translate("HistoryLocation",
                                            "PROGRAMATOR_HISTORY: a server is named "
-                                           "postgresql://user@host[:port]/dbname."));
+                                           "postgresql://user@host[:port]/dbname."),
+               HistoryLocationError::Kind::NotAServer);
     }
     HistoryLocation location;
     location.Type = HistoryLocation::Kind::Postgres;
@@ -41,7 +45,8 @@ HistoryLocation ParseServerUrl(const QString &value) {
         location.Database.contains(QLatin1Char('/')) || url.hasQuery() || url.hasFragment()) {
         Refuse(QCoreApplication::translate("HistoryLocation",
                                            "PROGRAMATOR_HISTORY: a server is named "
-                                           "postgresql://user@host[:port]/dbname."));
+                                           "postgresql://user@host[:port]/dbname."),
+               HistoryLocationError::Kind::NotAServer);
     }
     return location;
 }
@@ -106,6 +111,33 @@ QString DefaultHistoryPath() {
     return HistoryFolder() + QStringLiteral("/history.sqlite");
 }
 
-QString DefaultSpoolPath() {
+QString DefaultSpoolFolder() {
+    return HistoryFolder() + QStringLiteral("/history-spool");
+}
+
+QString LegacySpoolPath() {
     return HistoryFolder() + QStringLiteral("/history-spool.sqlite");
+}
+
+QString HistoryStoreIdentity(const HistoryLocation &location) {
+    if (location.Type != HistoryLocation::Kind::Sqlite) {
+        return location.Describe();
+    }
+    const QFileInfo file(location.Path);
+    if (file.exists()) {
+        return file.canonicalFilePath();
+    }
+    // A file still to be made (or that cannot be): the part of its path that exists is
+    // canonical, so that the file has one identity before and after it is made.
+    QString existing = QDir::cleanPath(file.absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0) {
+            return QDir::cleanPath(file.absoluteFilePath());
+        }
+        rest = existing.mid(slash) + rest;
+        existing.truncate(slash);
+    }
+    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }

@@ -26,9 +26,17 @@ struct HistoryLocation {
     QString Describe() const;
 };
 
-// A setting that cannot be used. The message never repeats a password.
+// A setting that cannot be used. The message never repeats a password; the kind lets a front
+// end that speaks another language say it in its own words.
 struct HistoryLocationError {
+    enum class Kind {
+        // A server's URL that carries a password.
+        Password,
+        // A URL that does not name a PostgreSQL server and database.
+        NotAServer,
+    };
     QString Message;
+    Kind Type = Kind::NotAServer;
 };
 
 // The value of PROGRAMATOR_HISTORY or --history: empty for the default file, "off", a
@@ -46,5 +54,15 @@ HistoryLocation HistoryLocationFromEnvironment(const QString &commandLineValue =
 QString HistoryFolder();
 // history.sqlite in that folder: the default store.
 QString DefaultHistoryPath();
-// history-spool.sqlite beside it: records a server did not take wait there.
-QString DefaultSpoolPath();
+// history-spool beside it: the folder of the spools, one SQLite file for each store whose
+// records wait there (see HistoryWriter.h).
+QString DefaultSpoolFolder();
+// history-spool.sqlite beside it: the one spool of earlier versions, whose records do not say
+// which store they were meant for.
+QString LegacySpoolPath();
+
+// The store's identity, the same however the store is named: an SQLite file's canonical path
+// (while the file does not exist, its absolute path through the canonical path of the nearest
+// folder that does), or the server's URL as Describe() gives it (never with a password). A
+// spooled record keeps it, and goes to that store alone.
+QString HistoryStoreIdentity(const HistoryLocation &location);

@@ -24,14 +24,30 @@ struct HistoryRun {
 
 // How the writing went, for the one line a front end shows.
 struct HistoryWriterSummary {
-    int Stored = 0;  // taken by the store
+    // Why records were not stored, as data: a front end says it in its own words.
+    enum class ProblemKind {
+        None,
+        // The store could not be opened or reached; it may work later.
+        Unreachable,
+        // The store is not one this program may use (foreign, damaged, a newer schema).
+        Refused,
+        // The store was open but did not take the records.
+        NotTaken,
+        // Not even the spool took them.
+        SpoolFailed,
+    };
+
+    int Stored = 0;  // newly stored by the store
     int Spooled = 0; // put in the spool because the store did not take them
     int Lost = 0;    // neither the store nor the spool took them
-    int Resent = 0;  // spooled earlier, now delivered to the store
-    // Records in the spool when the writer ended, of any process; -1 when it cannot say.
+    int Resent = 0;  // spooled earlier, now newly stored by the store
+    // Records waiting in this store's spool, of any process: when the writer ended, or when a
+    // Notify callback is called; -1 when it cannot say.
     qint64 Waiting = 0;
-    // Why the store did not take records, when it did not.
+    // The first problem met, and its text (the store's own message, naming it).
+    ProblemKind Kind = ProblemKind::None;
     QString Problem;
+    // This store's spool file.
     QString SpoolPath;
 };
 
@@ -48,6 +64,7 @@ public:
     virtual void Start() = 0;
     virtual void Record(HistoryRecord record) = 0;
     virtual void Flush() = 0;
+    virtual void Notify(std::function<void(const HistoryWriterSummary &)> done) = 0;
     virtual HistoryWriterSummary Finish() = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -436,7 +437,10 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
     return OpenResult::Opened;
 }
 
-bool HistoryStore::Insert(const QList<HistoryRecord> &records) {
+bool HistoryStore::Insert(const QList<HistoryRecord> &records, int *added) {
+    if (added != nullptr) {
+        *added = 0;
+    }
     if (!IsOpen()) {
         m_error =
             QCoreApplication::translate("HistoryStore", "%1: not open").arg(m_location.Describe());
@@ -464,6 +468,7 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records) {
         m_db.rollback();
         return false;
     }
+    int stored = 0;
     for (const HistoryRecord &record : records) {
         const QVariantList values = {
             record.Id,
@@ -500,11 +505,16 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records) {
             m_db.rollback();
             return false;
         }
+        // 1 for a record stored, 0 for one whose id met a stored record.
+        stored += std::max(query.numRowsAffected(), 0);
     }
     if (!m_db.commit()) {
         m_error = QStringLiteral("%1: %2").arg(m_location.Describe(), m_db.lastError().text());
         m_db.rollback();
         return false;
+    }
+    if (added != nullptr) {
+        *added = stored;
     }
     return true;
 }
@@ -543,6 +553,14 @@ QString HistoryStore::SelectSql(const HistoryFilter &filter, QVariantList &value
     if (!filter.DeviceCode.isEmpty()) {
         conditions.append(QStringLiteral("device_code = ?"));
         values << filter.DeviceCode;
+    }
+    if (!filter.Station.isEmpty()) {
+        conditions.append(QStringLiteral("station = ?"));
+        values << filter.Station;
+    }
+    if (!filter.Run.isEmpty()) {
+        conditions.append(QStringLiteral("run = ?"));
+        values << filter.Run;
     }
     if (filter.Outcome) {
         conditions.append(QStringLiteral("outcome = ?"));

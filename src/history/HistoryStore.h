@@ -31,6 +31,9 @@ struct HistoryFilter {
     QString Port;
     QString Phone;
     QString DeviceCode;
+    // The records of this station, or of this run, alone.
+    QString Station;
+    QString Run;
     std::optional<HistoryOutcome> Outcome;
     // From Since (inclusive) to Until (exclusive); an invalid time leaves that side open.
     QDateTime Since;
@@ -69,8 +72,10 @@ public:
     const QString &Error() const { return m_error; }
 
     // Stores the records in one transaction; a record whose id is stored already is left as
-    // it is. False (and nothing stored) when the store did not take them.
-    bool Insert(const QList<HistoryRecord> &records);
+    // it is. False (and nothing stored) when the store did not take them. `added`, when given,
+    // receives how many records were newly stored: not those whose id was there already, as
+    // when another process delivered them first.
+    bool Insert(const QList<HistoryRecord> &records, int *added = nullptr);
     // Deletes records by id (the spool, once the server has them).
     bool Remove(const QStringList &ids);
 

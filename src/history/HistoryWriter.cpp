@@ -1,10 +1,12 @@
 #include "HistoryWriter.h"
 
-#include "HistoryStore.h"
-
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -14,39 +16,141 @@ constexpr int kSpoolChunk = 500;
 
 constexpr std::chrono::milliseconds kOpenDelay{150};
 
+// The table of a spool file that names the store its records are meant for: one row.
+const QString kTargetTable = QStringLiteral("history_spool_target");
+
+// The target a spool file names; empty when it names none.
+QString SpoolTarget(HistoryStore &spool) {
+    QSqlQuery query(spool.Database());
+    if (!query.exec(QStringLiteral("SELECT store FROM history_spool_target")) || !query.next()) {
+        return {};
+    }
+    return query.value(0).toString();
+}
+
+// Names the target in a spool file that names none yet; two processes making the same spool at
+// once write one row.
+bool MarkSpoolTarget(HistoryStore &spool, const QString &identity) {
+    QSqlQuery query(spool.Database());
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        return false;
+    }
+    const bool made =
+        query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (store TEXT NOT NULL)")
+                       .arg(kTargetTable)) &&
+        query.prepare(QStringLiteral("INSERT INTO %1 (store) SELECT ? WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM %1)")
+                          .arg(kTargetTable));
+    if (made) {
+        query.addBindValue(identity);
+    }
+    if (!made || !query.exec() || !query.exec(QStringLiteral("COMMIT"))) {
+        query.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+HistoryLocation FileLocation(const QString &path) {
+    HistoryLocation location;
+    location.Path = path;
+    return location;
+}
+
 } // namespace
 
 int SyncSpool(HistoryStore &store, HistoryStore &spool, QString *error) {
-    int moved = 0;
+    int added = 0;
     HistoryFilter oldest;
     oldest.First = kSpoolChunk;
     for (;;) {
         const QList<HistoryRecord> records = spool.Find(oldest);
         if (records.isEmpty()) {
-            return moved;
+            return added;
         }
         // Into the store first, then out of the spool: a crash between the two leaves a record
         // in both, and the next sync finds its id stored and only takes it out of the spool.
-        if (!store.Insert(records)) {
+        int stored = 0;
+        if (!store.Insert(records, &stored)) {
             *error = store.Error();
-            return moved;
+            return added;
         }
+        added += stored;
         QStringList ids;
         for (const HistoryRecord &record : records) {
             ids.append(record.Id);
         }
         if (!spool.Remove(ids)) {
             *error = spool.Error();
-            return moved;
+            return added;
         }
-        moved += static_cast<int>(records.size());
     }
 }
 
-HistoryWriter::HistoryWriter(const HistoryLocation &location, const QString &spoolPath,
+QString SpoolPathFor(const QString &spoolFolder, const QString &identity) {
+    // A hash keeps any path or URL a plain file name; the file itself names its store.
+    const QByteArray hash = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256);
+    return spoolFolder + QLatin1Char('/') + QString::fromLatin1(hash.toHex().left(32)) +
+           QStringLiteral(".sqlite");
+}
+
+HistoryStore::OpenResult OpenSpool(HistoryStore &spool, const QString &spoolFolder,
+                                   const QString &identity, bool create) {
+    const QString path = SpoolPathFor(spoolFolder, identity);
+    if (create && !QFileInfo::exists(spoolFolder)) {
+        // Owner-only, as the spool files in it: the records are nobody else's business.
+        QDir().mkpath(QFileInfo(spoolFolder).absolutePath());
+        QDir().mkdir(spoolFolder,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const HistoryStore::OpenResult opened = spool.Open(FileLocation(path), create);
+    if (opened != HistoryStore::OpenResult::Opened) {
+        return opened;
+    }
+    QString target = SpoolTarget(spool);
+    if (target.isEmpty() && MarkSpoolTarget(spool, identity)) {
+        target = SpoolTarget(spool);
+    }
+    if (target != identity) {
+        spool.Close();
+        return HistoryStore::OpenResult::Refused;
+    }
+    return HistoryStore::OpenResult::Opened;
+}
+
+QList<WaitingSpool> WaitingSpools(const QString &spoolFolder, const QString &legacyPath) {
+    QList<WaitingSpool> spools;
+    QStringList paths;
+    const QFileInfoList files =
+        QDir(spoolFolder).entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &file : files) {
+        paths.append(file.filePath());
+    }
+    if (QFileInfo::exists(legacyPath)) {
+        paths.append(legacyPath);
+    }
+    for (const QString &path : std::as_const(paths)) {
+        WaitingSpool waiting;
+        waiting.Path = path;
+        HistoryStore spool;
+        if (spool.Open(FileLocation(path), false) != HistoryStore::OpenResult::Opened) {
+            waiting.Count = -1;
+        } else {
+            waiting.Count = spool.Count();
+            waiting.Target = path == legacyPath ? QString() : SpoolTarget(spool);
+        }
+        if (waiting.Count != 0) {
+            spools.append(waiting);
+        }
+    }
+    return spools;
+}
+
+HistoryWriter::HistoryWriter(const HistoryLocation &location, const QString &spoolFolder,
                              const HistoryRun &run)
-    : m_location(location), m_spoolPath(spoolPath), m_run(run) {
-    m_summary.SpoolPath = spoolPath;
+    : m_location(location), m_spoolFolder(spoolFolder), m_identity(HistoryStoreIdentity(location)),
+      m_spoolPath(SpoolPathFor(spoolFolder, m_identity)), m_run(run) {
+    m_summary.SpoolPath = m_spoolPath;
 }
 
 HistoryWriter::~HistoryWriter() {
@@ -94,6 +198,40 @@ void HistoryWriter::Flush() {
     m_idle.wait(lock, [this] { return (m_queue.isEmpty() && m_inFlight == 0) || m_finished; });
 }
 
+void HistoryWriter::Notify(std::function<void(const HistoryWriterSummary &)> done) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_finishing || !m_thread) {
+            return;
+        }
+        m_notices.append(Notice{m_sequence, std::move(done)});
+    }
+    m_wake.notify_one();
+}
+
+void HistoryWriter::CallDueNotices() {
+    QList<Notice> due;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_notices.begin(); it != m_notices.end();) {
+            if (it->Mark <= m_delivered || m_finishing) {
+                due.append(std::move(*it));
+                it = m_notices.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (due.isEmpty()) {
+        return;
+    }
+    HistoryWriterSummary summary = m_summary;
+    summary.Waiting = CountWaiting();
+    for (const Notice &notice : std::as_const(due)) {
+        notice.Done(summary);
+    }
+}
+
 HistoryWriterSummary HistoryWriter::Finish() {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -127,33 +265,50 @@ void HistoryWriter::Loop() {
         QList<HistoryRecord> batch;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return !m_queue.isEmpty() || m_finishing; });
-            if (m_queue.isEmpty()) {
+            m_wake.wait(lock, [this] {
+                return !m_queue.isEmpty() || m_finishing ||
+                       std::any_of(
+                           m_notices.cbegin(), m_notices.cend(),
+                           [this](const Notice &notice) { return notice.Mark <= m_delivered; });
+            });
+            if (m_queue.isEmpty() && m_finishing && m_notices.isEmpty()) {
                 break;
             }
             batch.swap(m_queue);
             m_inFlight = static_cast<int>(batch.size());
         }
-        Deliver(batch);
-        {
+        if (!batch.isEmpty()) {
+            const int last = batch.constLast().Sequence;
+            Deliver(batch);
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_inFlight = 0;
+            m_delivered = last;
         }
         m_idle.notify_all();
+        CallDueNotices();
     }
     // What waits in the spool now, for the warning line; the file is not made to say so.
-    if (m_spool->IsOpen() || QFileInfo::exists(m_spoolPath)) {
-        HistoryLocation spoolLocation;
-        spoolLocation.Path = m_spoolPath;
-        if (m_spool->IsOpen() ||
-            m_spool->Open(spoolLocation, false) == HistoryStore::OpenResult::Opened) {
-            m_summary.Waiting = m_spool->Count();
-        } else {
-            m_summary.Waiting = -1;
-        }
-    }
+    m_summary.Waiting = CountWaiting();
     m_store.reset();
     m_spool.reset();
+}
+
+bool HistoryWriter::OpenOwnSpool(bool create) {
+    if (m_spool->IsOpen()) {
+        return true;
+    }
+    if (!create && !QFileInfo::exists(m_spoolPath)) {
+        return false;
+    }
+    return OpenSpool(*m_spool, m_spoolFolder, m_identity, create) ==
+           HistoryStore::OpenResult::Opened;
+}
+
+qint64 HistoryWriter::CountWaiting() {
+    if (!m_spool->IsOpen() && !QFileInfo::exists(m_spoolPath)) {
+        return 0;
+    }
+    return OpenOwnSpool(false) ? m_spool->Count() : -1;
 }
 
 bool HistoryWriter::OpenStore() {
@@ -170,7 +325,9 @@ bool HistoryWriter::OpenStore() {
     // A refused store stays refused for this process; an unreachable one is tried again with
     // the next record.
     m_refused = result == HistoryStore::OpenResult::Refused;
-    NoteProblem(m_store->Error());
+    NoteProblem(m_refused ? HistoryWriterSummary::ProblemKind::Refused
+                          : HistoryWriterSummary::ProblemKind::Unreachable,
+                m_store->Error());
     return false;
 }
 
@@ -179,12 +336,13 @@ void HistoryWriter::Deliver(QList<HistoryRecord> &batch) {
         HashConfigurations(record);
     }
     if (OpenStore()) {
-        if (m_store->Insert(batch)) {
-            m_summary.Stored += static_cast<int>(batch.size());
+        int added = 0;
+        if (m_store->Insert(batch, &added)) {
+            m_summary.Stored += added;
             SendSpool();
             return;
         }
-        NoteProblem(m_store->Error());
+        NoteProblem(HistoryWriterSummary::ProblemKind::NotTaken, m_store->Error());
         // The connection may be gone with the server; the next record opens a new one.
         m_store->Close();
     }
@@ -192,40 +350,32 @@ void HistoryWriter::Deliver(QList<HistoryRecord> &batch) {
 }
 
 void HistoryWriter::SendSpool() {
-    if (!m_spool->IsOpen()) {
-        if (!QFileInfo::exists(m_spoolPath)) {
-            return;
-        }
-        HistoryLocation spoolLocation;
-        spoolLocation.Path = m_spoolPath;
-        if (m_spool->Open(spoolLocation, false) != HistoryStore::OpenResult::Opened) {
-            return;
-        }
+    // This store's spool alone: what waits for another store is none of this one's.
+    if (!OpenOwnSpool(false)) {
+        return;
     }
     QString error;
     m_summary.Resent += SyncSpool(*m_store, *m_spool, &error);
 }
 
 void HistoryWriter::Spool(const QList<HistoryRecord> &batch) {
-    if (!m_spool->IsOpen()) {
-        HistoryLocation spoolLocation;
-        spoolLocation.Path = m_spoolPath;
-        if (m_spool->Open(spoolLocation) != HistoryStore::OpenResult::Opened) {
-            m_summary.Lost += static_cast<int>(batch.size());
-            NoteProblem(m_spool->Error());
-            return;
-        }
+    if (!OpenOwnSpool(true)) {
+        m_summary.Lost += static_cast<int>(batch.size());
+        NoteProblem(HistoryWriterSummary::ProblemKind::SpoolFailed,
+                    m_spool->Error().isEmpty() ? m_spoolPath : m_spool->Error());
+        return;
     }
     if (!m_spool->Insert(batch)) {
         m_summary.Lost += static_cast<int>(batch.size());
-        NoteProblem(m_spool->Error());
+        NoteProblem(HistoryWriterSummary::ProblemKind::SpoolFailed, m_spool->Error());
         return;
     }
     m_summary.Spooled += static_cast<int>(batch.size());
 }
 
-void HistoryWriter::NoteProblem(const QString &problem) {
-    if (m_summary.Problem.isEmpty()) {
+void HistoryWriter::NoteProblem(HistoryWriterSummary::ProblemKind kind, const QString &problem) {
+    if (m_summary.Kind == HistoryWriterSummary::ProblemKind::None) {
+        m_summary.Kind = kind;
         m_summary.Problem = problem;
     }
     if (!m_problemShown && m_problemHandler) {

@@ -5,9 +5,12 @@
 // database, so no device of a batch waits for it.
 //
 // A record the store does not take (the server is down, the file is refused) goes to the local
-// spool, an SQLite file beside the default store, and is sent on at the next chance: after the
-// next record the store takes, or by SyncSpool (`programator-cli history --sync`). Each record
-// carries a UUID made here, so a record sent twice is stored once.
+// spool of that store: a history file in the spool folder beside the default store, one for
+// each store, named by a hash of the store's identity and holding that identity in a table of
+// its own. It is sent on to that store alone, at the next chance: after the next record the
+// same store takes, or by SyncSpool (`programator-cli history --sync` for that store). Another
+// store never gets it, whichever opens next. Each record carries a UUID made here, so a record
+// sent twice is stored once.
 //
 // Finish() drains the queue before the process exits: a record handed over is stored or
 // spooled, never dropped with the queue.
@@ -15,6 +18,7 @@
 #include "HistoryLocation.h"
 #include "HistoryRecord.h"
 #include "HistorySink.h"
+#include "HistoryStore.h"
 
 #include <QList>
 #include <QString>
@@ -24,12 +28,13 @@
 #include <memory>
 #include <mutex>
 
-class HistoryStore;
 class QThread;
 
 class HistoryWriter : public HistorySink {
 public:
-    HistoryWriter(const HistoryLocation &location, const QString &spoolPath, const HistoryRun &run);
+    // `spoolFolder` holds the spools (DefaultSpoolFolder()).
+    HistoryWriter(const HistoryLocation &location, const QString &spoolFolder,
+                  const HistoryRun &run);
     ~HistoryWriter() override;
     HistoryWriter(const HistoryWriter &) = delete;
     HistoryWriter &operator=(const HistoryWriter &) = delete;
@@ -52,6 +57,11 @@ public:
     // Waits until every record handed over so far is stored or spooled; the thread goes on.
     void Flush() override;
 
+    // Returns at once; calls `done` on the writer's thread once every record handed over so far
+    // is stored or spooled, with how the writing has gone up to then (Waiting counted then).
+    // Called at the latest by Finish.
+    void Notify(std::function<void(const HistoryWriterSummary &)> done) override;
+
     // Waits until every record handed over is stored or spooled, ends the thread, and says
     // how it went. Later calls return the same.
     HistoryWriterSummary Finish() override;
@@ -62,9 +72,19 @@ private:
     bool OpenStore();
     void SendSpool();
     void Spool(const QList<HistoryRecord> &batch);
-    void NoteProblem(const QString &problem);
+    bool OpenOwnSpool(bool create);
+    qint64 CountWaiting();
+    void NoteProblem(HistoryWriterSummary::ProblemKind kind, const QString &problem);
+    void CallDueNotices();
+
+    struct Notice {
+        int Mark; // the last record it waits for (m_sequence when asked)
+        std::function<void(const HistoryWriterSummary &)> Done;
+    };
 
     HistoryLocation m_location;
+    QString m_spoolFolder;
+    QString m_identity;
     QString m_spoolPath;
     HistoryRun m_run;
     std::function<void(const QString &)> m_problemHandler;
@@ -73,8 +93,11 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     QList<HistoryRecord> m_queue;
+    QList<Notice> m_notices;
     int m_inFlight = 0;
     int m_sequence = 0;
+    // The place in the run of the last record stored or spooled.
+    int m_delivered = 0;
     bool m_finishing = false;
     bool m_finished = false;
     int m_lateLost = 0;
@@ -89,6 +112,29 @@ private:
 };
 
 // Sends the records waiting in `spool` to `store`, oldest first, each once; a record the store
-// has already is left as it is there and taken out of the spool. Returns how many it moved;
-// `error` is set when it stopped early.
+// has already is left as it is there and taken out of the spool. Returns how many the store
+// newly stored (several processes syncing at once together report each record once); `error`
+// is set when it stopped early.
 int SyncSpool(HistoryStore &store, HistoryStore &spool, QString *error);
+
+// The spool file of the store whose identity (HistoryStoreIdentity) is `identity`.
+QString SpoolPathFor(const QString &spoolFolder, const QString &identity);
+
+// Opens the spool of `identity` in `spoolFolder`, made (owner-only, with its folder) when
+// `create`, and marked as that store's. A file that names another store is refused.
+HistoryStore::OpenResult OpenSpool(HistoryStore &spool, const QString &spoolFolder,
+                                   const QString &identity, bool create);
+
+// A spool file and what waits in it.
+struct WaitingSpool {
+    QString Path;
+    // The identity of the store its records are meant for; empty for the spool of earlier
+    // versions, which does not say.
+    QString Target;
+    // How many records wait; -1 when the file cannot be read.
+    qint64 Count = 0;
+};
+
+// The spools in `spoolFolder`, and the earlier versions' spool at `legacyPath`, that hold
+// records or cannot be read; nothing is made to say so.
+QList<WaitingSpool> WaitingSpools(const QString &spoolFolder, const QString &legacyPath);

@@ -1,7 +1,8 @@
 // The programming window's history, against the simulated device and a history in a temporary
 // folder: the window records its own reads and writes, "Historia…" lists this device's records
 // newest first, "Wczytaj" lays one of them over the blocks read as a profile file is laid, and a
-// store that cannot be used is one line in the log while the window works on.
+// store that does not take the records has each command say, in Polish, how many wait in the
+// spool, while the window works on.
 
 #include "DevSim.h"
 #include "FakeSerialLink.h"
@@ -13,6 +14,7 @@
 #include "app/Unit1.h"
 #include "app/WindowHistory.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +37,7 @@
 namespace {
 
 const QString kProblem = QStringLiteral("Historia programowania nie jest zapisywana: ");
+const QString kWaiting = QStringLiteral("Historia programowania: ");
 // The device's telephone number as the simulator starts.
 const QString kPhone = QStringLiteral("+48600100200");
 
@@ -94,8 +97,11 @@ private Q_SLOTS:
     void loadLaysTheChosenRecordOverTheBlocksRead_data();
     void loadLaysTheChosenRecordOverTheBlocksRead();
     void loadWaitsForARecordThatKnowsTheConfiguration();
-    void unusableStoreIsOneLineAndTheWindowWorksOn_data();
-    void unusableStoreIsOneLineAndTheWindowWorksOn();
+    void dialogLimitCountsOnlyThisStationsRecords();
+    void unusableStoreIsOneLineAfterEachCommand_data();
+    void unusableStoreIsOneLineAfterEachCommand();
+    void polishCountsOfRecords_data();
+    void polishCountsOfRecords();
     void buttonIsThereFromTheStartUnlessTheHistoryIsOff_data();
     void buttonIsThereFromTheStartUnlessTheHistoryIsOff();
     void buttonAndLoadAreIgnoredWhileACommandWaits();
@@ -553,29 +559,77 @@ void HistoryWindowTest::loadWaitsForARecordThatKnowsTheConfiguration() {
     QCOMPARE(Log(), log);
 }
 
-void HistoryWindowTest::unusableStoreIsOneLineAndTheWindowWorksOn_data() {
+// On a store shared by many stations, the newest records through a port path are often another
+// station's: the limit of the list must count only this station's.
+void HistoryWindowTest::dialogLimitCountsOnlyThisStationsRecords() {
+    MessageBoxCatcher boxes;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<HistoryRecord> records;
+    for (int i = 0; i < 2; ++i) {
+        HistoryRecord here;
+        here.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        here.Time = now.addSecs(-7200 + i);
+        here.Station = QSysInfo::machineHostName();
+        here.Run = QStringLiteral("earlier");
+        here.Port = m_sim->PortPath();
+        here.Block = BlockId::Master;
+        here.Outcome = HistoryOutcome::Read;
+        records.append(here);
+    }
+    for (int i = 0; i < WindowHistory::kListedRecords; ++i) {
+        HistoryRecord elsewhere = records.constFirst();
+        elsewhere.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        elsewhere.Time = now.addSecs(-3600 + i);
+        elsewhere.Station = QStringLiteral("stanowisko-2");
+        elsewhere.Block = BlockId::Encoder;
+        records.append(elsewhere);
+    }
+    Store(records);
+    StartSession(HistoryPath());
+    QStringList rows;
+    QString note;
+    QVERIFY(WithDialog([&](HistoryDialog *dialog) {
+        rows = Rows(dialog);
+        note = dialog->findChild<QLabel *>(QStringLiteral("HistoryNoteLabel"))->text();
+    }));
+    QCOMPARE(rows, (QStringList{"odczyt|Master|odczytano|", "odczyt|Master|odczytano|"}));
+    QCOMPARE(note, QString());
+}
+
+void HistoryWindowTest::unusableStoreIsOneLineAfterEachCommand_data() {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QByteArray>("contents"); // of the file the setting names, when not null
     QTest::addColumn<QString>("named");       // what the line names
     QTest::addColumn<bool>("listable");
+    // The records wait in the spool (else the setting cannot be used and nothing is kept).
+    QTest::addColumn<bool>("spooled");
+    QTest::addColumn<QString>("why"); // the Polish words of the reason
     QTest::newRow("not a history store")
         << "%dir/history.sqlite" << QByteArray("notes of the workshop, not a database\n")
-        << "%dir/history.sqlite" << true;
+        << "%dir/history.sqlite" << true << true << "to nie jest baza historii tego programu";
     QTest::newRow("folder that cannot be made")
-        << "%dir/plik/history.sqlite" << QByteArray() << "%dir/plik/history.sqlite" << true;
+        << "%dir/plik/history.sqlite" << QByteArray() << "%dir/plik/history.sqlite" << true << true
+        << "nie można jej otworzyć";
+    // A folder where the file should be named.
+    QTest::newRow("a folder") << "%dir/data" << QByteArray() << "%dir/data" << true << true
+                              << "nie można jej otworzyć";
     // The line names the server but never repeats the password.
     QTest::newRow("server named with a password")
-        << "postgresql://jan:tajne55@127.0.0.1/warsztat" << QByteArray() << "password" << false;
+        << "postgresql://jan:tajne55@127.0.0.1/warsztat" << QByteArray()
+        << "adres serwera nie może zawierać hasła" << false << false << "";
 }
 
-void HistoryWindowTest::unusableStoreIsOneLineAndTheWindowWorksOn() {
+void HistoryWindowTest::unusableStoreIsOneLineAfterEachCommand() {
     QFETCH(QString, setting);
     QFETCH(QByteArray, contents);
     QFETCH(QString, named);
     QFETCH(bool, listable);
+    QFETCH(bool, spooled);
+    QFETCH(QString, why);
     MessageBoxCatcher boxes;
     setting.replace(QStringLiteral("%dir"), m_dir->path());
     named.replace(QStringLiteral("%dir"), m_dir->path());
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("data"))));
     if (!contents.isNull()) {
         QFile file(setting);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -587,36 +641,76 @@ void HistoryWindowTest::unusableStoreIsOneLineAndTheWindowWorksOn() {
     blocker.close();
 
     StartSession(setting);
-    const auto problems = [this] {
+    const auto historyLines = [this] {
         QStringList lines;
         for (const QString &line : Log()) {
-            if (line.startsWith(kProblem)) {
+            if (line.startsWith(kWaiting) || line.startsWith(kProblem)) {
                 lines.append(line);
             }
         }
         return lines;
     };
-    // A read at once: the line comes while it talks to the device, and follows its lines.
+    // A read at once: the line comes after the read's own lines.
     Run({QStringLiteral("Button1")});
-    QTRY_COMPARE(problems().size(), 1);
-    const QStringList log = Log();
+    QTRY_COMPARE(historyLines().size(), 1);
+    QStringList log = Log();
     QCOMPARE(log.size(), 3);
     QCOMPARE(log.at(0), QStringLiteral("Programowanie - Odczyt GPS"));
     QVERIFY2(log.at(1).startsWith(QStringLiteral("Poprawnie odczytane")), qPrintable(log.at(1)));
-    QVERIFY2(log.at(2).startsWith(kProblem) && log.at(2).contains(named), qPrintable(log.at(2)));
+    const QString first =
+        spooled ? kWaiting + QStringLiteral("1 wpis czeka w lokalnej kolejce na zapis w bazie ")
+                : kProblem;
+    QVERIFY2(log.at(2).startsWith(first) && log.at(2).contains(named) && log.at(2).contains(why),
+             qPrintable(log.at(2)));
     QVERIFY(!log.at(2).contains(QStringLiteral("tajne55")));
     QCOMPARE(Button(QStringLiteral("HistoryButton"))->isEnabled(), listable);
 
-    // The window works on; the records that follow add no second line.
+    // The window works on; each command that recorded something says again how many wait.
     Run({QStringLiteral("edit:GpsMode"), QStringLiteral("Button2")});
-    QCOMPARE(Log().last(), QStringLiteral("Poprawnie zapisane dane GPS"));
-    m_app->History().WaitForWriter();
-    QTest::qWait(50);
-    QCOMPARE(problems(), QStringList());
+    if (spooled) {
+        QTRY_COMPARE(historyLines().size(), 1);
+        log = Log();
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log.at(1), QStringLiteral("Poprawnie zapisane dane GPS"));
+        QVERIFY2(log.at(2).startsWith(kWaiting + QStringLiteral("2 wpisy czekają")),
+                 qPrintable(log.at(2)));
+        m_app->History().WaitForWriter();
+        HistoryStore spool;
+        QCOMPARE(OpenSpool(spool, DefaultSpoolFolder(),
+                           HistoryStoreIdentity(ParseHistoryLocation(setting)), false),
+                 HistoryStore::OpenResult::Opened);
+        QCOMPARE(spool.Count(), qint64(2));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(historyLines(), QStringList());
+        QCOMPARE(Log().last(), QStringLiteral("Poprawnie zapisane dane GPS"));
+    }
     QCOMPARE(boxes.boxes, QStringList());
     if (!contents.isNull()) {
         QCOMPARE(FileBytes(setting), contents);
     }
+}
+
+void HistoryWindowTest::polishCountsOfRecords_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("1") << 1 << "1 wpis czeka";
+    QTest::newRow("2") << 2 << "2 wpisy czekają";
+    QTest::newRow("4") << 4 << "4 wpisy czekają";
+    QTest::newRow("5") << 5 << "5 wpisów czeka";
+    QTest::newRow("11") << 11 << "11 wpisów czeka";
+    QTest::newRow("12") << 12 << "12 wpisów czeka";
+    QTest::newRow("14") << 14 << "14 wpisów czeka";
+    QTest::newRow("21") << 21 << "21 wpisów czeka";
+    QTest::newRow("22") << 22 << "22 wpisy czekają";
+    QTest::newRow("112") << 112 << "112 wpisów czeka";
+    QTest::newRow("1004") << 1004 << "1004 wpisy czekają";
+}
+
+void HistoryWindowTest::polishCountsOfRecords() {
+    QFETCH(int, count);
+    QFETCH(QString, words);
+    QCOMPARE(PolishRecordsWait(count), words);
 }
 
 void HistoryWindowTest::buttonIsThereFromTheStartUnlessTheHistoryIsOff_data() {

@@ -95,7 +95,7 @@ private Q_SLOTS:
     void settingChoosesTheStore();
     void badSettingSendsNothing_data();
     void badSettingSendsNothing();
-    void refusedStoreWarnsOnceAndSyncDeliversLater();
+    void refusedStoreKeepsItsRecordsUntilItTakesThem();
     void ctrlCWaitsForTheRecords();
 
 private:
@@ -667,7 +667,7 @@ void HistoryCliTest::badSettingSendsNothing() {
     QVERIFY(!history.Err.contains(QLatin1String("Sekret")));
 }
 
-void HistoryCliTest::refusedStoreWarnsOnceAndSyncDeliversLater() {
+void HistoryCliTest::refusedStoreKeepsItsRecordsUntilItTakesThem() {
     DevSim sim({QStringLiteral("--no-pace")});
     QVERIFY(sim.Start());
     // Another program's database where the history is to go.
@@ -700,24 +700,53 @@ void HistoryCliTest::refusedStoreWarnsOnceAndSyncDeliversLater() {
     QVERIFY2(warnings.constFirst().contains(QLatin1String("--sync")), qPrintable(write.Err));
     QVERIFY(foreignFile.open(QIODevice::ReadOnly));
     QCOMPARE(foreignFile.readAll(), foreignBytes);
+    foreignFile.close();
 
-    // `history` says how many wait.
+    // `history` on another store says how many wait, and for which store.
     const CliRun listing = Run({QStringLiteral("history"), QStringLiteral("--history"), Store()});
     QCOMPARE(listing.Exit, 0);
-    QVERIFY2(listing.Err.contains(QLatin1String("3 records wait")), qPrintable(Describe(listing)));
+    QVERIFY2(listing.Err.contains(QStringLiteral("3 records wait in the spool for another store, "
+                                                 "%1;")
+                                      .arg(QFileInfo(foreign).canonicalFilePath())),
+             qPrintable(Describe(listing)));
 
+    // A sync for another store leaves them where they are: they are not its records.
+    const CliRun elsewhere = Run({QStringLiteral("history"), QStringLiteral("--sync"),
+                                  QStringLiteral("--history"), Store()});
+    QVERIFY2(elsewhere.Exit == 0, qPrintable(Describe(elsewhere)));
+    QVERIFY2(elsewhere.Err.contains(QLatin1String("nothing waits in the spool for")),
+             qPrintable(Describe(elsewhere)));
+    QCOMPARE(History().size(), 0);
+    // A sync for the store meant, still refused: they wait on, and the file is left as it is.
+    const CliRun refused = Run({QStringLiteral("history"), QStringLiteral("--sync"),
+                                QStringLiteral("--history"), foreign});
+    QCOMPARE(refused.Exit, 3);
+    QVERIFY2(refused.Err.contains(QLatin1String("3 records still wait in the spool for it")),
+             qPrintable(Describe(refused)));
+    QVERIFY(foreignFile.open(QIODevice::ReadOnly));
+    QCOMPARE(foreignFile.readAll(), foreignBytes);
+    foreignFile.close();
+
+    // Once the other program's file is gone, the store meant takes them, each once.
+    QVERIFY(QFile::remove(foreign));
     const CliRun sync = Run({QStringLiteral("history"), QStringLiteral("--sync"),
-                             QStringLiteral("--history"), Store()});
+                             QStringLiteral("--history"), foreign});
     QVERIFY2(sync.Exit == 0, qPrintable(Describe(sync)));
     QVERIFY2(sync.Err.contains(QLatin1String("3 records sent")), qPrintable(Describe(sync)));
-    const QList<QJsonObject> records = History();
+    const auto delivered = [&] {
+        const CliRun run = Run({QStringLiteral("history"), QStringLiteral("--json"),
+                                QStringLiteral("--history"), foreign});
+        return run.Exit == 0 ? JsonLines(run.Out) : QList<QJsonObject>();
+    };
+    const QList<QJsonObject> records = delivered();
     QCOMPARE(records.size(), 3);
     QCOMPARE(records.at(2).value(QStringLiteral("block")).toString(), QStringLiteral("slave"));
     // Once delivered, never again.
     const CliRun again = Run({QStringLiteral("history"), QStringLiteral("--sync"),
-                              QStringLiteral("--history"), Store()});
+                              QStringLiteral("--history"), foreign});
     QCOMPARE(again.Exit, 0);
-    QCOMPARE(History().size(), 3);
+    QCOMPARE(delivered().size(), 3);
+    QCOMPARE(History().size(), 0);
     const CliRun quiet = Run({QStringLiteral("history"), QStringLiteral("--history"), Store()});
     QVERIFY2(!quiet.Err.contains(QLatin1String("wait")), qPrintable(Describe(quiet)));
 }

@@ -186,7 +186,7 @@ void HistoryPostgresTest::writersAtOnceLoseAndDoubleNothing() {
     std::vector<std::unique_ptr<HistoryWriter>> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.push_back(std::make_unique<HistoryWriter>(
-            location, spools.filePath(QStringLiteral("spool%1.sqlite").arg(w)),
+            location, spools.filePath(QStringLiteral("spool%1").arg(w)),
             TestRun(QStringLiteral("station-%1").arg(w))));
         writers.back()->Start();
     }
@@ -218,9 +218,7 @@ void HistoryPostgresTest::writersAtOnceLoseAndDoubleNothing() {
 void HistoryPostgresTest::serverDownSpoolsAndNextRecordDeliversEachOnce() {
     const HistoryLocation location = Database(QStringLiteral("down"));
     QTemporaryDir dir;
-    const QString spoolPath = dir.filePath(QStringLiteral("spool.sqlite"));
-    HistoryLocation spoolLocation;
-    spoolLocation.Path = spoolPath;
+    const QString spools = dir.filePath(QStringLiteral("spool"));
     const auto count = [&] {
         return m_server
             ->Sql(QStringLiteral("down"), QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id) FROM "
@@ -229,11 +227,13 @@ void HistoryPostgresTest::serverDownSpoolsAndNextRecordDeliversEachOnce() {
     };
     const auto spooled = [&] {
         HistoryStore spool;
-        return spool.Open(spoolLocation, false) == HistoryStore::OpenResult::Opened ? spool.Count()
-                                                                                    : qint64(0);
+        return OpenSpool(spool, spools, HistoryStoreIdentity(location), false) ==
+                       HistoryStore::OpenResult::Opened
+                   ? spool.Count()
+                   : qint64(0);
     };
 
-    HistoryWriter writer(location, spoolPath, TestRun(QStringLiteral("s")));
+    HistoryWriter writer(location, spools, TestRun(QStringLiteral("s")));
     QString problem;
     writer.SetProblemHandler([&](const QString &text) { problem = text; });
     writer.Start();

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -182,9 +183,12 @@ private Q_SLOTS:
     void urlWithPasswordIsRefusedWithoutRepeatingIt();
     void commandLineWinsOverEnvironment();
     void defaultFolderIsSharedByWindowAndCommandLine();
+    void storeIdentityIsOneForEachStore_data();
+    void storeIdentityIsOneForEachStore();
 
     void writerStoresEveryRecordFromManyThreads();
     void refusedStoreSpoolsAndSyncDeliversOnce();
+    void spooledRecordGoesOnlyToItsStore();
     void recordInStoreAndSpoolIsDeliveredOnce();
     void recorderStampsIdentityOnEarlierRecords();
     void noSecretInTheFileBytes();
@@ -365,12 +369,16 @@ void HistoryStoreTest::sameIdIsStoredOnce() {
     QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
              HistoryStore::OpenResult::Opened);
     HistoryRecord first = FullRecord(QStringLiteral("aaaaaaaa-0000-4000-8000-000000000001"));
-    QVERIFY(store.Insert({first}));
-    // Sent again, also changed on the way and beside a new one: the stored one stays.
+    int added = -1;
+    QVERIFY(store.Insert({first}, &added));
+    QCOMPARE(added, 1);
+    // Sent again, also changed on the way and beside a new one: the stored one stays, and only
+    // the new one counts as stored.
     HistoryRecord again = first;
     again.Reason = QStringLiteral("sent again");
     const HistoryRecord fresh = FullRecord(QStringLiteral("aaaaaaaa-0000-4000-8000-000000000002"));
-    QVERIFY2(store.Insert({again, fresh}), qPrintable(store.Error()));
+    QVERIFY2(store.Insert({again, fresh}, &added), qPrintable(store.Error()));
+    QCOMPARE(added, 1);
     QCOMPARE(store.Count(), qint64(2));
     QCOMPARE(store.Get(first.Id)->Reason, first.Reason);
 }
@@ -581,6 +589,8 @@ void HistoryStoreTest::urlWithPasswordIsRefusedWithoutRepeatingIt() {
             QFAIL(qPrintable(QStringLiteral("accepted a password: ") + value));
         } catch (const HistoryLocationError &error) {
             QVERIFY2(error.Message.contains(QLatin1String("password")), qPrintable(error.Message));
+            // The kind, for a front end that says it in its own words.
+            QCOMPARE(error.Type, HistoryLocationError::Kind::Password);
             QVERIFY(!error.Message.contains(QLatin1String("Sekret")));
             QVERIFY(!error.Message.contains(QLatin1String("anna")));
         }
@@ -608,13 +618,55 @@ void HistoryStoreTest::defaultFolderIsSharedByWindowAndCommandLine() {
     QCoreApplication::setApplicationName(saved);
     QCOMPARE(cli, window);
     QVERIFY2(cli.endsWith(QLatin1String("/programator/history.sqlite")), qPrintable(cli));
-    QCOMPARE(QFileInfo(DefaultSpoolPath()).absolutePath(), QFileInfo(cli).absolutePath());
-    QCOMPARE(QFileInfo(DefaultSpoolPath()).fileName(), QStringLiteral("history-spool.sqlite"));
+    QCOMPARE(QFileInfo(DefaultSpoolFolder()).absolutePath(), QFileInfo(cli).absolutePath());
+    QCOMPARE(QFileInfo(DefaultSpoolFolder()).fileName(), QStringLiteral("history-spool"));
+    QCOMPARE(QFileInfo(LegacySpoolPath()).absolutePath(), QFileInfo(cli).absolutePath());
+    QCOMPARE(QFileInfo(LegacySpoolPath()).fileName(), QStringLiteral("history-spool.sqlite"));
+}
+
+// One store has one identity however it is named, so that its spooled records find it; two
+// stores never share one.
+void HistoryStoreTest::storeIdentityIsOneForEachStore_data() {
+    QTest::addColumn<QString>("setting");  // %dir: the test's folder, made through a link
+    QTest::addColumn<QString>("identity"); // %real: the folder the link leads to
+    QTest::newRow("existing file through a link") << "%dir/h.sqlite"
+                                                  << "%real/h.sqlite";
+    QTest::newRow("file still to be made") << "%dir/new.sqlite"
+                                           << "%real/new.sqlite";
+    QTest::newRow("file in folders still to be made") << "%dir/a/b/../c/new.sqlite"
+                                                      << "%real/a/c/new.sqlite";
+    QTest::newRow("a folder named as the store") << "%dir/folder"
+                                                 << "%real/folder";
+    QTest::newRow("server, default port") << "postgresql://workshop@db.example/programator"
+                                          << "postgresql://workshop@db.example:5432/programator";
+    QTest::newRow("server, its port") << "postgresql://workshop@127.0.0.1:55432/programator"
+                                      << "postgresql://workshop@127.0.0.1:55432/programator";
+}
+
+void HistoryStoreTest::storeIdentityIsOneForEachStore() {
+    QFETCH(QString, setting);
+    QFETCH(QString, identity);
+    const QString real = QFileInfo(Path(QStringLiteral("real"))).absoluteFilePath();
+    QVERIFY(QDir().mkpath(real + QStringLiteral("/folder")));
+    QVERIFY(QFile::link(real, Path(QStringLiteral("link"))));
+    QVERIFY(RawSql(real + QStringLiteral("/h.sqlite"), {QStringLiteral("SELECT 1")}));
+    setting.replace(QStringLiteral("%dir"), Path(QStringLiteral("link")));
+    identity.replace(QStringLiteral("%real"), QFileInfo(real).canonicalFilePath());
+    QCOMPARE(HistoryStoreIdentity(ParseHistoryLocation(setting)), identity);
+    if (setting.startsWith(Path(QStringLiteral("link")))) {
+        // The same file named from its own folder, relative to the working folder.
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(real));
+        const QString relative = QString(setting).mid(Path(QStringLiteral("link/")).size());
+        const QString fromHere = HistoryStoreIdentity(ParseHistoryLocation(relative));
+        QVERIFY(QDir::setCurrent(saved));
+        QCOMPARE(fromHere, identity);
+    }
 }
 
 void HistoryStoreTest::writerStoresEveryRecordFromManyThreads() {
     const QString path = Path(QStringLiteral("h.sqlite"));
-    HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool.sqlite")), TestRun());
+    HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool")), TestRun());
     writer.Start();
     constexpr int kThreads = 4;
     constexpr int kEach = 250;
@@ -638,7 +690,7 @@ void HistoryStoreTest::writerStoresEveryRecordFromManyThreads() {
     QCOMPARE(summary.Spooled, 0);
     QCOMPARE(summary.Lost, 0);
     QVERIFY(summary.Problem.isEmpty());
-    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("spool.sqlite"))));
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("spool"))));
 
     HistoryStore store;
     QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
@@ -663,10 +715,11 @@ void HistoryStoreTest::refusedStoreSpoolsAndSyncDeliversOnce() {
     const QString foreign = Path(QStringLiteral("foreign.sqlite"));
     QVERIFY(RawSql(foreign, {QStringLiteral("CREATE TABLE customers (name TEXT)")}));
     const QByteArray foreignBytes = FileBytes(foreign);
-    const QString spoolPath = Path(QStringLiteral("spool.sqlite"));
+    const QString spools = Path(QStringLiteral("spool"));
+    const QString identity = HistoryStoreIdentity(SqliteAt(foreign));
     QString problemSeen;
     {
-        HistoryWriter writer(SqliteAt(foreign), spoolPath, TestRun());
+        HistoryWriter writer(SqliteAt(foreign), spools, TestRun());
         writer.SetProblemHandler([&](const QString &problem) { problemSeen = problem; });
         writer.Start();
         for (int i = 0; i < 3; ++i) {
@@ -677,15 +730,22 @@ void HistoryStoreTest::refusedStoreSpoolsAndSyncDeliversOnce() {
         QCOMPARE(summary.Spooled, 3);
         QCOMPARE(summary.Lost, 0);
         QCOMPARE(summary.Waiting, qint64(3));
-        QCOMPARE(summary.SpoolPath, spoolPath);
+        QCOMPARE(summary.SpoolPath, SpoolPathFor(spools, identity));
+        QCOMPARE(summary.Kind, HistoryWriterSummary::ProblemKind::Refused);
         QVERIFY2(summary.Problem.contains(QLatin1String("not a history store")),
                  qPrintable(summary.Problem));
     }
     QCOMPARE(problemSeen.isEmpty(), false);
     QCOMPARE(FileBytes(foreign), foreignBytes);
+    // The spool and its folder are the owner's alone.
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(spools).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    QCOMPARE(::stat(QFile::encodeName(SpoolPathFor(spools, identity)).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
 
     HistoryStore spool;
-    QCOMPARE(spool.Open(SqliteAt(spoolPath), false), HistoryStore::OpenResult::Opened);
+    QCOMPARE(OpenSpool(spool, spools, identity, false), HistoryStore::OpenResult::Opened);
     const QStringList spooled = Ids(spool.Find({}));
     QCOMPARE(spooled.size(), 3);
     HistoryStore store;
@@ -697,6 +757,72 @@ void HistoryStoreTest::refusedStoreSpoolsAndSyncDeliversOnce() {
     QCOMPARE(SyncSpool(store, spool, &error), 0);
     QCOMPARE(spool.Count(), qint64(0));
     QCOMPARE(Ids(store.Find({})), spooled);
+}
+
+// Records spooled for one store (a refused file, a server that is down) wait for that store
+// alone: another store that takes records, the default one say, never gets them, and neither
+// does any store get the records of the earlier versions' spool, which name none; the store
+// they were meant for gets them with its next record.
+void HistoryStoreTest::spooledRecordGoesOnlyToItsStore() {
+    const QString spools = Path(QStringLiteral("spool"));
+    const QString meant = Path(QStringLiteral("meant.sqlite"));
+    const QString other = Path(QStringLiteral("other.sqlite"));
+    const QString legacy = Path(QStringLiteral("history-spool.sqlite"));
+    {
+        HistoryStore old;
+        QCOMPARE(old.Open(SqliteAt(legacy)), HistoryStore::OpenResult::Opened);
+        QVERIFY(old.Insert({FullRecord(QStringLiteral("0e0e0e0e-0000-4000-8000-000000000001"))}));
+    }
+    // The store meant is refused for now: another program's file is where it will be.
+    QVERIFY(RawSql(meant, {QStringLiteral("CREATE TABLE customers (name TEXT)")}));
+    {
+        HistoryWriter writer(SqliteAt(meant), spools, TestRun());
+        writer.Start();
+        for (int i = 0; i < 3; ++i) {
+            writer.Record(FullRecord(QString()));
+        }
+        QCOMPARE(writer.Finish().Spooled, 3);
+    }
+    {
+        HistoryWriter writer(SqliteAt(other), spools, TestRun());
+        writer.Start();
+        writer.Record(FullRecord(QString()));
+        const HistoryWriterSummary summary = writer.Finish();
+        QCOMPARE(summary.Stored, 1);
+        QCOMPARE(summary.Resent, 0);
+        QCOMPARE(summary.Waiting, qint64(0));
+    }
+    HistoryStore otherStore;
+    QCOMPARE(otherStore.Open(SqliteAt(other), false), HistoryStore::OpenResult::Opened);
+    QCOMPARE(otherStore.Count(), qint64(1));
+    // What waits, and for which store.
+    QList<WaitingSpool> waiting = WaitingSpools(spools, legacy);
+    QCOMPARE(waiting.size(), 2);
+    QCOMPARE(waiting.at(0).Target, HistoryStoreIdentity(SqliteAt(meant)));
+    QCOMPARE(waiting.at(0).Count, qint64(3));
+    QCOMPARE(waiting.at(1).Path, legacy);
+    QCOMPARE(waiting.at(1).Target, QString());
+    QCOMPARE(waiting.at(1).Count, qint64(1));
+
+    // The foreign file gone, the store meant is made there, and its next record takes the
+    // three with it.
+    QVERIFY(QFile::remove(meant));
+    {
+        HistoryWriter writer(SqliteAt(meant), spools, TestRun());
+        writer.Start();
+        writer.Record(FullRecord(QString()));
+        const HistoryWriterSummary summary = writer.Finish();
+        QCOMPARE(summary.Stored, 1);
+        QCOMPARE(summary.Resent, 3);
+        QCOMPARE(summary.Waiting, qint64(0));
+    }
+    HistoryStore meantStore;
+    QCOMPARE(meantStore.Open(SqliteAt(meant), false), HistoryStore::OpenResult::Opened);
+    QCOMPARE(meantStore.Count(), qint64(4));
+    QCOMPARE(otherStore.Count(), qint64(1));
+    waiting = WaitingSpools(spools, legacy);
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.at(0).Path, legacy);
 }
 
 // A sync cut off between storing and taking out of the spool leaves a record in both; the next
@@ -714,14 +840,15 @@ void HistoryStoreTest::recordInStoreAndSpoolIsDeliveredOnce() {
     QVERIFY(store.Insert({both}));
     QVERIFY(spool.Insert({both, spooledOnly}));
     QString error;
-    QCOMPARE(SyncSpool(store, spool, &error), 2);
+    // Both leave the spool; only one was newly stored.
+    QCOMPARE(SyncSpool(store, spool, &error), 1);
     QCOMPARE(store.Count(), qint64(2));
     QCOMPARE(spool.Count(), qint64(0));
 }
 
 void HistoryStoreTest::recorderStampsIdentityOnEarlierRecords() {
     const QString path = Path(QStringLiteral("h.sqlite"));
-    HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool.sqlite")), TestRun());
+    HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool")), TestRun());
     writer.Start();
     {
         HistoryRecorder recorder(&writer, QStringLiteral("/dev/ttyUSB3"), QStringLiteral("FT01"));
@@ -783,7 +910,7 @@ void HistoryStoreTest::noSecretInTheFileBytes() {
     QCOMPARE(changes.size(), 3);
 
     {
-        HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool.sqlite")), TestRun());
+        HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool")), TestRun());
         writer.Start();
         HistoryRecorder recorder(&writer, QStringLiteral("/dev/ttyUSB0"));
         HistoryRecord record;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,12 @@ QDateTime TimeFromText(const QString &option, const QString &text, bool untilEnd
                   .arg(option, text));
     }
     return time;
+}
+
+HistoryLocation FileLocation(const QString &path) {
+    HistoryLocation location;
+    location.Path = path;
+    return location;
 }
 
 QString OrDash(const QString &text) {
@@ -143,32 +150,40 @@ void PrintCsv(const QList<HistoryRecord> &records) {
     }
 }
 
-// How many records wait in this station's spool; nothing is made to say so.
-qint64 WaitingInSpool() {
-    if (!QFileInfo::exists(DefaultSpoolPath())) {
-        return 0;
-    }
-    HistoryLocation spoolLocation;
-    spoolLocation.Path = DefaultSpoolPath();
-    HistoryStore spool;
-    if (spool.Open(spoolLocation, false) != HistoryStore::OpenResult::Opened) {
-        return -1;
-    }
-    return spool.Count();
-}
-
-void SayWaiting() {
-    // A count the translation can take (its plural forms want an int).
-    const int waiting = static_cast<int>(WaitingInSpool());
-    if (waiting > 0) {
-        PrintErr(QCoreApplication::translate("HistoryCommand",
-                                             "%n record(s) wait in the spool %1; programator-cli "
-                                             "history --sync sends them.",
-                                             nullptr, waiting)
-                     .arg(DefaultSpoolPath()));
-    } else if (waiting < 0) {
-        PrintErr(QCoreApplication::translate("HistoryCommand", "The spool %1 cannot be read.")
-                     .arg(DefaultSpoolPath()));
+// What waits in this station's spools: for `identity` (the store in use), and for every other
+// store, each named, and in the earlier versions' spool, whose records name no store. Nothing
+// is made to say so. `own` says the lines of the store in use too.
+void SayWaiting(const QString &identity, bool own) {
+    for (const WaitingSpool &spool : WaitingSpools(DefaultSpoolFolder(), LegacySpoolPath())) {
+        // A count the translation can take (its plural forms want an int).
+        const int count = static_cast<int>(spool.Count);
+        if (count < 0) {
+            PrintErr(QCoreApplication::translate("HistoryCommand", "The spool %1 cannot be read.")
+                         .arg(spool.Path));
+        } else if (spool.Target.isEmpty()) {
+            PrintErr(QCoreApplication::translate(
+                         "HistoryCommand",
+                         "History: %n record(s) of an earlier version wait in the spool %1, "
+                         "which does not say for which store; programator-cli history --sync "
+                         "sends them to the store it is given.",
+                         nullptr, count)
+                         .arg(spool.Path));
+        } else if (spool.Target == identity) {
+            if (own) {
+                PrintErr(QCoreApplication::translate(
+                    "HistoryCommand",
+                    "History: %n record(s) wait in the spool for this store; "
+                    "programator-cli history --sync sends them.",
+                    nullptr, count));
+            }
+        } else {
+            PrintErr(QCoreApplication::translate(
+                         "HistoryCommand",
+                         "History: %n record(s) wait in the spool for another store, %1; "
+                         "programator-cli history --sync --history %1 sends them.",
+                         nullptr, count)
+                         .arg(spool.Target));
+        }
     }
 }
 
@@ -189,40 +204,72 @@ int OpenForReading(HistoryStore &store, const HistoryLocation &location, bool *m
     return kExitDevice;
 }
 
+// Sends what waits for the store at `location`, and only that: its own spool, and the records
+// of an earlier version's spool, which name no store (given to the store the user names by
+// running this; never by a recording run).
 int RunSync(const HistoryLocation &location) {
-    HistoryLocation spoolLocation;
-    spoolLocation.Path = DefaultSpoolPath();
-    HistoryStore spool;
-    const HistoryStore::OpenResult spoolOpened = spool.Open(spoolLocation, false);
-    if (spoolOpened == HistoryStore::OpenResult::Missing) {
-        PrintErr(
-            QCoreApplication::translate("HistoryCommand", "History: nothing waits in the spool."));
-        return kExitOk;
+    const QString identity = HistoryStoreIdentity(location);
+    HistoryStore own;
+    const HistoryStore::OpenResult ownOpened =
+        OpenSpool(own, DefaultSpoolFolder(), identity, false);
+    HistoryStore legacy;
+    const HistoryStore::OpenResult legacyOpened =
+        legacy.Open(FileLocation(LegacySpoolPath()), false);
+    for (const auto &[spool, opened] :
+         {std::pair<HistoryStore *, HistoryStore::OpenResult>{&own, ownOpened},
+          {&legacy, legacyOpened}}) {
+        if (opened != HistoryStore::OpenResult::Opened &&
+            opened != HistoryStore::OpenResult::Missing) {
+            PrintErr(QCoreApplication::translate("HistoryCommand", "History: %1")
+                         .arg(spool->Error().simplified()));
+            return kExitDevice;
+        }
     }
-    if (spoolOpened != HistoryStore::OpenResult::Opened) {
-        PrintErr(QCoreApplication::translate("HistoryCommand", "History: %1")
-                     .arg(spool.Error().simplified()));
-        return kExitDevice;
+    const auto waiting = [&] {
+        return (own.IsOpen() ? own.Count() : 0) + (legacy.IsOpen() ? legacy.Count() : 0);
+    };
+    if (waiting() == 0) {
+        PrintErr(QCoreApplication::translate("HistoryCommand",
+                                             "History: nothing waits in the spool for %1.")
+                     .arg(location.Describe()));
+        SayWaiting(identity, false);
+        return kExitOk;
     }
     HistoryStore store;
     if (store.Open(location) != HistoryStore::OpenResult::Opened) {
-        const int waiting = static_cast<int>(spool.Count());
-        PrintErr(QCoreApplication::translate("HistoryCommand",
-                                             "History: %1; %n record(s) still wait in the spool.",
-                                             nullptr, waiting)
+        // A count the translation can take (its plural forms want an int).
+        const int still = static_cast<int>(waiting());
+        PrintErr(QCoreApplication::translate(
+                     "HistoryCommand", "History: %1; %n record(s) still wait in the spool for it.",
+                     nullptr, still)
                      .arg(store.Error().simplified()));
+        SayWaiting(identity, false);
         return kExitDevice;
     }
     QString error;
-    const int sent = SyncSpool(store, spool, &error);
-    const qint64 waiting = spool.Count();
-    PrintErr(
-        QCoreApplication::translate("HistoryCommand",
-                                    "History: %n record(s) sent to %1; %2 wait%3.", nullptr, sent)
-            .arg(location.Describe(), QString::number(waiting),
-                 error.isEmpty() ? QString()
-                                 : QStringLiteral(" (") + error.simplified() + QLatin1Char(')')));
-    return waiting == 0 ? kExitOk : kExitDevice;
+    int sent = own.IsOpen() ? SyncSpool(store, own, &error) : 0;
+    const int adopted = legacy.IsOpen() && error.isEmpty() ? SyncSpool(store, legacy, &error) : 0;
+    sent += adopted;
+    // Counted again: another process may have sent or spooled some meanwhile.
+    const int left = static_cast<int>(waiting());
+    QString line = QCoreApplication::translate("HistoryCommand", "History: %n record(s) sent to %1",
+                                               nullptr, sent)
+                       .arg(location.Describe());
+    if (adopted > 0) {
+        line += QCoreApplication::translate("HistoryCommand",
+                                            " (%n of them from the spool of an earlier version, "
+                                            "which did not say for which store)",
+                                            nullptr, adopted);
+    }
+    line += left > 0 ? QCoreApplication::translate(
+                           "HistoryCommand", "; %n record(s) still wait for it%1.", nullptr, left)
+                           .arg(error.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" (") + error.simplified() + QLatin1Char(')'))
+                     : QCoreApplication::translate("HistoryCommand", "; none waits for it.");
+    PrintErr(line);
+    SayWaiting(identity, false);
+    return left == 0 ? kExitOk : kExitDevice;
 }
 
 int RunShow(const CliOptions &options, const HistoryLocation &location) {
@@ -427,7 +474,7 @@ std::unique_ptr<HistoryWriter> StartHistoryWriter(const HistoryLocation &locatio
         return nullptr;
     }
     auto writer = std::make_unique<HistoryWriter>(
-        location, DefaultSpoolPath(),
+        location, DefaultSpoolFolder(),
         HistoryRun::ForThisProcess(QStringLiteral("cli"), QCoreApplication::applicationVersion()));
     writer->Start();
     return writer;
@@ -446,12 +493,22 @@ void FinishHistoryWriter(std::unique_ptr<HistoryWriter> &writer) {
     QString line = QCoreApplication::translate("HistoryCommand", "History: ");
     if (summary.Spooled > 0) {
         line += QCoreApplication::translate("HistoryCommand",
-                                            "%n record(s) of this run could not be stored (%1); "
-                                            "%2 wait in the spool %3, and programator-cli history "
-                                            "--sync sends them.",
+                                            "%n record(s) of this run could not be stored (%1);",
                                             nullptr, summary.Spooled)
-                    .arg(summary.Problem.simplified(), QString::number(summary.Waiting),
-                         summary.SpoolPath);
+                    .arg(summary.Problem.simplified());
+        // The verb agrees with its own count, not with the run's.
+        const int waiting = static_cast<int>(summary.Waiting);
+        line += waiting >= 0 ? QCoreApplication::translate(
+                                   "HistoryCommand",
+                                   " %n record(s) wait in the spool %1 for that store, and "
+                                   "programator-cli history --sync sends them.",
+                                   nullptr, waiting)
+                                   .arg(summary.SpoolPath)
+                             : QCoreApplication::translate(
+                                   "HistoryCommand",
+                                   " they wait in the spool %1 for that store, and programator-cli "
+                                   "history --sync sends them.")
+                                   .arg(summary.SpoolPath);
     }
     if (summary.Lost > 0) {
         line += (summary.Spooled > 0 ? QStringLiteral(" ") : QString()) +
@@ -488,7 +545,7 @@ int RunHistory(const CliOptions &options) {
     HistoryStore store;
     bool missing = false;
     if (const int exit = OpenForReading(store, location, &missing); exit != kExitOk) {
-        SayWaiting();
+        SayWaiting(HistoryStoreIdentity(location), true);
         return exit;
     }
     HistoryFilter filter;
@@ -517,7 +574,7 @@ int RunHistory(const CliOptions &options) {
     } else {
         PrintTable(records);
     }
-    SayWaiting();
+    SayWaiting(HistoryStoreIdentity(location), true);
     return kExitOk;
 }
 

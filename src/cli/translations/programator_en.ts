@@ -398,17 +398,6 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>History: nothing waits in the spool.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <source>History: %n record(s) sent to %1; %2 wait%3.</source>
-        <translation>
-            <numerusform>History: %n record sent to %1; %2 wait%3.</numerusform>
-            <numerusform>History: %n records sent to %1; %2 wait%3.</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>History: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -521,13 +510,6 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%n record(s) of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</source>
-        <translation>
-            <numerusform>%n record of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</numerusform>
-            <numerusform>%n records of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n record(s) could not be kept, not even in the spool (%1).</source>
         <translation>
             <numerusform>%n record could not be kept, not even in the spool (%1).</numerusform>
@@ -563,17 +545,78 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%n record(s) wait in the spool %1; programator-cli history --sync sends them.</source>
+        <source>History: %n record(s) of an earlier version wait in the spool %1, which does not say for which store; programator-cli history --sync sends them to the store it is given.</source>
         <translation>
-            <numerusform>%n record wait in the spool %1; programator-cli history --sync sends them.</numerusform>
-            <numerusform>%n records wait in the spool %1; programator-cli history --sync sends them.</numerusform>
+            <numerusform>History: %n record of an earlier version waits in the spool %1, which does not say for which store; programator-cli history --sync sends it to the store it is given.</numerusform>
+            <numerusform>History: %n records of an earlier version wait in the spool %1, which does not say for which store; programator-cli history --sync sends them to the store it is given.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>History: %1; %n record(s) still wait in the spool.</source>
+        <source>History: %n record(s) wait in the spool for this store; programator-cli history --sync sends them.</source>
         <translation>
-            <numerusform>History: %1; %n record still waits in the spool.</numerusform>
-            <numerusform>History: %1; %n records still wait in the spool.</numerusform>
+            <numerusform>History: %n record waits in the spool for this store; programator-cli history --sync sends it.</numerusform>
+            <numerusform>History: %n records wait in the spool for this store; programator-cli history --sync sends them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %n record(s) wait in the spool for another store, %1; programator-cli history --sync --history %1 sends them.</source>
+        <translation>
+            <numerusform>History: %n record waits in the spool for another store, %1; programator-cli history --sync --history %1 sends it.</numerusform>
+            <numerusform>History: %n records wait in the spool for another store, %1; programator-cli history --sync --history %1 sends them.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>History: nothing waits in the spool for %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %n record(s) sent to %1</source>
+        <translation>
+            <numerusform>History: %n record sent to %1</numerusform>
+            <numerusform>History: %n records sent to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> (%n of them from the spool of an earlier version, which did not say for which store)</source>
+        <translation>
+            <numerusform> (%n of them from the spool of an earlier version, which did not say for which store)</numerusform>
+            <numerusform> (%n of them from the spool of an earlier version, which did not say for which store)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n record(s) still wait for it%1.</source>
+        <translation>
+            <numerusform>; %n record still waits for it%1.</numerusform>
+            <numerusform>; %n records still wait for it%1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; none waits for it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) of this run could not be stored (%1);</source>
+        <translation>
+            <numerusform>%n record of this run could not be stored (%1);</numerusform>
+            <numerusform>%n records of this run could not be stored (%1);</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> they wait in the spool %1 for that store, and programator-cli history --sync sends them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %1; %n record(s) still wait in the spool for it.</source>
+        <translation>
+            <numerusform>History: %1; %n record still waits in the spool for it.</numerusform>
+            <numerusform>History: %1; %n records still wait in the spool for it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n record(s) wait in the spool %1 for that store, and programator-cli history --sync sends them.</source>
+        <translation>
+            <numerusform> %n record waits in the spool %1 for that store, and programator-cli history --sync sends it.</numerusform>
+            <numerusform> %n records wait in the spool %1 for that store, and programator-cli history --sync sends them.</numerusform>
         </translation>
     </message>
 </context>

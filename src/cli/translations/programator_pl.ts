@@ -446,18 +446,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>Historia: %1</translation>
     </message>
     <message>
-        <source>History: nothing waits in the spool.</source>
-        <translation>Historia: w lokalnej kolejce nic nie czeka.</translation>
-    </message>
-    <message numerus="yes">
-        <source>History: %n record(s) sent to %1; %2 wait%3.</source>
-        <translation>
-            <numerusform>Historia: wysłano %n wpis do %1; w lokalnej kolejce czeka wpisów: %2%3.</numerusform>
-            <numerusform>Historia: wysłano %n wpisy do %1; w lokalnej kolejce czeka wpisów: %2%3.</numerusform>
-            <numerusform>Historia: wysłano %n wpisów do %1; w lokalnej kolejce czeka wpisów: %2%3.</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>History: %1.</source>
         <translation>Historia: %1.</translation>
     </message>
@@ -570,14 +558,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>Historia: </translation>
     </message>
     <message numerus="yes">
-        <source>%n record(s) of this run could not be stored (%1); %2 wait in the spool %3, and programator-cli history --sync sends them.</source>
-        <translation>
-            <numerusform>nie udało się zapisać %n wpisu z tego uruchomienia (%1); w lokalnej kolejce %3 czeka wpisów: %2, a wyśle je programator-cli history --sync.</numerusform>
-            <numerusform>nie udało się zapisać %n wpisów z tego uruchomienia (%1); w lokalnej kolejce %3 czeka wpisów: %2, a wyśle je programator-cli history --sync.</numerusform>
-            <numerusform>nie udało się zapisać %n wpisów z tego uruchomienia (%1); w lokalnej kolejce %3 czeka wpisów: %2, a wyśle je programator-cli history --sync.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n record(s) could not be kept, not even in the spool (%1).</source>
         <translation>
             <numerusform>nie udało się zachować %n wpisu, nawet w lokalnej kolejce (%1).</numerusform>
@@ -614,19 +594,87 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>--include-secrets: nie jest przywracany żaden wpis bloku slave, a hasło i PIN należą do niego.</translation>
     </message>
     <message numerus="yes">
-        <source>%n record(s) wait in the spool %1; programator-cli history --sync sends them.</source>
+        <source>History: %n record(s) of an earlier version wait in the spool %1, which does not say for which store; programator-cli history --sync sends them to the store it is given.</source>
         <translation>
-            <numerusform>%n wpis czeka w lokalnej kolejce %1; wyśle go programator-cli history --sync.</numerusform>
-            <numerusform>%n wpisy czekają w lokalnej kolejce %1; wyśle je programator-cli history --sync.</numerusform>
-            <numerusform>%n wpisów czeka w lokalnej kolejce %1; wyśle je programator-cli history --sync.</numerusform>
+            <numerusform>Historia: %n wpis wcześniejszej wersji czeka w lokalnej kolejce %1, która nie mówi, do jakiej bazy; programator-cli history --sync wyśle go do bazy, którą mu się poda.</numerusform>
+            <numerusform>Historia: %n wpisy wcześniejszej wersji czekają w lokalnej kolejce %1, która nie mówi, do jakiej bazy; programator-cli history --sync wyśle je do bazy, którą mu się poda.</numerusform>
+            <numerusform>Historia: %n wpisów wcześniejszej wersji czeka w lokalnej kolejce %1, która nie mówi, do jakiej bazy; programator-cli history --sync wyśle je do bazy, którą mu się poda.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>History: %1; %n record(s) still wait in the spool.</source>
+        <source>History: %n record(s) wait in the spool for this store; programator-cli history --sync sends them.</source>
         <translation>
-            <numerusform>Historia: %1; w lokalnej kolejce nadal czeka %n wpis.</numerusform>
-            <numerusform>Historia: %1; w lokalnej kolejce nadal czekają %n wpisy.</numerusform>
-            <numerusform>Historia: %1; w lokalnej kolejce nadal czeka %n wpisów.</numerusform>
+            <numerusform>Historia: %n wpis czeka w lokalnej kolejce na tę bazę; wyśle go programator-cli history --sync.</numerusform>
+            <numerusform>Historia: %n wpisy czekają w lokalnej kolejce na tę bazę; wyśle je programator-cli history --sync.</numerusform>
+            <numerusform>Historia: %n wpisów czeka w lokalnej kolejce na tę bazę; wyśle je programator-cli history --sync.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %n record(s) wait in the spool for another store, %1; programator-cli history --sync --history %1 sends them.</source>
+        <translation>
+            <numerusform>Historia: %n wpis czeka w lokalnej kolejce na inną bazę, %1; wyśle go programator-cli history --sync --history %1.</numerusform>
+            <numerusform>Historia: %n wpisy czekają w lokalnej kolejce na inną bazę, %1; wyśle je programator-cli history --sync --history %1.</numerusform>
+            <numerusform>Historia: %n wpisów czeka w lokalnej kolejce na inną bazę, %1; wyśle je programator-cli history --sync --history %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>History: nothing waits in the spool for %1.</source>
+        <translation>Historia: w lokalnej kolejce nic nie czeka na %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %n record(s) sent to %1</source>
+        <translation>
+            <numerusform>Historia: wysłano %n wpis do %1</numerusform>
+            <numerusform>Historia: wysłano %n wpisy do %1</numerusform>
+            <numerusform>Historia: wysłano %n wpisów do %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> (%n of them from the spool of an earlier version, which did not say for which store)</source>
+        <translation>
+            <numerusform> (w tym %n z kolejki wcześniejszej wersji, która nie mówiła, do jakiej bazy)</numerusform>
+            <numerusform> (w tym %n z kolejki wcześniejszej wersji, która nie mówiła, do jakiej bazy)</numerusform>
+            <numerusform> (w tym %n z kolejki wcześniejszej wersji, która nie mówiła, do jakiej bazy)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n record(s) still wait for it%1.</source>
+        <translation>
+            <numerusform>; nadal czeka na nią %n wpis%1.</numerusform>
+            <numerusform>; nadal czekają na nią %n wpisy%1.</numerusform>
+            <numerusform>; nadal czeka na nią %n wpisów%1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; none waits for it.</source>
+        <translation>; nic już na nią nie czeka.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) of this run could not be stored (%1);</source>
+        <translation>
+            <numerusform>nie udało się zapisać %n wpisu z tego uruchomienia (%1);</numerusform>
+            <numerusform>nie udało się zapisać %n wpisów z tego uruchomienia (%1);</numerusform>
+            <numerusform>nie udało się zapisać %n wpisów z tego uruchomienia (%1);</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> they wait in the spool %1 for that store, and programator-cli history --sync sends them.</source>
+        <translation> czekają na tę bazę w lokalnej kolejce %1, a wyśle je programator-cli history --sync.</translation>
+    </message>
+    <message numerus="yes">
+        <source>History: %1; %n record(s) still wait in the spool for it.</source>
+        <translation>
+            <numerusform>Historia: %1; w lokalnej kolejce nadal czeka na nią %n wpis.</numerusform>
+            <numerusform>Historia: %1; w lokalnej kolejce nadal czekają na nią %n wpisy.</numerusform>
+            <numerusform>Historia: %1; w lokalnej kolejce nadal czeka na nią %n wpisów.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n record(s) wait in the spool %1 for that store, and programator-cli history --sync sends them.</source>
+        <translation>
+            <numerusform> na tę bazę w lokalnej kolejce %1 czeka %n wpis, a wyśle go programator-cli history --sync.</numerusform>
+            <numerusform> na tę bazę w lokalnej kolejce %1 czekają %n wpisy, a wyśle je programator-cli history --sync.</numerusform>
+            <numerusform> na tę bazę w lokalnej kolejce %1 czeka %n wpisów, a wyśle je programator-cli history --sync.</numerusform>
         </translation>
     </message>
 </context>
