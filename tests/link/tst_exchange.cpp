@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 class RecordingReporter : public ExchangeReporter {
@@ -429,11 +431,15 @@ void ExchangeTest::heldReadWaitsForTheWrittenFramesEcho() {
     QElapsedTimer clock;
     clock.start();
     qint64 echoEndedMs = -1;
+    qint64 echoDueMs = 0; // when the device is done with the echo
     qint64 requestMs = -1;
     m_link->onSend = [&](const QByteArray &bytes) {
         if (bytes == ReadRequest(1)) {
             requestMs = clock.elapsed();
-            m_link->FeedLater({Echo(), EncoderReply()});
+            // As on a line, the device answers only after it has finished the echo.
+            QTimer::singleShot(std::max<qint64>(0, echoDueMs - requestMs) + 5, m_link, [&] {
+                m_link->FeedLater({Echo(), EncoderReply()});
+            });
         } else if (bytes == "\r" && delayMs < 0) {
             m_link->Feed(echo.join());
             echoEndedMs = clock.elapsed();
@@ -446,6 +452,7 @@ void ExchangeTest::heldReadWaitsForTheWrittenFramesEcho() {
                 });
                 at += delayMs;
             }
+            echoDueMs = clock.elapsed() + at;
         }
     };
     m_exchange->HoldPort(true);
@@ -456,6 +463,7 @@ void ExchangeTest::heldReadWaitsForTheWrittenFramesEcho() {
     QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
     QCOMPARE(m_exchange->State().ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
     QVERIFY(requestMs >= 0);
+    QCOMPARE(echoEndedMs >= 0, !echo.isEmpty());
     QVERIFY2(requestMs >= echoEndedMs,
              qPrintable(QStringLiteral("%1 < %2").arg(requestMs).arg(echoEndedMs)));
     if (waitsItOut) {
