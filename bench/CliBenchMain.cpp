@@ -9,6 +9,14 @@
 //  - the time from the process's start to its first byte on the line.
 // The bytes come from a trace of one run (the timed runs are not traced). Prints the table of
 // figure, budget, result and verdict; exits 1 only when a figure could not be measured.
+//
+// --against PATH times another programator-cli (an earlier build, say) in turns with this one
+// on the same device, and says what this one saves.
+//
+// --soak RUNS is a mode of its own: a batch of --devices simulated devices (64 by default)
+// written RUNS times, three blocks each with read-back. Every device is good, so every device
+// that does not end verified is a false failure; they are counted and named. Exits 1 when
+// there was one. scripts/soak runs it on a machine kept busy.
 
 #include "DevSim.h"
 #include "ProgramRuns.h"
@@ -19,10 +27,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,7 +59,10 @@ QString Spread(const Summary &summary) {
     return ::Spread(summary, QStringLiteral("-"));
 }
 
-ProgramRun RunCli(const QStringList &arguments) {
+const QString kCli = QStringLiteral(PROGRAMATOR_CLI_PATH);
+
+ProgramRun RunCli(const QStringList &arguments, const QString &program = kCli,
+                  const QMap<QString, QString> &extra = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"PROGRAMATOR_CODE", "PROGRAMATOR_NEW_CODE", "PROGRAMATOR_TRACE",
                              "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
@@ -56,7 +70,15 @@ ProgramRun RunCli(const QStringList &arguments) {
     }
     // Its results are read by their English words, whatever this machine's locale.
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    return RunProgram(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, env, kRunTimeoutMs);
+    // An empty value removes the variable.
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        if (it.value().isEmpty()) {
+            env.remove(it.key());
+        } else {
+            env.insert(it.key(), it.value());
+        }
+    }
+    return RunProgram(program, arguments, env, kRunTimeoutMs);
 }
 
 // The number of bytes a trace line shows: '\r', '\n', '\\' and '\xNN' are one byte each, a
@@ -125,6 +147,94 @@ bool WroteAllThree(const ProgramRun &run) {
     return run.exit == 0 && run.out.count("verified") == 3;
 }
 
+// Why a device of a batch did not end with its three blocks verified; empty when it did.
+QString FalseFailure(const QJsonObject &device) {
+    QStringList why;
+    const QJsonObject blocks = device.value(QStringLiteral("blocks")).toObject();
+    for (const char *name : {"encoder", "master", "slave"}) {
+        const QJsonObject block = blocks.value(QLatin1String(name)).toObject();
+        const QString status = block.value(QStringLiteral("status")).toString();
+        if (status != QLatin1String("verified")) {
+            why.append(QStringLiteral("%1 %2 %3")
+                           .arg(QLatin1String(name), status,
+                                block.value(QStringLiteral("error")).toString()));
+        }
+    }
+    if (why.isEmpty() && device.value(QStringLiteral("exit")).toInt() != 0) {
+        why.append(QStringLiteral("exit %1").arg(device.value(QStringLiteral("exit")).toInt()));
+    }
+    return why.join(QStringLiteral("; ")).trimmed();
+}
+
+// A batch of good devices written again and again: every device that does not end verified
+// is a false failure.
+int Soak(int runs, int count, const QString &program) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        Err() << "No temporary folder.\n";
+        return 1;
+    }
+    std::vector<std::unique_ptr<DevSim>> devices;
+    QStringList ports;
+    for (int i = 0; i < count; ++i) {
+        devices.push_back(std::make_unique<DevSim>());
+        if (!devices.back()->Start()) {
+            Err() << "Simulated device " << i << " did not start.\n";
+            return 1;
+        }
+        ports << QStringLiteral("--port") << devices.back()->PortPath();
+    }
+    const std::optional<std::array<QString, 2>> profiles = WriteChangedProfiles(dir);
+    if (!profiles) {
+        Err() << "Cannot write the profiles in " << dir.path() << '\n';
+        return 1;
+    }
+    // The history is kept as on a workstation, in a store of this run's own.
+    const QMap<QString, QString> env{{QStringLiteral("XDG_DATA_HOME"), dir.path()},
+                                     {QStringLiteral("PROGRAMATOR_HISTORY"), QString()}};
+    Out() << program << " writing " << count
+          << " simulated devices (paced at 9600 baud), three blocks each with read-back, " << runs
+          << " runs:\n";
+    Out().flush();
+    int falseFailures = 0;
+    std::vector<double> walls;
+    for (int run = 1; run <= runs; ++run) {
+        const ProgramRun batch = RunCli(
+            QStringList{QStringLiteral("write"), (*profiles)[run % 2], QStringLiteral("--json")} +
+                ports,
+            program, env);
+        walls.push_back(batch.wallMs);
+        QStringList failures;
+        int seen = 0;
+        for (const QByteArray &line : batch.out.split('\n')) {
+            const QJsonObject device = QJsonDocument::fromJson(line).object();
+            if (device.isEmpty()) {
+                continue;
+            }
+            ++seen;
+            const QString why = FalseFailure(device);
+            if (!why.isEmpty()) {
+                failures.append(device.value(QStringLiteral("port")).toString() +
+                                QStringLiteral(": ") + why);
+            }
+        }
+        // A device the output does not mention did not end well either.
+        const int failed = static_cast<int>(failures.size()) + (count - seen);
+        falseFailures += failed;
+        Out() << "  run " << run << ": " << seen << " devices reported, " << failed
+              << " false failures, exit " << batch.exit << ", wall " << Ms(batch.wallMs) << '\n';
+        for (const QString &failure : std::as_const(failures)) {
+            Out() << "    " << failure << '\n';
+        }
+        Out().flush();
+    }
+    const Summary wall = Summarise(walls);
+    Out() << "runs " << runs << ", devices " << count << " each (" << runs * count
+          << " device jobs), false failures " << falseFailures << ", wall " << Spread(wall)
+          << " (median, min-max)\n";
+    return falseFailures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -140,10 +250,32 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption startsOption(
         QStringLiteral("starts"), QStringLiteral("Timed starts to the first byte on the line."),
         QStringLiteral("n"), QStringLiteral("15"));
-    parser.addOptions({writesOption, startsOption});
+    const QCommandLineOption againstOption(
+        QStringLiteral("against"),
+        QStringLiteral("Also time the write with this programator-cli, in turns with this one."),
+        QStringLiteral("path"));
+    const QCommandLineOption soakOption(
+        QStringLiteral("soak"),
+        QStringLiteral("Instead: write a batch of good simulated devices this many times and "
+                       "count the devices that fail."),
+        QStringLiteral("runs"));
+    const QCommandLineOption devicesOption(QStringLiteral("devices"),
+                                           QStringLiteral("Devices of a soak batch."),
+                                           QStringLiteral("n"), QStringLiteral("64"));
+    const QCommandLineOption cliOption(
+        QStringLiteral("cli"),
+        QStringLiteral("The programator-cli a soak runs (default: the one built with this)."),
+        QStringLiteral("path"), kCli);
+    parser.addOptions(
+        {writesOption, startsOption, againstOption, soakOption, devicesOption, cliOption});
     parser.process(app);
+    if (parser.isSet(soakOption)) {
+        return Soak(std::max(1, parser.value(soakOption).toInt()),
+                    std::max(1, parser.value(devicesOption).toInt()), parser.value(cliOption));
+    }
     const int writes = std::max(1, parser.value(writesOption).toInt());
     const int starts = std::max(1, parser.value(startsOption).toInt());
+    const QString against = parser.value(againstOption);
 
     QTemporaryDir dir;
     DevSim sim;
@@ -156,10 +288,11 @@ int main(int argc, char *argv[]) {
         Err() << "Cannot write the profiles in " << dir.path() << '\n';
         return 1;
     }
-    const auto write = [&](int n, const QStringList &extra) {
+    const auto write = [&](int n, const QStringList &extra, const QString &program = kCli) {
         return RunCli(QStringList{QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
                                   (*profiles)[n % 2]} +
-                      extra);
+                          extra,
+                      program);
     };
 
     // One traced run counts the bytes; it also warms the caches the timed runs start from.
@@ -173,13 +306,30 @@ int main(int argc, char *argv[]) {
     }
 
     std::vector<double> wall;
-    for (int n = 1; n <= writes; ++n) {
-        const ProgramRun run = write(n, {});
+    std::vector<double> otherWall;
+    std::vector<double> saved;
+    // Each write changes the device back, so the two programs take turns on the same work.
+    int variant = 1;
+    for (int round = 1; round <= writes; ++round) {
+        const ProgramRun run = write(variant++, {});
         if (!WroteAllThree(run)) {
-            Err() << "Write " << n << " failed (exit " << run.exit << "):\n" << run.out << run.err;
+            Err() << "Write " << round << " failed (exit " << run.exit << "):\n"
+                  << run.out << run.err;
             return 1;
         }
         wall.push_back(run.wallMs);
+        if (against.isEmpty()) {
+            continue;
+        }
+        const ProgramRun other = write(variant++, {}, against);
+        if (!WroteAllThree(other)) {
+            Err() << "Write " << round << " by " << against << " failed (exit " << other.exit
+                  << "):\n"
+                  << other.out << other.err;
+            return 1;
+        }
+        otherWall.push_back(other.wallMs);
+        saved.push_back(other.wallMs - run.wallMs);
     }
 
     std::vector<double> firstByte;
@@ -219,17 +369,30 @@ int main(int argc, char *argv[]) {
           << "  of the overhead, the USB margin after each of the " << bytes->writtenFrames
           << " written frames: up to " << Ms(bytes->writtenFrames * kUsbMarginMs) << "\n\n";
     Out().flush();
-    PrintTable(
-        {
-            {QStringLiteral("write all three + verify, wall"), QStringLiteral("-"),
-             Spread(Summarise(wall)), QStringLiteral("-")},
-            {QStringLiteral("  above the floor"), QStringLiteral("<= ") + Ms(kOverheadBudgetMs),
-             Spread(overheadSummary), YesNo(overheadSummary.median <= kOverheadBudgetMs)},
-            {QStringLiteral("start to first byte on the line"),
-             QStringLiteral("< ") + Ms(kFirstByteBudgetMs), Spread(firstByteSummary),
-             YesNo(firstByteSummary.median < kFirstByteBudgetMs)},
-        },
-        {QStringLiteral("figure"), QStringLiteral("budget"), QStringLiteral("median (min-max)"),
-         QStringLiteral("within")});
+    std::vector<Row> rows{
+        {QStringLiteral("write all three + verify, wall"), QStringLiteral("-"),
+         Spread(Summarise(wall)), QStringLiteral("-")},
+        {QStringLiteral("  above the floor"), QStringLiteral("<= ") + Ms(kOverheadBudgetMs),
+         Spread(overheadSummary), YesNo(overheadSummary.median <= kOverheadBudgetMs)},
+    };
+    if (!against.isEmpty()) {
+        std::vector<double> otherOverhead;
+        for (const double ms : otherWall) {
+            otherOverhead.push_back(ms - floorMs);
+        }
+        Out() << "  in turns with " << against << "\n\n";
+        Out().flush();
+        rows.push_back({QStringLiteral("the same by the other build, wall"), QStringLiteral("-"),
+                        Spread(Summarise(otherWall)), QStringLiteral("-")});
+        rows.push_back({QStringLiteral("  above the floor"), QStringLiteral("-"),
+                        Spread(Summarise(otherOverhead)), QStringLiteral("-")});
+        rows.push_back({QStringLiteral("this build saves, per write"), QStringLiteral("-"),
+                        Spread(Summarise(saved)), QStringLiteral("-")});
+    }
+    rows.push_back({QStringLiteral("start to first byte on the line"),
+                    QStringLiteral("< ") + Ms(kFirstByteBudgetMs), Spread(firstByteSummary),
+                    YesNo(firstByteSummary.median < kFirstByteBudgetMs)});
+    PrintTable(rows, {QStringLiteral("figure"), QStringLiteral("budget"),
+                      QStringLiteral("median (min-max)"), QStringLiteral("within")});
     return 0;
 }

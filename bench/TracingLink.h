@@ -37,6 +37,7 @@ public:
     bool IsOpen() const override { return m_inner.IsOpen(); }
     bool Send(const QByteArray &bytes) override;
     bool Drain(QDeadlineTimer deadline) override;
+    void DiscardInput() override { m_inner.DiscardInput(); }
     void SetRts(bool on) override { m_inner.SetRts(on); }
 
     std::vector<Event> &Events() { return m_events; }

@@ -99,6 +99,11 @@ public:
     bool Send(const QByteArray &bytes) override { return m_link && m_link->Send(bytes); }
     // Nothing was ever sent on a port never opened: nothing is pending.
     bool Drain(QDeadlineTimer deadline) override { return !m_link || m_link->Drain(deadline); }
+    void DiscardInput() override {
+        if (m_link) {
+            m_link->DiscardInput();
+        }
+    }
     void SetRts(bool on) override {
         if (m_link) {
             m_link->SetRts(on);

@@ -200,6 +200,9 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
     JobReporter reporter(port, progress);
     DeviceSession session(*link, reporter, state);
     session.Engine().DevicePath = port;
+    // The job owns its port from its first exchange to its last: one opening, one lock, and no
+    // other program between two exchanges.
+    session.HoldPort(true);
     // The device's codes come from its vars row or the environment. A master write gives the
     // GPRS module the new code, and the slave write is checked against that module's code:
     // once the master has taken it, the slave needs it too.
@@ -375,6 +378,8 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
                                              : QStringLiteral("differs"),
                outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);
     }
+    // The last exchange's bytes have left; the port is free for whoever comes next.
+    session.HoldPort(false);
     // A device the stop cut short is not done, whatever its blocks so far say.
     if (result.Stopped) {
         result.Exit = WorseExit(result.Exit, kExitInterrupted);

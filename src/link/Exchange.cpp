@@ -64,7 +64,31 @@ void Exchange::ClosePort() {
     m_link.Close();
 }
 
+void Exchange::EndExchange(bool ok) {
+    if (m_holdPort && ok && m_link.IsOpen()) {
+        // Kept for the next exchange; what was sent has left all the same.
+        DrainOutput();
+        return;
+    }
+    ClosePort();
+}
+
+void Exchange::HoldPort(bool hold) {
+    const bool release = m_holdPort && !hold;
+    m_holdPort = hold;
+    m_echoOwed.clear();
+    m_heard.clear();
+    if (release) {
+        ClosePort();
+    }
+}
+
 bool Exchange::OpenPort() {
+    if (m_holdPort && m_link.IsOpen()) {
+        m_lastFailure.clear();
+        m_portUnavailable = false;
+        return true;
+    }
     ConfigurePort();
     QString reason;
     m_lastFailure.clear();
@@ -75,7 +99,50 @@ bool Exchange::OpenPort() {
         m_reporter.PortBusy(reason);
         return false;
     }
+    // The opening dropped whatever was pending, an echo still owed included.
+    m_echoOwed.clear();
+    m_heard.clear();
     return true;
+}
+
+void Exchange::StartOnQuietLine() {
+    // What arrives meanwhile belongs to an earlier exchange: no reply state may change, and
+    // only the echo watch sees it.
+    const bool wasHeld = m_receiveHeld;
+    m_receiveHeld = true;
+    if (!m_echoOwed.isEmpty()) {
+        const QDeadlineTimer deadline(m_timing.echoTimeoutMs, Qt::PreciseTimer);
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        while (!m_echoOwed.isEmpty() && m_link.IsOpen() && deadline.remainingTime() > 0) {
+            wake.start(static_cast<int>(deadline.remainingTime()));
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        // Seen, or given up on: either way nothing of it may reach this exchange.
+        m_echoOwed.clear();
+    }
+    m_receiveHeld = wasHeld;
+    m_link.DiscardInput();
+    RxAccumulator.clear();
+    m_heard.clear();
+}
+
+void Exchange::NoteEcho(const QByteArray &bytes) {
+    for (char byte : bytes) {
+        m_heard.append(byte);
+        if (byte == '\r') {
+            // Noise before the echo on its line does not hide it.
+            if (m_heard.endsWith(m_echoOwed)) {
+                m_echoOwed.clear();
+                m_heard.clear();
+                return;
+            }
+            m_heard.clear();
+        } else if (m_heard.size() > kMaxLineLength) {
+            m_heard.clear();
+        }
+    }
 }
 
 QString Exchange::ReadFailure() const {
@@ -115,6 +182,9 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
         m_link.Close();
         return false;
     }
+    if (m_holdPort) {
+        StartOnQuietLine();
+    }
     PulseRts();
     m_outputPending = true;
     m_link.Send(request);
@@ -128,7 +198,7 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
         m_lastFailure = ReadFailure();
     }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kReadFailedLine));
-    ClosePort();
+    EndExchange(ok);
     return ok;
 }
 
@@ -145,6 +215,9 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
     if (!OpenPort()) {
         m_link.Close();
         return false;
+    }
+    if (m_holdPort) {
+        StartOnQuietLine();
     }
     PulseRts();
     WaitFlag = true;
@@ -172,7 +245,7 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
     }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kWriteFailedLine));
     PulseRts();
-    ClosePort();
+    EndExchange(ok);
     return ok;
 }
 
@@ -182,6 +255,11 @@ bool Exchange::SendFrame(const QString &frame) {
         return false;
     }
     m_outputPending = true;
+    if (m_holdPort) {
+        // Owed from now: the device may echo it while the send still blocks.
+        m_echoOwed = frame.toLatin1() + '\r';
+        m_heard.clear();
+    }
     const bool body = m_link.Send(frame.toLatin1());
     const bool end = m_link.Send(QByteArray(1, '\r'));
     // "Sent" means on the line: a pause that follows a frame starts when the frame has
@@ -210,6 +288,10 @@ void Exchange::Pause(int ms, const std::function<void(int)> &wait) {
 }
 
 void Exchange::OnLinkReceived(const QByteArray &bytes) {
+    // Also in a pause: the slave write's echoes come while the line is kept quiet.
+    if (!m_echoOwed.isEmpty()) {
+        NoteEcho(bytes);
+    }
     if (!m_receiveHeld) {
         CommPortDriverReceiveData(bytes);
     }

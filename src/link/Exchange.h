@@ -26,6 +26,8 @@ struct ExchangeTiming {
     int replyTimeoutMs = 5000;
     // How long the bytes of one send may take to leave the port: the output time-out.
     int drainTimeoutMs = 4000;
+    // On a held port: how long an exchange waits for the echo of the frame written before it.
+    int echoTimeoutMs = 2000;
 };
 
 // The exchange state at one moment, as a copy: what tests and diagnostics read, so none of them
@@ -83,6 +85,16 @@ public:
     bool PortUnavailable() const { return m_portUnavailable; }
 
     void ConfigurePort();
+    // Holding the port, for a front end that owns its device for a whole sequence of exchanges
+    // (the command line's device job): the port an exchange opened stays open, its output
+    // drained, for the next exchange, so no other program can take it between two of them and
+    // the line is opened once; ending the hold closes it. An exchange that fails still closes
+    // the port, and the next one opens it again. Every exchange on a held port starts on a
+    // quiet line: it first waits, at most echoTimeoutMs, for the device's echo of the frame
+    // written before it (a loaded machine can hand it over late), then drops whatever is still
+    // pending, so that a read never takes an earlier exchange's bytes for its reply.
+    void HoldPort(bool hold);
+    bool PortHeld() const { return m_holdPort; }
     // One read. True when an intact reply of the block is stored in ReplyBuffer[kind]: the
     // success line is then logged; otherwise the failure line (or the port-busy box).
     bool ReadExchange(int kind, const QString &startLine, const QString &successLine);
@@ -116,6 +128,12 @@ private:
     bool DrainOutput();
     // Every close of an open port goes through here, so no close catches a frame's tail.
     void ClosePort();
+    // The end of an exchange: a held port stays open after a success; otherwise it is closed.
+    void EndExchange(bool ok);
+    // Before an exchange on a held port: the owed echo, then nothing pending.
+    void StartOnQuietLine();
+    // Watches the received bytes for the echo of the frame last written on a held port.
+    void NoteEcho(const QByteArray &bytes);
     void PulseRts();
     void WaitForEnd();
     void OnLinkReceived(const QByteArray &bytes);
@@ -134,6 +152,9 @@ private:
     QString m_lastFailure;
     bool m_outputPending = false; // bytes sent that may not have left the port yet
     bool m_receiveHeld = false;   // a pause: what arrives is nobody's reply
+    bool m_holdPort = false;
+    QByteArray m_echoOwed; // held port: the frame last written, with its CR, until it echoed
+    QByteArray m_heard;    // held port: the line arriving while an echo is owed
 };
 
 // Runs the calling thread's events until `ms` have passed, and returns no earlier.

@@ -243,6 +243,14 @@ bool QtSerialLink::WaitForDriverQueue(const QDeadlineTimer &deadline, bool *tran
 #endif
 }
 
+void QtSerialLink::DiscardInput() {
+    if (m_port.isOpen()) {
+        // The driver's queue and whatever Qt holds of it; the output is left alone.
+        m_port.clear(QSerialPort::Input);
+        m_port.clearError();
+    }
+}
+
 void QtSerialLink::SetRts(bool on) {
     if (!m_port.isOpen()) {
         return;

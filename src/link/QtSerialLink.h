@@ -43,6 +43,7 @@ public:
     bool IsOpen() const override;
     bool Send(const QByteArray &bytes) override;
     bool Drain(QDeadlineTimer deadline) override;
+    void DiscardInput() override;
     void SetRts(bool on) override;
 
 private:

@@ -28,6 +28,9 @@ public:
     // settings cannot catch the tail of a frame. False when `deadline` passes first or the
     // port failed or was closed with bytes still pending. Never waits beyond `deadline`.
     virtual bool Drain(QDeadlineTimer deadline) = 0;
+    // Drops what has arrived and was not handed on yet, as an opening does; bytes already
+    // delivered by Received() are the receiver's own. Nothing on a closed port.
+    virtual void DiscardInput() = 0;
     // Does nothing on a closed port; a line the device cannot drive (a pseudo-terminal has
     // none) is not an error.
     virtual void SetRts(bool on) = 0;

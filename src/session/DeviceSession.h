@@ -73,6 +73,10 @@ public:
     // shorten the waiting itself; an empty function puts the real wait back.
     void SetPause(std::function<void(int)> pause) { m_pause = std::move(pause); }
     void SetSlavePauses(int framePauseMs, int gapMs);
+    // A front end that runs a whole sequence of commands on one device holds its port for the
+    // sequence: opened by the first exchange, closed when the hold ends (see
+    // Exchange::HoldPort). The window does not: each of its commands opens and closes the port.
+    void HoldPort(bool hold) { m_exchange.HoldPort(hold); }
 
     // Reads the block and decodes it into the state. On failure the state is unchanged.
     CommandResult Read(BlockId block);

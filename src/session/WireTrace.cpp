@@ -345,6 +345,15 @@ bool WireTrace::Drain(QDeadlineTimer deadline) {
     return ok;
 }
 
+void WireTrace::DiscardInput() {
+    // Bytes dropped unread never crossed into the program; a line cut short by it ends here.
+    if (m_inner->IsOpen() && !m_received.bytes.isEmpty()) {
+        WriteLine(m_received, WireDirection::Received, "input discarded");
+        m_received.bytes.clear();
+    }
+    m_inner->DiscardInput();
+}
+
 void WireTrace::SetRts(bool on) {
     m_inner->SetRts(on);
 }

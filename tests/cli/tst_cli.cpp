@@ -5,6 +5,7 @@
 #include "CliProcess.h"
 #include "DevSim.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,9 +15,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -201,6 +204,36 @@ QStringList CodeSentBlocks(const QJsonObject &blocks) {
     return sent;
 }
 
+// A trace file's entries without their meaning lines: the time, then "-> bytes", "<- bytes" or
+// "-- event".
+struct TraceEntry {
+    QDateTime At;
+    QString What;
+};
+
+QList<TraceEntry> TraceEntries(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QList<TraceEntry> entries;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char(' '))) {
+            continue;
+        }
+        entries.append(
+            {QDateTime::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODateWithMs),
+             line.section(QLatin1Char(' '), 1)});
+    }
+    return entries;
+}
+
+int CountEntries(const QList<TraceEntry> &entries, const QString &prefix) {
+    return static_cast<int>(
+        std::count_if(entries.cbegin(), entries.cend(),
+                      [&](const TraceEntry &e) { return e.What.startsWith(prefix); }));
+}
+
 // A profile that changes one field in each block, so a write sends all three.
 QByteArray OneChangePerBlock(const QString &apn = QStringLiteral("zmiana.apn")) {
     return ToBytes(QJsonObject{
@@ -250,6 +283,9 @@ private Q_SLOTS:
     void stoppedReadLeavesNoFile_data();
     void stoppedReadLeavesNoFile();
     void slaveWriteKeepsItsPausesOnTheLine();
+    void goodDeviceIsWrittenOnOneOpening_data();
+    void goodDeviceIsWrittenOnOneOpening();
+    void noOtherProgramTakesThePortMidJob();
 
 private:
     QTemporaryDir m_dir;
@@ -1262,6 +1298,98 @@ void CliTest::slaveWriteKeepsItsPausesOnTheLine() {
     qInfo("frame 1 -> frame 2: %lld ms", second - first);
     QVERIFY2(second - first >= 2650 && second - first < 3300,
              qPrintable(QString::number(second - first)));
+}
+
+void CliTest::goodDeviceIsWrittenOnOneOpening_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("echoes on time") << QStringLiteral("none");
+    // A loaded machine can hand a write's echo over after the frame has long left: the read
+    // that follows must not take it for the first line of its own reply.
+    QTest::newRow("late echoes") << QStringLiteral("late-echo");
+}
+
+void CliTest::goodDeviceIsWrittenOnOneOpening() {
+    QFETCH(QString, fault);
+    // Paced at 9600 baud: an echo comes once its frame has arrived, as on a line.
+    DevSim sim;
+    QVERIFY(sim.Start());
+    QVERIFY(sim.SetFault(fault));
+    const QString profile = Path(QStringLiteral("one-opening.json"));
+    QVERIFY(SaveText(profile, OneChangePerBlock(QStringLiteral("held.apn"))));
+    const QString trace = Path(QStringLiteral("one-opening-%1.trace").arg(fault));
+    QFile::remove(trace);
+
+    const CliRun run = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
+                               profile, QStringLiteral("--trace"), trace});
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    for (const char *block : {"encoder", "master", "slave"}) {
+        QVERIFY2(run.Out.contains(QStringLiteral("%1: verified").arg(QLatin1String(block))),
+                 qPrintable(Describe(run)));
+    }
+    QCOMPARE(Writes(sim), (QStringList{QStringLiteral("encoder-write applied"),
+                                       QStringLiteral("master-write applied"),
+                                       QStringLiteral("slave-write-1 applied"),
+                                       QStringLiteral("slave-write-2 applied")}));
+
+    // The job owns its port from its first exchange to its last: opened and closed once.
+    const QList<TraceEntry> entries = TraceEntries(trace);
+    QCOMPARE(CountEntries(entries, QStringLiteral("-- open ")), 1);
+    QCOMPARE(CountEntries(entries, QStringLiteral("-- close ")), 1);
+    QVERIFY(entries.constLast().What.startsWith(QLatin1String("-- close ")));
+    // Nothing goes out after a written frame before the device's echo of it came back.
+    int frames = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString &what = entries.at(i).What;
+        if (what.startsWith(QLatin1String("-> :09FF34")) ||
+            what.startsWith(QLatin1String("-> :08FF34")) ||
+            what.startsWith(QLatin1String("-> :08FF36"))) {
+            ++frames;
+            QCOMPARE(entries.value(i + 1).What, QStringLiteral("<- ") + what.mid(3));
+        }
+    }
+    QCOMPARE(frames, 4);
+}
+
+// Between two exchanges of a job (here the half second between the slave write's two frames)
+// the port stays locked: a program that tries to open it meanwhile is turned away, and gets it
+// once the job has let it go.
+void CliTest::noOtherProgramTakesThePortMidJob() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const QString profile = Path(QStringLiteral("locked.json"));
+    QVERIFY(SaveText(profile, R"({"programator-profile": 1, "slave": {"GprsApn": "locked.apn"}})"));
+    const QString trace = Path(QStringLiteral("locked.trace"));
+    QFile::remove(trace);
+    QProcess cli;
+    StartCli(cli, {QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(), profile,
+                   QStringLiteral("--trace"), trace});
+    // Tried only once the job has the port: before that, the other program would be first.
+    QVERIFY(WaitFor(
+        [&] { return CountEntries(TraceEntries(trace), QStringLiteral("-- open ")) > 0; }, 10000));
+    QList<QDateTime> taken;
+    int tries = 0;
+    while (!cli.waitForFinished(20)) {
+        // The same name, so the same lock as the job's.
+        QSerialPort other(sim.PortPath());
+        ++tries;
+        if (other.open(QIODevice::ReadWrite)) {
+            taken.append(QDateTime::currentDateTime());
+            other.close();
+        }
+        QVERIFY2(tries < 1000, "the run did not end");
+    }
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QVERIFY2(tries >= 50, qPrintable(QString::number(tries)));
+    const QList<TraceEntry> entries = TraceEntries(trace);
+    QVERIFY(entries.constLast().What.startsWith(QLatin1String("-- close ")));
+    const QDateTime released = entries.constLast().At;
+    for (const QDateTime &at : std::as_const(taken)) {
+        QVERIFY2(at >= released, qPrintable(at.toString(Qt::ISODateWithMs) + QStringLiteral(" < ") +
+                                            released.toString(Qt::ISODateWithMs)));
+    }
+    QSerialPort after(sim.PortPath());
+    QVERIFY(after.open(QIODevice::ReadWrite));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

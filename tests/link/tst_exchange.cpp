@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,10 @@ private Q_SLOTS:
     void readWaitsForItsRequestOnlyWhenNoReplyCame();
     void writeErrorClosesThePortAndClearsTheWait();
     void sendFrameOnAClosedPortSendsNothing();
+    void heldPortIsOpenedOnceForASequence();
+    void heldReadWaitsForTheWrittenFramesEcho_data();
+    void heldReadWaitsForTheWrittenFramesEcho();
+    void heldPortClosesAfterAFailureAndOpensAgain();
 
 private:
     FakeSerialLink *m_link = nullptr;
@@ -351,6 +358,131 @@ void ExchangeTest::writeErrorClosesThePortAndClearsTheWait() {
 void ExchangeTest::sendFrameOnAClosedPortSendsNothing() {
     QVERIFY(!m_exchange->SendFrame(QStringLiteral(":00")));
     QVERIFY(m_link->sent.isEmpty());
+}
+
+namespace {
+
+const QString kWrittenFrame = QStringLiteral(":09FF3452617384");
+
+// A write of one frame, as the session makes it.
+bool WriteOneFrame(Exchange &exchange) {
+    return exchange.WriteExchange(
+        [&] {
+            exchange.SendFrame(kWrittenFrame);
+            exchange.MarkWriteSent();
+        },
+        QStringLiteral("done"), true);
+}
+
+} // namespace
+
+void ExchangeTest::heldPortIsOpenedOnceForASequence() {
+    // Every read is answered; the write's echo comes at once.
+    m_link->onSend = [&](const QByteArray &bytes) {
+        if (bytes == ReadRequest(1)) {
+            m_link->FeedLater({Echo(), EncoderReply()});
+        } else if (bytes == "\r") {
+            m_link->Feed(kWrittenFrame.toLatin1() + '\r');
+        }
+    };
+    m_exchange->HoldPort(true);
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QVERIFY(m_link->IsOpen());
+    QVERIFY(WriteOneFrame(*m_exchange));
+    QVERIFY(m_link->IsOpen());
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_link->openCount, 1);
+    // Each exchange starts on a quiet line, as an opening would give it.
+    QCOMPARE(m_link->discards, 3);
+    // The bytes and their order are those of three exchanges each on a port of its own.
+    QCOMPARE(m_link->sends, (QList<QByteArray>{ReadRequest(1), kWrittenFrame.toLatin1(),
+                                               QByteArray("\r"), ReadRequest(1)}));
+    QVERIFY(m_link->IsOpen());
+
+    m_exchange->HoldPort(false);
+    QVERIFY(!m_link->IsOpen());
+    // Without the hold, an exchange has the port to itself again.
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_link->openCount, 2);
+    QVERIFY(!m_link->IsOpen());
+}
+
+void ExchangeTest::heldReadWaitsForTheWrittenFramesEcho_data() {
+    QTest::addColumn<QList<QByteArray>>("echo"); // the device's bytes after the write's CR
+    QTest::addColumn<int>("delayMs");            // before the first of them, and between them
+    QTest::addColumn<bool>("waitsItOut");        // the read goes ahead only at the echo's bound
+    const QByteArray echo = kWrittenFrame.toLatin1() + '\r';
+    QTest::newRow("echo during the write") << QList<QByteArray>{echo} << -1 << false;
+    QTest::newRow("echo late") << QList<QByteArray>{echo} << 60 << false;
+    QTest::newRow("echo late, in pieces")
+        << QList<QByteArray>{echo.left(5), echo.mid(5, 4), echo.mid(9)} << 40 << false;
+    QTest::newRow("echo late, behind noise on its line")
+        << QList<QByteArray>{QByteArray("\x7f#") + echo} << 60 << false;
+    // A stray line is not the echo: the wait goes on to its bound, and what came is dropped.
+    QTest::newRow("another line, no echo") << QList<QByteArray>{QByteArray(":00\r")} << 20 << true;
+    QTest::newRow("no echo at all") << QList<QByteArray>{} << 0 << true;
+}
+
+void ExchangeTest::heldReadWaitsForTheWrittenFramesEcho() {
+    QFETCH(QList<QByteArray>, echo);
+    QFETCH(int, delayMs);
+    QFETCH(bool, waitsItOut);
+    m_exchange->SetTiming({1000, 4000, 300});
+    QElapsedTimer clock;
+    clock.start();
+    qint64 echoEndedMs = -1;
+    qint64 echoDueMs = 0; // when the device is done with the echo
+    qint64 requestMs = -1;
+    m_link->onSend = [&](const QByteArray &bytes) {
+        if (bytes == ReadRequest(1)) {
+            requestMs = clock.elapsed();
+            // As on a line, the device answers only after it has finished the echo.
+            QTimer::singleShot(std::max<qint64>(0, echoDueMs - requestMs) + 5, m_link, [&] {
+                m_link->FeedLater({Echo(), EncoderReply()});
+            });
+        } else if (bytes == "\r" && delayMs < 0) {
+            m_link->Feed(echo.join());
+            echoEndedMs = clock.elapsed();
+        } else if (bytes == "\r") {
+            int at = delayMs;
+            for (const QByteArray &chunk : echo) {
+                QTimer::singleShot(at, m_link, [&, chunk] {
+                    m_link->Feed(chunk);
+                    echoEndedMs = clock.elapsed();
+                });
+                at += delayMs;
+            }
+            echoDueMs = clock.elapsed() + at;
+        }
+    };
+    m_exchange->HoldPort(true);
+    QVERIFY(WriteOneFrame(*m_exchange));
+    const qint64 writtenMs = clock.elapsed();
+    // Had the read gone out at once, the echo would have been its first line and its own echo
+    // the reply: a corrupt reply from a good device.
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_exchange->State().ReplyBuffer[1], QString::fromLatin1(EncoderReply().mid(1)));
+    QVERIFY(requestMs >= 0);
+    QCOMPARE(echoEndedMs >= 0, !echo.isEmpty());
+    QVERIFY2(requestMs >= echoEndedMs,
+             qPrintable(QStringLiteral("%1 < %2").arg(requestMs).arg(echoEndedMs)));
+    if (waitsItOut) {
+        QVERIFY2(requestMs - writtenMs >= 300, qPrintable(QString::number(requestMs - writtenMs)));
+    }
+    QCOMPARE(m_link->openCount, 1);
+}
+
+void ExchangeTest::heldPortClosesAfterAFailureAndOpensAgain() {
+    m_exchange->HoldPort(true);
+    // A silent device: the read fails, and the port is let go as after any failure.
+    QVERIFY(!m_exchange->ReadExchange(1, kStart, kSuccess));
+    QVERIFY(!m_link->IsOpen());
+    m_link->AnswerEachSendWith({Echo(), EncoderReply()});
+    QVERIFY(m_exchange->ReadExchange(1, kStart, kSuccess));
+    QCOMPARE(m_link->openCount, 2);
+    QVERIFY(m_link->IsOpen());
+    m_exchange->HoldPort(false);
+    QVERIFY(!m_link->IsOpen());
 }
 
 QTEST_GUILESS_MAIN(ExchangeTest)

@@ -41,7 +41,8 @@ public:
     QString Command(const QString &line);
 
     // Fault mode for the following requests: none, silent, echo-only, split, together,
-    // extra-lines, empty, short, bad-check, garbage, long-line, hangup.
+    // extra-lines, empty, short, bad-check, garbage, long-line, hangup (about reads), late-echo
+    // (a write's echo 30-200 ms late).
     bool SetFault(const QString &mode) {
         return !Command(QStringLiteral("fault ") + mode).isNull();
     }

@@ -19,6 +19,12 @@ public:
     bool IsOpen() const override { return m_open; }
     bool Send(const QByteArray &bytes) override;
     bool Drain(QDeadlineTimer deadline) override;
+    // Fed bytes arrive at once, so nothing is ever pending here; only counted.
+    void DiscardInput() override {
+        if (m_open) {
+            ++discards;
+        }
+    }
     void SetRts(bool on) override;
 
     // Delivers bytes as one receive event, right now.
@@ -38,6 +44,7 @@ public:
     int drains = 0;          // drains asked for while open
     qint64 lastDrainMs = -1; // the time the last drain was given
     int openCount = 0;
+    int discards = 0; // input discards asked for while open
     QString lastDevice;
     QByteArray sent;         // everything sent, in order
     QList<QByteArray> sends; // one entry per send call

@@ -230,6 +230,7 @@ private Q_SLOTS:
     void faultModes_data();
     void faultModes();
     void faultsLeaveWritesAlone();
+    void lateEchoHoldsBackTheLine();
     void hangUpMovesToANewPort();
     void pacingFollowsTheBaudRate();
     void controlCommands();
@@ -574,6 +575,8 @@ void DevSimTest::faultModes_data() {
     QTest::newRow("bad-check") << "bad-check" << false << echo + badCheck << true << "answered";
     QTest::newRow("garbage") << "garbage" << false << echo + reply << false << "answered";
     QTest::newRow("long-line") << "long-line" << false << QByteArray() << false << "ignored";
+    // Late echoes are a write's: a read is answered as usual.
+    QTest::newRow("late-echo") << "late-echo" << false << echo + reply << true << "answered";
 }
 
 void DevSimTest::faultModes() {
@@ -628,6 +631,24 @@ void DevSimTest::faultsLeaveWritesAlone() {
     m_line->Send(write);
     QCOMPARE(m_line->Lines(1), write + '\r');
     QCOMPARE(m_sim->Block(QStringLiteral("encoder")), QString(28, u'0'));
+}
+
+// A write's echo that a loaded machine delivers late: it comes 30-200 ms after the write, and
+// whatever the device says next waits behind it, as on a line.
+void DevSimTest::lateEchoHoldsBackTheLine() {
+    QVERIFY(m_sim->SetFault(QStringLiteral("late-echo")));
+    const QByteArray write = EncoderWrite(kFactoryCode, QByteArray(28, '0'), kFactoryCode);
+    m_line->Send(write);
+    QCOMPARE(m_line->Lines(1, 3000, 0), write + '\r');
+    // Unpaced, an echo on time is there at once.
+    QVERIFY2(m_line->LastAtMs() >= 30, qPrintable(QString::number(m_line->LastAtMs())));
+    QCOMPARE(m_sim->Block(QStringLiteral("encoder")), QString(28, u'0'));
+
+    // A read right behind the write: its echo and reply come after the write's late echo.
+    const QByteArray second = EncoderWrite(kFactoryCode, QByteArray(28, '1'), kFactoryCode);
+    m_line->SendRaw(second + '\r' + ReadFrame("09FF33") + '\r');
+    QCOMPARE(m_line->Lines(3), second + '\r' + ReadFrame("09FF33") + '\r' +
+                                   Frame("09FF33" + QByteArray(28, '1')) + '\r');
 }
 
 void DevSimTest::hangUpMovesToANewPort() {

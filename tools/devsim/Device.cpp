@@ -23,10 +23,13 @@ struct FaultName {
 };
 
 const FaultName kFaultNames[] = {
-    {Fault::None, "none"},       {Fault::Silent, "silent"},      {Fault::EchoOnly, "echo-only"},
-    {Fault::Split, "split"},     {Fault::Together, "together"},  {Fault::ExtraLines, "extra-lines"},
-    {Fault::Empty, "empty"},     {Fault::Short, "short"},        {Fault::BadCheck, "bad-check"},
-    {Fault::Garbage, "garbage"}, {Fault::LongLine, "long-line"}, {Fault::HangUp, "hangup"},
+    {Fault::None, "none"},          {Fault::Silent, "silent"},
+    {Fault::EchoOnly, "echo-only"}, {Fault::Split, "split"},
+    {Fault::Together, "together"},  {Fault::ExtraLines, "extra-lines"},
+    {Fault::Empty, "empty"},        {Fault::Short, "short"},
+    {Fault::BadCheck, "bad-check"}, {Fault::Garbage, "garbage"},
+    {Fault::LongLine, "long-line"}, {Fault::HangUp, "hangup"},
+    {Fault::LateEcho, "late-echo"},
 };
 
 Output Paced(const QByteArray &bytes) {
@@ -153,6 +156,13 @@ QList<Output> Device::Receive(const QByteArray &line, qint64 ms) {
 
     // Writes are answered by the echo alone, whatever the fault mode: the faults are about
     // replies, and a device that ignored writes would only hide the write path's own faults.
+    // Only late-echo touches them, and only the echo's timing.
+    const QList<Output> writeEcho =
+        m_fault == Fault::LateEcho
+            ? QList<Output>{{Output::Late, WithCr(line),
+                             static_cast<int>(QRandomGenerator::global()->bounded(
+                                 kLateEchoMinMs, kLateEchoMaxMs + 1))}}
+            : echoOnly;
     if (header == "09FF34") {
         const bool applied = hex && ApplyEncoderWrite(line, bytes);
         Record(ms, "encoder-write", line.size(), applied ? "applied" : "rejected");
@@ -166,8 +176,9 @@ QList<Output> Device::Receive(const QByteArray &line, qint64 ms) {
         Record(ms, kind, line.size(), applied ? "applied" : "rejected");
     } else {
         Record(ms, "unknown", line.size(), "ignored");
+        return echoOnly;
     }
-    return echoOnly;
+    return writeEcho;
 }
 
 QList<Output> Device::Read(const QByteArray &line, const QByteArray &bytes, const QByteArray &block,
@@ -178,6 +189,7 @@ QList<Output> Device::Read(const QByteArray &line, const QByteArray &bytes, cons
     *answered = true;
     switch (m_fault) {
     case Fault::None:
+    case Fault::LateEcho:
         break;
     case Fault::Silent:
         *answered = false;

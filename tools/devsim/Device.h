@@ -2,7 +2,8 @@
 
 // What the simulated device does with one received line: it echoes it (a half-duplex RS485
 // line hears its own request), answers reads with its blocks, applies writes that are well
-// formed and carry the right access code, and misbehaves on reads in the chosen fault mode.
+// formed and carry the right access code, and misbehaves on reads in the chosen fault mode
+// (late-echo alone is about writes: their echo comes late, as a loaded machine can deliver it).
 // No I/O here: the answer is a list of outputs that the port layer puts on the line.
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ enum class Fault {
     Garbage,    // noise without CR before the echo
     LongLine,   // 10000 characters without CR instead of echo and reply
     HangUp,     // echo, half the reply, then the line goes away
+    LateEcho,   // a write's echo 30-200 ms late; reads answered as usual
 };
 
 bool ParseFault(const QByteArray &name, Fault *fault);
@@ -37,10 +39,16 @@ struct Output {
         Whole,          // in one write call
         OneByteAtATime, // one byte per write with gaps, whatever the pacing
         HangUp,         // close the line once everything before it has gone out
+        Late,           // like Echo, but only `delayMs` after it was due; what follows waits
     };
     Kind kind = Paced;
     QByteArray bytes;
+    int delayMs = 0; // Late only
 };
+
+// How late a write's echo comes in the late-echo fault mode, in ms.
+inline constexpr int kLateEchoMinMs = 30;
+inline constexpr int kLateEchoMaxMs = 200;
 
 class Device {
 public:

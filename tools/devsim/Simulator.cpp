@@ -393,6 +393,19 @@ void Simulator::Drain(bool fromTimer) {
         case Output::Echo:
             written = WriteSome(rest, left);
             break;
+        case Output::Late:
+            if (pending.notBeforeNs < 0) {
+                pending.notBeforeNs =
+                    now + static_cast<qint64>(pending.output.delayMs) * 1000 * 1000;
+            }
+            if (now < pending.notBeforeNs) {
+                blocked = true;
+                continue;
+            }
+            written = WriteSome(rest, left);
+            // The line was held up by it: what follows starts now, not when it was due.
+            m_lineFreeNs = std::max(m_lineFreeNs, now);
+            break;
         case Output::Whole:
             if (m_pace && now < m_lineFreeNs + left * kByteNs) {
                 blocked = true;

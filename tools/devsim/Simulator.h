@@ -36,7 +36,8 @@ private:
     struct Pending {
         Output output;
         qsizetype done = 0;
-        qint64 notBeforeNs = -1; // for hang-ups: when the bytes before it had time to arrive
+        // Hang-ups: when the bytes before it had time to arrive; late echoes: when it is due.
+        qint64 notBeforeNs = -1;
     };
 
     bool OpenPort(QString *error);
