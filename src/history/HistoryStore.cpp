@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <atomic>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #ifdef PROGRAMATOR_SQLITE3_API
@@ -715,30 +717,76 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records, int *added) {
     const auto text = [](const QString &value) {
         return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
     };
-    // A configuration's row, by the hash of its text; none for an empty text.
-    const auto configuration = [&](const QByteArray &profile) -> std::optional<QVariant> {
-        if (profile.isEmpty()) {
+    const QStringList runColumns = {QStringLiteral("run"), QStringLiteral("station"),
+                                    QStringLiteral("operator_name"), QStringLiteral("tool_version"),
+                                    QStringLiteral("frontend")};
+    const QStringList portColumns = {QStringLiteral("port"), QStringLiteral("port_name"),
+                                     QStringLiteral("adapter_serial")};
+    const QStringList configurationColumns = {QStringLiteral("sha256"), QStringLiteral("profile")};
+    const auto runOf = [&](const HistoryRecord &record) -> QVariantList {
+        return {text(record.Run), text(record.Station), text(record.Operator),
+                text(record.ToolVersion), text(record.Frontend)};
+    };
+    const auto portOf = [&](const HistoryRecord &record) -> QVariantList {
+        return {text(record.Port), text(record.PortName), text(record.AdapterSerial)};
+    };
+    // The rows the records refer to are made first, in one order (by table, then by their
+    // texts): two stations meeting the same new configurations at once wait for each other
+    // rather than deadlock.
+    std::map<QString, QVariantList> runs;
+    std::map<QString, QVariantList> ports;
+    std::map<QString, QVariantList> configurations;
+    // Each record's configurations' hashes, empty for an empty text.
+    std::vector<std::pair<QString, QString>> hashes;
+    hashes.reserve(static_cast<size_t>(records.size()));
+    for (const HistoryRecord &record : records) {
+        const QVariantList run = runOf(record);
+        const QVariantList port = portOf(record);
+        runs.emplace(run.at(0).toString() + QChar(0x1f) + run.at(1).toString() + QChar(0x1f) +
+                         run.at(2).toString() + QChar(0x1f) + run.at(3).toString() + QChar(0x1f) +
+                         run.at(4).toString(),
+                     run);
+        ports.emplace(port.at(0).toString() + QChar(0x1f) + port.at(1).toString() + QChar(0x1f) +
+                          port.at(2).toString(),
+                      port);
+        const QString before = HistorySha256(record.Before);
+        const QString after = HistorySha256(record.After);
+        if (!before.isEmpty()) {
+            configurations.emplace(before, QVariantList{before, QString::fromUtf8(record.Before)});
+        }
+        if (!after.isEmpty()) {
+            configurations.emplace(after, QVariantList{after, QString::fromUtf8(record.After)});
+        }
+        hashes.emplace_back(before, after);
+    }
+    for (const auto &[table, columns, rows] :
+         {std::tuple{QStringLiteral("history_runs"), &runColumns, &runs},
+          std::tuple{QStringLiteral("history_ports"), &portColumns, &ports},
+          std::tuple{QStringLiteral("history_configurations"), &configurationColumns,
+                     &configurations}}) {
+        for (const auto &[key, values] : *rows) {
+            if (!Intern(table, *columns, values)) {
+                return fail();
+            }
+        }
+    }
+    // A configuration's row, by its hash; none (NULL) for an empty text.
+    const auto configuration = [&](const QString &hash) -> std::optional<QVariant> {
+        if (hash.isEmpty()) {
             return QVariant(QMetaType::fromType<qint64>());
         }
-        const std::optional<qint64> id =
-            Intern(QStringLiteral("history_configurations"),
-                   {QStringLiteral("sha256"), QStringLiteral("profile")},
-                   {HistorySha256(profile), QString::fromUtf8(profile)});
+        const std::optional<qint64> id = Intern(QStringLiteral("history_configurations"),
+                                                configurationColumns, configurations.at(hash));
         return id ? std::optional<QVariant>(*id) : std::nullopt;
     };
-    for (const HistoryRecord &record : records) {
-        const std::optional<qint64> run = Intern(
-            QStringLiteral("history_runs"),
-            {QStringLiteral("run"), QStringLiteral("station"), QStringLiteral("operator_name"),
-             QStringLiteral("tool_version"), QStringLiteral("frontend")},
-            {text(record.Run), text(record.Station), text(record.Operator),
-             text(record.ToolVersion), text(record.Frontend)});
-        const std::optional<qint64> port = Intern(
-            QStringLiteral("history_ports"),
-            {QStringLiteral("port"), QStringLiteral("port_name"), QStringLiteral("adapter_serial")},
-            {text(record.Port), text(record.PortName), text(record.AdapterSerial)});
-        const std::optional<QVariant> before = configuration(record.Before);
-        const std::optional<QVariant> after = configuration(record.After);
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        const HistoryRecord &record = records.at(r);
+        const std::optional<qint64> run =
+            Intern(QStringLiteral("history_runs"), runColumns, runOf(record));
+        const std::optional<qint64> port =
+            Intern(QStringLiteral("history_ports"), portColumns, portOf(record));
+        const std::optional<QVariant> before = configuration(hashes[static_cast<size_t>(r)].first);
+        const std::optional<QVariant> after = configuration(hashes[static_cast<size_t>(r)].second);
         if (!run || !port || !before || !after) {
             return fail();
         }
