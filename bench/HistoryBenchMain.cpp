@@ -15,7 +15,7 @@
 // measured.
 //
 // Usage: programator-historybench [--writes N] [--no-pace] [--records N] [--queries N]
-//        [--repeats N] [--skip-batch] [--skip-write]
+//        [--repeats N] [--skip-batch] [--skip-write] [--store PATH]
 
 #include "DevSim.h"
 #include "PostgresServer.h"
@@ -218,6 +218,9 @@ struct MeasuredRun {
     int exit = -1;
     double wallMs = 0;
     double peakMb = 0;
+    // Time on a processor, its own and the kernel's for it: what the wall time would be on an
+    // idle machine, give or take the disk.
+    double cpuMs = 0;
 };
 
 MeasuredRun RunMeasured(const QString &program, const QStringList &arguments,
@@ -267,6 +270,11 @@ MeasuredRun RunMeasured(const QString &program, const QStringList &arguments,
     result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     // Linux counts it in kilobytes.
     result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const auto ms = [](const timeval &time) {
+        return static_cast<double>(time.tv_sec) * 1000.0 +
+               static_cast<double>(time.tv_usec) / 1000.0;
+    };
+    result.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return result;
 }
 
@@ -368,14 +376,18 @@ qint64 FoldedSize(const QString &path) {
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 }
 
-bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries) {
-    const QString path = dir.filePath(QStringLiteral("million.sqlite"));
+bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries, QString path) {
+    // A store kept from an earlier run of the same size is measured again as it is.
+    const bool kept = !path.isEmpty() && QFileInfo::exists(path);
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("million.sqlite"));
+    }
     HistoryLocation location;
     location.Path = path;
     constexpr int kPhones = 10000;
     QElapsedTimer filling;
     filling.start();
-    if (!FillStore(location, recordCount, kPhones)) {
+    if (!kept && !FillStore(location, recordCount, kPhones)) {
         return false;
     }
     const double fillSeconds = static_cast<double>(filling.elapsed()) / 1000.0;
@@ -422,7 +434,8 @@ bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries) {
              QStringLiteral("< %1 MB").arg(kCsvMemoryBudgetMb, 0, 'f', 0),
              QStringLiteral("%1 MB").arg(csv.peakMb, 0, 'f', 1),
              csv.peakMb < kCsvMemoryBudgetMb ? QStringLiteral("yes") : QStringLiteral("no"));
-    Out() << "  (" << csvLines - 1 << " records, " << csvBytes / (1024 * 1024) << " MB of CSV)\n";
+    Out() << "  (" << csvLines - 1 << " records, " << csvBytes / (1024 * 1024)
+          << " MB of CSV; the process's processor time " << Ms(csv.cpuMs) << ")\n";
 
     std::vector<double> walls;
     int answered = -1;
@@ -478,11 +491,16 @@ int main(int argc, char *argv[]) {
                        "so less of the machine's noise in each pair."));
     const QCommandLineOption skipBatch(QStringLiteral("skip-batch"),
                                        QStringLiteral("Leave out the batch of 64 devices."));
+    const QCommandLineOption storeOption(
+        QStringLiteral("store"),
+        QStringLiteral("Keep the store of --records records in this file, or measure the one an "
+                       "earlier run kept there."),
+        QStringLiteral("path"));
     const QCommandLineOption skipWrite(
         QStringLiteral("skip-write"),
         QStringLiteral("Leave out the timed writes with the history on and off."));
-    parser.addOptions(
-        {writesOption, recordsOption, queriesOption, repeatsOption, noPace, skipBatch, skipWrite});
+    parser.addOptions({writesOption, recordsOption, queriesOption, repeatsOption, noPace, skipBatch,
+                       skipWrite, storeOption});
     parser.process(app);
 
     QTemporaryDir dir;
@@ -495,9 +513,10 @@ int main(int argc, char *argv[]) {
     bool measured =
         parser.isSet(skipWrite) ||
         MeasureWrite(dir, std::max(1, parser.value(writesOption).toInt()), !parser.isSet(noPace));
-    measured = MeasureQuery(dir, std::max(10000, parser.value(recordsOption).toInt()),
-                            std::max(1, parser.value(queriesOption).toInt())) &&
-               measured;
+    measured =
+        MeasureQuery(dir, std::max(10000, parser.value(recordsOption).toInt()),
+                     std::max(1, parser.value(queriesOption).toInt()), parser.value(storeOption)) &&
+        measured;
     if (!parser.isSet(skipBatch)) {
         measured = MeasureBatch(dir, std::max(1, parser.value(repeatsOption).toInt())) && measured;
     }

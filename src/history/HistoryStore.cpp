@@ -926,7 +926,8 @@ bool HistoryStore::Scan(const HistoryFilter &filter,
         return false;
     }
     while (query.next()) {
-        if (!each(RecordFrom(query, false))) {
+        HistoryRecord record = RecordFrom(query, false);
+        if (!each(record)) {
             break;
         }
     }
@@ -983,7 +984,17 @@ HistoryRecord HistoryStore::RecordFrom(const QSqlQuery &query, bool whole) const
     record.Outcome = HistoryOutcomeFromName(text(kOutcome)).value_or(HistoryOutcome::Failed);
     record.Reason = text(kReason);
     record.ReasonCode = text(kReasonCode);
-    record.Changed = HistoryChangesFromJson(text(kChanged).toUtf8());
+    // A batch's records repeat a few texts of changes: each is read once, not once a record.
+    const QString changed = text(kChanged);
+    if (const auto known = m_changes.constFind(changed); known != m_changes.cend()) {
+        record.Changed = *known;
+    } else {
+        record.Changed = HistoryChangesFromJson(changed.toUtf8());
+        if (m_changes.size() >= 256) {
+            m_changes.clear();
+        }
+        m_changes.insert(changed, record.Changed);
+    }
     if (whole) {
         record.Before = text(kBefore).toUtf8();
         record.After = text(kAfter).toUtf8();

@@ -129,6 +129,8 @@ private:
     // Keys of runs, ports and configurations this connection has met, by their texts: most
     // records of a batch meet the same ones. Forgotten when a transaction is rolled back.
     QHash<QString, qint64> m_keys;
+    // The texts of changes a listing met last, read.
+    mutable QHash<QString, QList<HistoryChange>> m_changes;
 };
 
 // The columns of a listing, in order: id, recorded_at, seq, station, operator_name,

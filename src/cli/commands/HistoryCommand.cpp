@@ -53,8 +53,12 @@ QString ChangesText(const QList<HistoryChange> &changes) {
 }
 
 QString CsvCell(const QString &text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+    // One look at each character: a listing writes millions of cells.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r');
+    });
+    if (plain) {
         return text;
     }
     return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
@@ -166,6 +170,7 @@ bool PrintCsv(HistoryStore &store, const HistoryFilter &filter, bool missing) {
     ListingLine(names.join(QLatin1Char(',')));
     return missing || store.Scan(filter, [](const HistoryRecord &record) {
         QString line;
+        line.reserve(512);
         for (size_t c = 0; c < kCsvColumns.size(); ++c) {
             if (c > 0) {
                 line += QLatin1Char(',');
