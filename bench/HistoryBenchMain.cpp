@@ -394,8 +394,10 @@ bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries, QStrin
     const qint64 size = FoldedSize(path);
     const double perRecord = static_cast<double>(size) / recordCount;
     Out() << "\nAn SQLite store of " << recordCount << " records (" << kPhones
-          << " devices, 20 configurations; filled in " << QString::number(fillSeconds, 'f', 1)
-          << " s, " << size / (1024 * 1024) << " MB once its log is folded in):\n";
+          << " devices, 20 configurations; "
+          << (kept ? QStringLiteral("kept from an earlier run")
+                   : QStringLiteral("filled in %1 s").arg(fillSeconds, 0, 'f', 1))
+          << ", " << size / (1024 * 1024) << " MB once its log is folded in):\n";
     PrintRow(QStringLiteral("bytes a record"),
              QStringLiteral("<= ") + QString::number(kBytesPerRecordBudget, 'f', 0),
              QString::number(perRecord, 'f', 1),
