@@ -65,11 +65,34 @@ QString CsvCell(const QString &text) {
            QLatin1Char('"');
 }
 
-// A line of a listing. The lines go out through the C library's buffer and are flushed when
-// the listing ends: a million records are a million lines, not a million writes.
+// The lines of a listing gather here and go out in large writes: a million records are a
+// million lines, not a million writes (nor 100,000 of the C library's small ones).
+constexpr qsizetype kListingWrite = 64 * 1024;
+
+QByteArray &ListingBuffer() {
+    static QByteArray buffer = [] {
+        QByteArray bytes;
+        bytes.reserve(2 * kListingWrite);
+        return bytes;
+    }();
+    return buffer;
+}
+
+void FlushListing() {
+    QByteArray &buffer = ListingBuffer();
+    std::fwrite(buffer.constData(), 1, static_cast<size_t>(buffer.size()), stdout);
+    std::fflush(stdout);
+    // Emptied, its room kept.
+    buffer.truncate(0);
+}
+
 void ListingLine(const QString &line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    QByteArray &buffer = ListingBuffer();
+    buffer += line.toUtf8();
+    buffer += '\n';
+    if (buffer.size() >= kListingWrite) {
+        FlushListing();
+    }
 }
 
 // The columns of --csv: the names of --json, in its order, each with its cell.
@@ -559,7 +582,7 @@ int RunHistory(const CliOptions &options) {
     } else {
         listed = PrintTable(store, filter, missing);
     }
-    std::fflush(stdout);
+    FlushListing();
     if (snapshot) {
         store.EndReading();
     }
