@@ -5,13 +5,17 @@
 //  - a batch of 64 devices with the history on a PostgreSQL server started for the purpose, in
 //    programator-bench-batch, beside the same batch with the history off: 64 devices within
 //    1.25 times one device's wall time, and every record on the server once;
-//  - `programator-cli history --phone N` on an SQLite store of 1,000,000 records, from the
-//    process's start to its exit (budget: under 100 ms).
+//  - an SQLite store of 1,000,000 records as a production line leaves it (20 configurations
+//    written over and over, runs of 64 devices through 64 adapters), filled through the store's
+//    Insert in big transactions: its bytes a record once the log is folded in (budget: at most
+//    400); `programator-cli history --csv` of all of it into a file, start to exit (budget:
+//    under 10 s) and the process's peak memory (budget: under 100 MB); and
+//    `programator-cli history --phone N` on it, start to exit (budget: under 100 ms).
 // Prints each figure with its budget and verdict; exits 1 only when a figure could not be
 // measured.
 //
 // Usage: programator-historybench [--writes N] [--no-pace] [--records N] [--queries N]
-//        [--repeats N] [--skip-batch]
+//        [--repeats N] [--skip-batch] [--skip-write] [--store PATH]
 
 #include "DevSim.h"
 #include "PostgresServer.h"
@@ -24,18 +28,30 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr double kWriteBudgetMs = 5.0;
 constexpr double kQueryBudgetMs = 100.0;
+constexpr double kBytesPerRecordBudget = 400.0;
+constexpr double kCsvBudgetMs = 10000.0;
+constexpr double kCsvMemoryBudgetMb = 100.0;
 constexpr double kBatchRatioBudget = 1.25;
 constexpr int kRunTimeoutMs = 600000;
 
@@ -196,58 +212,233 @@ bool MeasureBatch(const QTemporaryDir &dir, int repeats) {
     return offRatio && onRatio;
 }
 
-bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries) {
-    const QString path = dir.filePath(QStringLiteral("million.sqlite"));
+// One run of a program with its standard output into a file, and what the kernel counted for
+// that process alone: its peak resident memory.
+struct MeasuredRun {
+    int exit = -1;
+    double wallMs = 0;
+    double peakMb = 0;
+    // Time on a processor, its own and the kernel's for it: what the wall time would be on an
+    // idle machine, give or take the disk.
+    double cpuMs = 0;
+};
+
+MeasuredRun RunMeasured(const QString &program, const QStringList &arguments,
+                        const QProcessEnvironment &env, const QString &outputPath) {
+    MeasuredRun result;
+    std::vector<QByteArray> argumentBytes{QFile::encodeName(program)};
+    for (const QString &argument : arguments) {
+        argumentBytes.push_back(argument.toLocal8Bit());
+    }
+    std::vector<QByteArray> environmentBytes;
+    for (const QString &entry : env.toStringList()) {
+        environmentBytes.push_back(entry.toLocal8Bit());
+    }
+    std::vector<char *> argv;
+    for (QByteArray &bytes : argumentBytes) {
+        argv.push_back(bytes.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (QByteArray &bytes : environmentBytes) {
+        envp.push_back(bytes.data());
+    }
+    envp.push_back(nullptr);
+    const QByteArray output = QFile::encodeName(outputPath);
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (fd < 0 || null < 0 || ::dup2(fd, STDOUT_FILENO) < 0 ||
+            ::dup2(null, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (pid < 0) {
+        return result;
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (::wait4(pid, &status, 0, &usage) != pid) {
+        return result;
+    }
+    result.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Linux counts it in kilobytes.
+    result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const auto ms = [](const timeval &time) {
+        return static_cast<double>(time.tv_sec) * 1000.0 +
+               static_cast<double>(time.tv_usec) / 1000.0;
+    };
+    result.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    return result;
+}
+
+// A block's configuration as a profile file of about a kilobyte; `variant` makes 20 of them.
+QByteArray BenchConfiguration(int variant) {
+    QByteArray text = "{\n    \"programator-profile\": 1,\n    \"master\": {\n";
+    for (int field = 0; field < 24; ++field) {
+        text += QStringLiteral("        \"Field%1\": \"value-%2-%3\",\n")
+                    .arg(field)
+                    .arg(variant)
+                    .arg(field * 7919 % 1000)
+                    .toUtf8();
+    }
+    text +=
+        QStringLiteral("        \"NetTestInterval\": %1\n    }\n}\n").arg(15 + variant).toUtf8();
+    return text;
+}
+
+// Fills the store as a production line would: runs of 64 devices, three blocks each, through
+// 64 adapters with their by-id names; 20 configurations written over and over; a few failed
+// reads with their reason.
+bool FillStore(const HistoryLocation &location, int recordCount, int phones) {
+    HistoryStore store;
+    if (store.Open(location) != HistoryStore::OpenResult::Opened) {
+        Out() << store.Error() << '\n';
+        return false;
+    }
+    constexpr int kConfigurations = 20;
+    constexpr int kRunRecords = 64 * 3;
+    std::vector<QByteArray> configurations;
+    for (int c = 0; c < kConfigurations; ++c) {
+        configurations.push_back(BenchConfiguration(c));
+    }
+    constexpr int kChunk = 20000;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
+    QString run;
+    for (int first = 0; first < recordCount; first += kChunk) {
+        QList<HistoryRecord> chunk;
+        for (int i = first; i < std::min(recordCount, first + kChunk); ++i) {
+            if (i % kRunRecords == 0) {
+                run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            }
+            const int adapter = (i / 3) % 64;
+            HistoryRecord record;
+            record.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            record.Time = start.addMSecs(static_cast<qint64>(i) * 30000);
+            record.Sequence = i % kRunRecords;
+            record.Station = QStringLiteral("station-%1").arg(i / kRunRecords % 7);
+            record.Operator = QStringLiteral("technik");
+            record.ToolVersion = QStringLiteral("3.4");
+            record.Frontend = QStringLiteral("cli");
+            record.Run = run;
+            record.Port = QStringLiteral("/dev/ttyUSB%1").arg(adapter);
+            record.PortName =
+                QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A5%1BI-if00-port0")
+                    .arg(adapter, 4, 10, QLatin1Char('0'));
+            record.AdapterSerial = QStringLiteral("A5%1BI").arg(adapter, 4, 10, QLatin1Char('0'));
+            record.Phone = QStringLiteral("+486001%1").arg(i % phones, 5, 10, QLatin1Char('0'));
+            record.DeviceCode = QStringLiteral("%1").arg(i % phones, 4, 16, QLatin1Char('0'));
+            record.VersionByte = QStringLiteral("FF");
+            record.Block = static_cast<BlockId>(1 + i % 3);
+            if (i % 50 == 49) {
+                record.Action = HistoryAction::Read;
+                record.Outcome = HistoryOutcome::Failed;
+                record.Reason = QStringLiteral("the device did not answer");
+                record.ReasonCode = QStringLiteral("no-reply");
+            } else {
+                record.Action = HistoryAction::Write;
+                record.Outcome = HistoryOutcome::Verified;
+                record.Changed = {{QStringLiteral("master.NetTestInterval"),
+                                   QString::number(15 + i % kConfigurations),
+                                   QString::number(15 + (i + 1) % kConfigurations)}};
+                record.Before = configurations[static_cast<size_t>(i % kConfigurations)];
+                record.After = configurations[static_cast<size_t>((i + 1) % kConfigurations)];
+            }
+            HashConfigurations(record);
+            chunk.append(record);
+        }
+        if (!store.Insert(chunk)) {
+            Out() << store.Error() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+// The store's size once what its log holds is in the file, as a copy of it would be.
+qint64 FoldedSize(const QString &path) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fold"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fold"));
+    return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries, QString path) {
+    // A store kept from an earlier run of the same size is measured again as it is.
+    const bool kept = !path.isEmpty() && QFileInfo::exists(path);
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("million.sqlite"));
+    }
     HistoryLocation location;
     location.Path = path;
     constexpr int kPhones = 10000;
     QElapsedTimer filling;
     filling.start();
-    {
-        HistoryStore store;
-        if (store.Open(location) != HistoryStore::OpenResult::Opened) {
-            Out() << store.Error() << '\n';
+    if (!kept && !FillStore(location, recordCount, kPhones)) {
+        return false;
+    }
+    const double fillSeconds = static_cast<double>(filling.elapsed()) / 1000.0;
+    const qint64 size = FoldedSize(path);
+    const double perRecord = static_cast<double>(size) / recordCount;
+    Out() << "\nAn SQLite store of " << recordCount << " records (" << kPhones
+          << " devices, 20 configurations; "
+          << (kept ? QStringLiteral("kept from an earlier run")
+                   : QStringLiteral("filled in %1 s").arg(fillSeconds, 0, 'f', 1))
+          << ", " << size / (1024 * 1024) << " MB once its log is folded in):\n";
+    PrintRow(QStringLiteral("bytes a record"),
+             QStringLiteral("<= ") + QString::number(kBytesPerRecordBudget, 'f', 0),
+             QString::number(perRecord, 'f', 1),
+             perRecord <= kBytesPerRecordBudget ? QStringLiteral("yes") : QStringLiteral("no"));
+
+    const QProcessEnvironment env = CleanEnvironment(dir.filePath(QStringLiteral("data")));
+    // The whole store as CSV into a file, twice: the first warms the page cache.
+    const QString csvPath = dir.filePath(QStringLiteral("history.csv"));
+    MeasuredRun csv;
+    for (int round = 0; round < 2; ++round) {
+        csv = RunMeasured(
+            QStringLiteral(PROGRAMATOR_CLI_PATH),
+            {QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--history"), path},
+            env, csvPath);
+        if (csv.exit != 0) {
+            Out() << "history --csv failed (exit " << csv.exit << ").\n";
             return false;
         }
-        const QByteArray before = QByteArrayLiteral(
-            "{\n    \"programator-profile\": 1,\n    \"master\": {\n        \"NetTestInterval\": "
-            "15,\n        \"NetTestAddress\": \"192.168.1.100\"\n    }\n}\n");
-        constexpr int kChunk = 20000;
-        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
-        for (int first = 0; first < recordCount; first += kChunk) {
-            QList<HistoryRecord> chunk;
-            for (int i = first; i < std::min(recordCount, first + kChunk); ++i) {
-                HistoryRecord record;
-                record.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                record.Time = start.addMSecs(static_cast<qint64>(i) * 30000);
-                record.Sequence = i;
-                record.Station = QStringLiteral("station-%1").arg(i % 7);
-                record.Operator = QStringLiteral("technik");
-                record.ToolVersion = QStringLiteral("3.4");
-                record.Frontend = QStringLiteral("cli");
-                record.Run = QStringLiteral("run-%1").arg(i / 192);
-                record.Port = QStringLiteral("/dev/ttyUSB%1").arg(i % 64);
-                record.Phone =
-                    QStringLiteral("+486001%1").arg(i % kPhones, 5, 10, QLatin1Char('0'));
-                record.DeviceCode = QStringLiteral("%1").arg(i % kPhones, 4, 16, QLatin1Char('0'));
-                record.Block = static_cast<BlockId>(1 + i % 3);
-                record.Action = HistoryAction::Write;
-                record.Outcome = HistoryOutcome::Verified;
-                record.Changed = {{QStringLiteral("master.NetTestInterval"), QStringLiteral("15"),
-                                   QStringLiteral("42")}};
-                record.Before = before;
-                record.After = before;
-                HashConfigurations(record);
-                chunk.append(record);
-            }
-            if (!store.Insert(chunk)) {
-                Out() << store.Error() << '\n';
-                return false;
+    }
+    qint64 csvLines = 0;
+    {
+        QFile file(csvPath);
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.atEnd()) {
+                const QByteArray block = file.read(1 << 20);
+                csvLines += block.count('\n');
             }
         }
     }
-    const double fillSeconds = static_cast<double>(filling.elapsed()) / 1000.0;
-    const QProcessEnvironment env = CleanEnvironment(dir.filePath(QStringLiteral("data")));
+    const qint64 csvBytes = QFileInfo(csvPath).size();
+    QFile::remove(csvPath);
+    PrintRow(QStringLiteral("history --csv, all records, start to exit"),
+             QStringLiteral("< ") + Ms(kCsvBudgetMs), Ms(csv.wallMs),
+             csv.wallMs < kCsvBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
+    PrintRow(QStringLiteral("history --csv, peak memory of the process"),
+             QStringLiteral("< %1 MB").arg(kCsvMemoryBudgetMb, 0, 'f', 0),
+             QStringLiteral("%1 MB").arg(csv.peakMb, 0, 'f', 1),
+             csv.peakMb < kCsvMemoryBudgetMb ? QStringLiteral("yes") : QStringLiteral("no"));
+    Out() << "  (" << csvLines - 1 << " records, " << csvBytes / (1024 * 1024)
+          << " MB of CSV; the process's processor time " << Ms(csv.cpuMs) << ")\n";
+
     std::vector<double> walls;
     int answered = -1;
     for (int q = 0; q < queries + 1; ++q) {
@@ -268,14 +459,12 @@ bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries) {
         }
     }
     const Summary query = Summarise(walls);
-    Out() << "\nprogramator-cli history --phone N on " << recordCount << " records (" << kPhones
-          << " devices; store filled in " << QString::number(fillSeconds, 'f', 1) << " s, "
-          << QFile(path).size() / (1024 * 1024) << " MB), " << queries << " queries of " << answered
+    Out() << "  " << queries << " queries by telephone number of " << answered
           << " records each, start to exit:\n";
     PrintRow(QStringLiteral("history --phone N --json"), QStringLiteral("< ") + Ms(kQueryBudgetMs),
              Spread(query),
              query.median < kQueryBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
-    return answered == recordCount / kPhones;
+    return answered == recordCount / kPhones && csvLines == recordCount + 1;
 }
 
 } // namespace
@@ -304,8 +493,16 @@ int main(int argc, char *argv[]) {
                        "so less of the machine's noise in each pair."));
     const QCommandLineOption skipBatch(QStringLiteral("skip-batch"),
                                        QStringLiteral("Leave out the batch of 64 devices."));
-    parser.addOptions(
-        {writesOption, recordsOption, queriesOption, repeatsOption, noPace, skipBatch});
+    const QCommandLineOption storeOption(
+        QStringLiteral("store"),
+        QStringLiteral("Keep the store of --records records in this file, or measure the one an "
+                       "earlier run kept there."),
+        QStringLiteral("path"));
+    const QCommandLineOption skipWrite(
+        QStringLiteral("skip-write"),
+        QStringLiteral("Leave out the timed writes with the history on and off."));
+    parser.addOptions({writesOption, recordsOption, queriesOption, repeatsOption, noPace, skipBatch,
+                       skipWrite, storeOption});
     parser.process(app);
 
     QTemporaryDir dir;
@@ -316,10 +513,12 @@ int main(int argc, char *argv[]) {
           << QStringLiteral("budget").leftJustified(10) << " | "
           << QStringLiteral("median (min to max)").leftJustified(30) << " | within\n";
     bool measured =
+        parser.isSet(skipWrite) ||
         MeasureWrite(dir, std::max(1, parser.value(writesOption).toInt()), !parser.isSet(noPace));
-    measured = MeasureQuery(dir, std::max(10000, parser.value(recordsOption).toInt()),
-                            std::max(1, parser.value(queriesOption).toInt())) &&
-               measured;
+    measured =
+        MeasureQuery(dir, std::max(10000, parser.value(recordsOption).toInt()),
+                     std::max(1, parser.value(queriesOption).toInt()), parser.value(storeOption)) &&
+        measured;
     if (!parser.isSet(skipBatch)) {
         measured = MeasureBatch(dir, std::max(1, parser.value(repeatsOption).toInt())) && measured;
     }

@@ -112,11 +112,64 @@ void HashConfigurations(HistoryRecord &record) {
     record.AfterSha256 = HistorySha256(record.After);
 }
 
+// Both ways by hand: a listing of a million records turns a million times each way, and the
+// general date parser and formatter of Qt take several times as long for this one fixed form.
 QString HistoryTimeText(const QDateTime &time) {
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    if (!time.isValid()) {
+        return {};
+    }
+    const QDateTime utc = time.toUTC();
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    if (date.year() < 0 || date.year() > 9999) {
+        return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    }
+    char16_t text[24];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int d = digits - 1; d >= 0; --d) {
+            text[at + d] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, date.year(), 4);
+    text[4] = u'-';
+    put(5, date.month(), 2);
+    text[7] = u'-';
+    put(8, date.day(), 2);
+    text[10] = u'T';
+    put(11, clock.hour(), 2);
+    text[13] = u':';
+    put(14, clock.minute(), 2);
+    text[16] = u':';
+    put(17, clock.second(), 2);
+    text[19] = u'.';
+    put(20, clock.msec(), 3);
+    text[23] = u'Z';
+    return QString(reinterpret_cast<const QChar *>(text), 24);
 }
 
 QDateTime HistoryTimeFromText(const QString &text) {
+    // "2024-03-05T10:11:12.345Z", as the store keeps every time.
+    static constexpr char16_t kForm[] = u"0000-00-00T00:00:00.000Z";
+    bool fixed = text.size() == 24;
+    for (qsizetype i = 0; fixed && i < 24; ++i) {
+        const char16_t c = text.at(i).unicode();
+        fixed = kForm[i] == u'0' ? (c >= u'0' && c <= u'9') : c == kForm[i];
+    }
+    if (fixed) {
+        const auto number = [&text](qsizetype at, int digits) {
+            int value = 0;
+            for (int d = 0; d < digits; ++d) {
+                value = value * 10 + (text.at(at + d).unicode() - u'0');
+            }
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime clock(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+        if (date.isValid() && clock.isValid()) {
+            return QDateTime(date, clock, Qt::UTC);
+        }
+    }
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     return time.toUTC();
 }

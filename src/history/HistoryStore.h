@@ -2,9 +2,15 @@
 
 // The history store: one connection to an SQLite file or a PostgreSQL server, holding the
 // records of every operation. The same schema serves both back ends, with a schema-version
-// table; the store creates it in an empty file or database and migrates an older one. A
-// corrupt or foreign SQLite file, or a schema newer than this program knows, is refused and
-// left as it is.
+// table; the store creates it in an empty file or database and migrates an older one in place,
+// in one transaction. A corrupt or foreign SQLite file (one holding anything of another
+// program), or a schema newer than this program knows, is refused and left as it is.
+//
+// What repeats is kept once: a configuration (a block's profile text) by its SHA-256, a run's
+// station, operator, version and front end, and a port's names; each record refers to them. A
+// production line writes one configuration to thousands of trackers, so a record is a few
+// hundred bytes. The view `history_records` joins them back into one row per record, with every
+// column a record has, for listings and for questions asked in SQL.
 //
 // A Qt SQL connection belongs to the thread that opened it: a HistoryStore is made, used and
 // destroyed on one thread. The writer has its own on its thread; a window listing records opens
@@ -14,16 +20,18 @@
 #include "HistoryRecord.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The schema this program reads and writes.
-constexpr int kHistorySchemaVersion = 1;
+constexpr int kHistorySchemaVersion = 2;
 
 // Which records a listing holds; every condition given must hold.
 struct HistoryFilter {
@@ -79,12 +87,21 @@ public:
     // Deletes records by id (the spool, once the server has them).
     bool Remove(const QStringList &ids);
 
-    // The records the filter selects, oldest first.
+    // The records the filter selects, oldest first, each whole (with its configurations).
     QList<HistoryRecord> Find(const HistoryFilter &filter);
-    // An executed query over the same records, oldest first, with the columns of
-    // HistoryColumns(): for a QSqlQueryModel on the thread of this store. The query must be
-    // gone before the store is.
+    // The same records, oldest first, handed to `each` one at a time as they are read, without
+    // the configurations' texts (Before and After stay empty; their hashes are there): a
+    // listing of a million records holds one of them at a time. Stops early when `each`
+    // returns false. False when the query failed (Error() says why).
+    bool Scan(const HistoryFilter &filter, const std::function<bool(const HistoryRecord &)> &each);
+    // An executed forward-only query over the same records, oldest first, with the columns of
+    // HistoryColumns() alone, on the thread of this store. The query must be gone before the
+    // store is.
     QSqlQuery Listing(const HistoryFilter &filter);
+    // Between these two, every listing sees the store as it was at the first of them, though
+    // other processes record meanwhile (a listing read twice gives the same rows twice).
+    bool BeginReading();
+    void EndReading();
     // The record whose id is `id` or begins with it. nullopt with Error() set when there is
     // none, or more than one begins so.
     std::optional<HistoryRecord> Get(const QString &id);
@@ -98,19 +115,31 @@ public:
 private:
     OpenResult Fail(OpenResult result, const QString &reason);
     OpenResult PrepareSchema();
+    bool MakeOwnerOnly();
     bool Exec(QSqlQuery &query, const QString &what);
-    QString SelectSql(const HistoryFilter &filter, QVariantList &values) const;
-    HistoryRecord RecordFrom(const QSqlQuery &query) const;
+    QString SelectSql(const HistoryFilter &filter, bool whole, QVariantList &values) const;
+    QSqlQuery Select(const HistoryFilter &filter, bool whole);
+    HistoryRecord RecordFrom(const QSqlQuery &query, bool whole) const;
+    // The key of the row of `table` holding `values` in `columns`, made when there is none.
+    std::optional<qint64> Intern(const QString &table, const QStringList &columns,
+                                 const QVariantList &values);
+    void ForgetKeys();
 
     QString m_connection;
     QSqlDatabase m_db;
     HistoryLocation m_location;
     QString m_error;
     int m_schemaVersion = 0;
+    // Keys of runs, ports and configurations this connection has met, by their texts: most
+    // records of a batch meet the same ones. Forgotten when a transaction is rolled back.
+    QHash<QString, qint64> m_keys;
+    // The texts of changes a listing met last, read.
+    mutable QHash<QString, QList<HistoryChange>> m_changes;
 };
 
-// The columns of a listing, in order: id, time, seq, station, operator, tool_version, frontend,
-// run, port, port_name, adapter_serial, phone, device_code, version_byte, block, action,
-// outcome, reason, changed, before_profile, after_profile, before_sha256, after_sha256,
-// code_sent. `changed` is JSON text, as HistoryChangesJson writes it.
+// The columns of a listing, in order: id, recorded_at, seq, station, operator_name,
+// tool_version, frontend, run, port, port_name, adapter_serial, phone, device_code,
+// version_byte, block, action, outcome, reason, reason_code, changed, before_sha256,
+// after_sha256, code_sent. `changed` is JSON text, as HistoryChangesJson writes it. (The view
+// history_records also has before_profile and after_profile, which listings leave out.)
 const QStringList &HistoryColumns();

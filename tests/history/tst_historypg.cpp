@@ -1,12 +1,18 @@
 // The history store on a real PostgreSQL server that the test starts in a temporary folder and
-// stops: the same schema as on SQLite, a newer schema refused and kept, many connections meeting
+// stops: the same schema as on SQLite, a store of the first schema migrated in place (or left
+// as it was when that cannot be done), a newer schema refused and kept, many connections meeting
 // an empty database at once, many writers at once, and the spool while the server is down.
 
 #include "PostgresServer.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
 
+#include "VersionOneStore.h"
+
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -55,12 +61,15 @@ private Q_SLOTS:
 
     void freshDatabaseGetsSchemaAndRecordsRoundTrip();
     void newerSchemaIsRefusedAndKept();
+    void versionOneStoreIsMigratedInPlace();
+    void failedMigrationLeavesTheStoreAsItWas();
     void connectionsMeetingAnEmptyDatabaseMakeOneSchema();
     void writersAtOnceLoseAndDoubleNothing();
     void serverDownSpoolsAndNextRecordDeliversEachOnce();
 
 private:
     HistoryLocation Database(const QString &name);
+    QString MakeVersionOne(const HistoryLocation &location, const QString &extra = QString());
     std::unique_ptr<PostgresServer> m_server;
 };
 
@@ -100,10 +109,10 @@ void HistoryPostgresTest::freshDatabaseGetsSchemaAndRecordsRoundTrip() {
         QString::number(kHistorySchemaVersion));
     const QString indexes = m_server->Sql(
         QStringLiteral("roundtrip"),
-        QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = 'history_records' "
+        QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = 'history_entries' "
                        "ORDER BY indexname"));
     for (const char *index :
-         {"history_records_phone", "history_records_port", "history_records_time"}) {
+         {"history_entries_phone", "history_entries_port", "history_entries_time"}) {
         QVERIFY2(indexes.contains(QLatin1String(index)), qPrintable(indexes));
     }
     HistoryStore store;
@@ -128,10 +137,11 @@ void HistoryPostgresTest::newerSchemaIsRefusedAndKept() {
         QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
         QVERIFY(store.Insert({Sample(QStringLiteral("1"))}));
     }
-    QVERIFY(
-        !m_server
-             ->Sql(QStringLiteral("newer"), QStringLiteral("UPDATE history_schema SET version = 2"))
-             .isNull());
+    const QString newer = QString::number(kHistorySchemaVersion + 1);
+    QVERIFY(!m_server
+                 ->Sql(QStringLiteral("newer"),
+                       QStringLiteral("UPDATE history_schema SET version = ") + newer)
+                 .isNull());
     HistoryStore store;
     QCOMPARE(store.Open(location), HistoryStore::OpenResult::Refused);
     QVERIFY2(store.Error().contains(QLatin1String("newer")), qPrintable(store.Error()));
@@ -142,7 +152,96 @@ void HistoryPostgresTest::newerSchemaIsRefusedAndKept() {
             ->Sql(QStringLiteral("newer"), QStringLiteral("SELECT version, (SELECT COUNT(*) FROM "
                                                           "history_records) FROM history_schema"))
             .trimmed(),
-        QStringLiteral("2|1"));
+        newer + QStringLiteral("|1"));
+}
+
+QString HistoryPostgresTest::MakeVersionOne(const HistoryLocation &location, const QString &extra) {
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v1"));
+        db.setHostName(location.Host);
+        db.setPort(location.Port);
+        db.setUserName(location.User);
+        db.setDatabaseName(location.Database);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            error = MakeVersionOneStore(db, VersionOneRecords());
+            if (error.isEmpty() && !extra.isEmpty()) {
+                QSqlQuery query(db);
+                if (!query.exec(extra)) {
+                    error = query.lastError().text();
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    return error;
+}
+
+// A shared server's store of the first schema is brought to this one where it is: every record
+// comes back as it went in, its configurations' texts included, and each text is kept once.
+void HistoryPostgresTest::versionOneStoreIsMigratedInPlace() {
+    const HistoryLocation location = Database(QStringLiteral("versionone"));
+    const QString error = MakeVersionOne(location);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<HistoryRecord> records = VersionOneRecords();
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
+        QCOMPARE(store.SchemaVersion(), 1);
+        for (HistoryRecord expected : records) {
+            HashConfigurations(expected);
+            const std::optional<HistoryRecord> back = store.Get(expected.Id);
+            QVERIFY2(back.has_value(), qPrintable(store.Error()));
+            QCOMPARE(HistoryRecordJson(*back), HistoryRecordJson(expected));
+            QCOMPARE(back->Before, expected.Before);
+            QCOMPARE(back->After, expected.After);
+        }
+        QStringList ids;
+        QVERIFY(store.Scan({}, [&](const HistoryRecord &record) {
+            ids.append(record.Id);
+            return true;
+        }));
+        QCOMPARE(ids.size(), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QCOMPARE(ids.at(i), records.at(i).Id);
+        }
+        // A new record beside the migrated ones meets their configurations, and adds none.
+        HistoryRecord fresh = records.constFirst();
+        fresh.Id = QStringLiteral("0e0e0e0e-0000-4000-8000-0000000000ff");
+        int added = 0;
+        QVERIFY2(store.Insert({fresh, records.constFirst()}, &added), qPrintable(store.Error()));
+        QCOMPARE(added, 1);
+    }
+    QCOMPARE(m_server
+                 ->Sql(QStringLiteral("versionone"),
+                       QStringLiteral("SELECT (SELECT version FROM history_schema), "
+                                      "(SELECT COUNT(*) FROM history_configurations), "
+                                      "(SELECT COUNT(*) FROM history_records), "
+                                      "(SELECT table_type FROM information_schema.tables WHERE "
+                                      "table_name = 'history_records')"))
+                 .trimmed(),
+             QStringLiteral("%1|3|%2|VIEW").arg(kHistorySchemaVersion).arg(records.size() + 1));
+}
+
+void HistoryPostgresTest::failedMigrationLeavesTheStoreAsItWas() {
+    const HistoryLocation location = Database(QStringLiteral("failedmigration"));
+    const QString error =
+        MakeVersionOne(location, QStringLiteral("CREATE TABLE history_ports (x TEXT)"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString tables = QStringLiteral(
+        "SELECT (SELECT version FROM history_schema), (SELECT COUNT(*) FROM history_records), "
+        "(SELECT string_agg(table_name, ',' ORDER BY table_name) FROM information_schema.tables "
+        "WHERE table_schema = current_schema())");
+    const QString before = m_server->Sql(QStringLiteral("failedmigration"), tables).trimmed();
+    QCOMPARE(before, QStringLiteral("1|%1|history_ports,history_records,history_schema")
+                         .arg(VersionOneRecords().size()));
+    HistoryStore store;
+    QVERIFY(store.Open(location) != HistoryStore::OpenResult::Opened);
+    QVERIFY2(store.Error().contains(QLatin1String("history_ports")), qPrintable(store.Error()));
+    QCOMPARE(m_server->Sql(QStringLiteral("failedmigration"), tables).trimmed(), before);
 }
 
 // Stations starting at once on an empty database: one of them makes the schema, the others

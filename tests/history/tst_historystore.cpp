@@ -1,4 +1,5 @@
-// The history store on real SQLite files: the schema it makes and how it is used, a file that
+// The history store on real SQLite files: the schema it makes and how it is used, a store of
+// the first schema migrated in place, the permissions of a store it makes, a file that
 // is not its own refused and left byte for byte as it was, every field of a record back as it
 // went in (quotes and SQL in values reaching the file as data), the filters of a listing, the
 // writer's queue and spool, and no secret anywhere in the file's bytes.
@@ -7,6 +8,8 @@
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
+
+#include "VersionOneStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -106,6 +109,7 @@ HistoryRecord FullRecord(const QString &id) {
     record.Action = HistoryAction::Restore;
     record.Outcome = HistoryOutcome::Differs;
     record.Reason = QStringLiteral("reads back differently:\nmaster.RoutePort[3] \"x\" → 'y'");
+    record.ReasonCode = QStringLiteral("differs");
     record.Changed = {
         {QStringLiteral("master.NetTestAddress"), QStringLiteral("10.0.0.1"),
          QStringLiteral("10.0.0.2")},
@@ -167,6 +171,11 @@ private Q_SLOTS:
 
     void newFileGetsSchemaOwnerOnlyAndWal();
     void emptyFileIsMigrated();
+    void madeSchemaIsOwnerOnly_data();
+    void madeSchemaIsOwnerOnly();
+    void versionOneStoreIsMigratedInPlace();
+    void failedMigrationLeavesTheStoreAsItWas();
+    void repeatedTextsAreStoredOnce();
     void refusedFileIsLeftAsItWas_data();
     void refusedFileIsLeftAsItWas();
     void missingFileIsNotMadeWhenOnlyReading();
@@ -242,6 +251,166 @@ void HistoryStoreTest::emptyFileIsMigrated() {
     QCOMPARE(again.SchemaVersion(), kHistorySchemaVersion);
 }
 
+void HistoryStoreTest::madeSchemaIsOwnerOnly_data() {
+    QTest::addColumn<int>("existing");
+    // -1: no file; else an empty file with these permissions.
+    QTest::newRow("new file") << -1;
+    QTest::newRow("empty file, 0644") << 0644;
+    QTest::newRow("empty file, 0666") << 0666;
+    QTest::newRow("empty file, 0600") << 0600;
+}
+
+// Whenever this program makes a store's schema, no other user of the machine can read its
+// records: not in the file, not in the log or its index beside it.
+void HistoryStoreTest::madeSchemaIsOwnerOnly() {
+    QFETCH(int, existing);
+    const QString path = Path(QStringLiteral("e2.sqlite"));
+    if (existing >= 0) {
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(existing)), 0);
+    }
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    QVERIFY(store.Insert({FullRecord(QStringLiteral("e2e2e2e2-0000-4000-8000-000000000001"))}));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        struct stat info = {};
+        QVERIFY2(::stat(QFile::encodeName(path + suffix).constData(), &info) == 0,
+                 qPrintable(suffix));
+        QVERIFY2(
+            (info.st_mode & 0777) == 0600,
+            qPrintable(QStringLiteral("%1: %2").arg(path + suffix).arg(info.st_mode & 0777, 0, 8)));
+    }
+}
+
+// A workshop's store of the first schema is brought to this one where it is: every record
+// comes back as it went in, its configurations' texts included, and each text is kept once.
+void HistoryStoreTest::versionOneStoreIsMigratedInPlace() {
+    const QString path = Path(QStringLiteral("v1.sqlite"));
+    const QList<HistoryRecord> records = VersionOneRecords();
+    QString error;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        error = MakeVersionOneStore(db, records);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    QCOMPARE(store.SchemaVersion(), 1);
+    QCOMPARE(store.Count(), qint64(records.size()));
+    for (HistoryRecord expected : records) {
+        // The record that came without its configuration's hash has it now.
+        HashConfigurations(expected);
+        const std::optional<HistoryRecord> back = store.Get(expected.Id);
+        QVERIFY2(back.has_value(), qPrintable(store.Error()));
+        QCOMPARE(HistoryRecordJson(*back), HistoryRecordJson(expected));
+        QCOMPARE(back->Before, expected.Before);
+        QCOMPARE(back->After, expected.After);
+        QCOMPARE(back->Sequence, expected.Sequence);
+    }
+    QCOMPARE(Ids(store.Find({})), Ids(records));
+    store.Close();
+    QStringList rows;
+    QVERIFY(
+        RawSql(path,
+               {QStringLiteral("SELECT version FROM history_schema"),
+                QStringLiteral("SELECT COUNT(*) FROM history_configurations"),
+                QStringLiteral("SELECT COUNT(*) FROM history_runs"),
+                QStringLiteral("SELECT COUNT(*) FROM history_ports"),
+                QStringLiteral("SELECT type FROM sqlite_master WHERE name = 'history_records'")},
+               &rows));
+    QCOMPARE(rows, (QStringList{QString::number(kHistorySchemaVersion), QStringLiteral("3"),
+                                QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("view")}));
+    HistoryStore again;
+    QCOMPARE(again.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    QCOMPARE(again.SchemaVersion(), kHistorySchemaVersion);
+}
+
+// A migration that cannot be finished (here a table of its next version is there already)
+// leaves the store exactly as it was, still of the first schema, its records where they were.
+void HistoryStoreTest::failedMigrationLeavesTheStoreAsItWas() {
+    const QString path = Path(QStringLiteral("v1.sqlite"));
+    QString error;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        error = MakeVersionOneStore(db, VersionOneRecords());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE history_ports (x TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray before = FileBytes(path);
+
+    HistoryStore store;
+    QVERIFY(store.Open(SqliteAt(path)) != HistoryStore::OpenResult::Opened);
+    QVERIFY2(store.Error().contains(QLatin1String("history_ports")), qPrintable(store.Error()));
+    QCOMPARE(FileBytes(path), before);
+    QStringList rows;
+    QVERIFY(
+        RawSql(path,
+               {QStringLiteral("SELECT version FROM history_schema"),
+                QStringLiteral("SELECT COUNT(*) FROM history_records"),
+                QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                               "('history_configurations', 'history_runs', 'history_entries')")},
+               &rows));
+    QCOMPARE(rows, (QStringList{QStringLiteral("1"), QString::number(VersionOneRecords().size()),
+                                QStringLiteral("0")}));
+}
+
+// A batch writes one configuration to many trackers through a few ports: the texts are stored
+// once, each record refers to them, and a listing gives the hashes without the texts.
+void HistoryStoreTest::repeatedTextsAreStoredOnce() {
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    const QByteArray first = QByteArrayLiteral("{\"programator-profile\": 1, \"master\": {}}\n");
+    const QByteArray second = QByteArrayLiteral("{\"programator-profile\": 1, \"slave\": {}}\n");
+    QList<HistoryRecord> records;
+    for (int i = 0; i < 60; ++i) {
+        HistoryRecord record = FullRecord(
+            QStringLiteral("5e5e5e5e-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+        record.Time = record.Time.addSecs(i);
+        record.Run = QStringLiteral("run-%1").arg(i / 30);
+        record.Port = QStringLiteral("/dev/ttyUSB%1").arg(i % 3);
+        record.Before = i % 2 == 0 ? first : second;
+        record.After = i % 2 == 0 ? second : first;
+        HashConfigurations(record);
+        records.append(record);
+    }
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    // In two transactions, so that the second meets what the first made.
+    QVERIFY2(store.Insert(records.mid(0, 25)), qPrintable(store.Error()));
+    QVERIFY2(store.Insert(records.mid(25)), qPrintable(store.Error()));
+    QStringList rows;
+    QVERIFY(RawSql(path,
+                   {QStringLiteral("SELECT COUNT(*) FROM history_configurations"),
+                    QStringLiteral("SELECT COUNT(*) FROM history_runs"),
+                    QStringLiteral("SELECT COUNT(*) FROM history_ports"),
+                    QStringLiteral("SELECT COUNT(*) FROM history_entries")},
+                   &rows));
+    QCOMPARE(rows, (QStringList{"2", "2", "3", "60"}));
+    QCOMPARE(store.Get(records.at(7).Id)->Before, second);
+    QCOMPARE(store.Get(records.at(7).Id)->After, first);
+    QList<HistoryRecord> listed;
+    QVERIFY(store.Scan({}, [&](const HistoryRecord &record) {
+        listed.append(record);
+        return true;
+    }));
+    QCOMPARE(Ids(listed), Ids(records));
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        QVERIFY(listed.at(i).Before.isEmpty());
+        QVERIFY(listed.at(i).After.isEmpty());
+        QCOMPARE(HistoryRecordJson(listed.at(i)), HistoryRecordJson(records.at(i)));
+    }
+}
+
 void HistoryStoreTest::refusedFileIsLeftAsItWas_data() {
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QByteArray>("bytes");
@@ -253,9 +422,10 @@ void HistoryStoreTest::refusedFileIsLeftAsItWas_data() {
         QStringLiteral("INSERT INTO history_schema (version) VALUES (1)"),
         QStringLiteral("CREATE TABLE history_records (id TEXT PRIMARY KEY)"),
     };
-    QTest::newRow("newer schema") << (ours + QStringList{QStringLiteral(
-                                                 "UPDATE history_schema SET version = 2")})
-                                  << QByteArray() << QStringLiteral("newer");
+    QTest::newRow("newer schema")
+        << (ours + QStringList{QStringLiteral("UPDATE history_schema SET version = %1")
+                                   .arg(kHistorySchemaVersion + 1)})
+        << QByteArray() << QStringLiteral("newer");
     QTest::newRow("version table with two rows")
         << (ours + QStringList{QStringLiteral("INSERT INTO history_schema (version) VALUES (1)")})
         << QByteArray() << QStringLiteral("not a history store");
@@ -265,6 +435,15 @@ void HistoryStoreTest::refusedFileIsLeftAsItWas_data() {
     QTest::newRow("another program's database")
         << QStringList{QStringLiteral("CREATE TABLE customers (name TEXT)"),
                        QStringLiteral("INSERT INTO customers VALUES ('Kowalski')")}
+        << QByteArray() << QStringLiteral("not a history store");
+    // Nothing of another program is ever taken for an empty store, not even a file that holds
+    // no table.
+    QTest::newRow("only a view") << QStringList{QStringLiteral("CREATE VIEW v AS SELECT 1 AS x")}
+                                 << QByteArray() << QStringLiteral("not a history store");
+    QTest::newRow("a view and its trigger")
+        << QStringList{QStringLiteral("CREATE VIEW v AS SELECT 1 AS x"),
+                       QStringLiteral("CREATE TRIGGER t INSTEAD OF INSERT ON v BEGIN SELECT 1; "
+                                      "END")}
         << QByteArray() << QStringLiteral("not a history store");
     QTest::newRow("a table named like ours, no version")
         << QStringList{QStringLiteral("CREATE TABLE history_records (x TEXT)")} << QByteArray()
@@ -355,6 +534,7 @@ void HistoryStoreTest::recordRoundTripKeepsEveryField() {
     QCOMPARE(back.Action, record.Action);
     QCOMPARE(back.Outcome, record.Outcome);
     QCOMPARE(back.Reason, record.Reason);
+    QCOMPARE(back.ReasonCode, record.ReasonCode);
     QCOMPARE(back.Changed, record.Changed);
     QCOMPARE(back.Before, record.Before);
     QCOMPARE(back.After, record.After);
@@ -464,6 +644,12 @@ void HistoryStoreTest::filtersSelectTheirRecords() {
     filter.Last = last;
     filter.First = first;
     QCOMPARE(Ids(store.Find(filter)), ids);
+    QStringList scanned;
+    QVERIFY(store.Scan(filter, [&](const HistoryRecord &record) {
+        scanned.append(record.Id);
+        return true;
+    }));
+    QCOMPARE(scanned, ids);
     QCOMPARE(store.Count(), qint64(Fixture().size()));
 }
 
@@ -471,11 +657,14 @@ void HistoryStoreTest::questionsUseTheirIndex_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("index");
     QTest::newRow("phone") << "phone = '1'"
-                           << "history_records_phone";
+                           << "history_entries_phone";
     QTest::newRow("port") << "port = '1'"
-                          << "history_records_port";
+                          << "history_entries_port";
+    QTest::newRow("port or its by-id name")
+        << "port_id IN (SELECT id FROM history_ports WHERE port = '1' OR port_name = '1')"
+        << "history_entries_port";
     QTest::newRow("time") << "recorded_at >= '2024'"
-                          << "history_records_time";
+                          << "history_entries_time";
 }
 
 // A million records answer a question by phone in milliseconds only through an index; without

@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -59,95 +60,164 @@ QString ChangesText(const QList<HistoryChange> &changes) {
 }
 
 QString CsvCell(const QString &text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+    // One look at each character: a listing writes millions of cells.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r');
+    });
+    if (plain) {
         return text;
     }
     return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
 
-// The columns of --csv: the names of --json, in its order.
-const QStringList &CsvColumns() {
-    static const QStringList columns = {
-        QStringLiteral("id"),
-        QStringLiteral("time"),
-        QStringLiteral("station"),
-        QStringLiteral("operator"),
-        QStringLiteral("tool_version"),
-        QStringLiteral("frontend"),
-        QStringLiteral("run"),
-        QStringLiteral("port"),
-        QStringLiteral("port_name"),
-        QStringLiteral("adapter_serial"),
-        QStringLiteral("action"),
-        QStringLiteral("block"),
-        QStringLiteral("outcome"),
-        QStringLiteral("reason"),
-        QStringLiteral("changed"),
-        QStringLiteral("phone"),
-        QStringLiteral("device_code"),
-        QStringLiteral("version_byte"),
-        QStringLiteral("before_sha256"),
-        QStringLiteral("after_sha256"),
-        QStringLiteral("code_sent"),
-    };
-    return columns;
+// The lines of a listing gather here and go out in large writes: a million records are a
+// million lines, not a million writes (nor 100,000 of the C library's small ones).
+constexpr qsizetype kListingWrite = 64 * 1024;
+
+QByteArray &ListingBuffer() {
+    static QByteArray buffer = [] {
+        QByteArray bytes;
+        bytes.reserve(2 * kListingWrite);
+        return bytes;
+    }();
+    return buffer;
 }
 
-void PrintTable(const QList<HistoryRecord> &records) {
-    QList<QStringList> rows = {{QCoreApplication::translate("HistoryCommand", "TIME"),
-                                QCoreApplication::translate("HistoryCommand", "ID"),
-                                QCoreApplication::translate("HistoryCommand", "STATION"),
-                                QCoreApplication::translate("HistoryCommand", "OPERATOR"),
-                                QCoreApplication::translate("HistoryCommand", "PORT"),
-                                QCoreApplication::translate("HistoryCommand", "PHONE"),
-                                QCoreApplication::translate("HistoryCommand", "BLOCK"),
-                                QCoreApplication::translate("HistoryCommand", "ACTION"),
-                                QCoreApplication::translate("HistoryCommand", "OUTCOME"),
-                                QCoreApplication::translate("HistoryCommand", "CHANGES"),
-                                QCoreApplication::translate("HistoryCommand", "REASON")}};
-    for (const HistoryRecord &record : records) {
-        rows.append({record.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                     record.Id.left(8), OrDash(record.Station), OrDash(record.Operator),
-                     OrDash(record.Port), OrDash(record.Phone), BlockKey(record.Block),
-                     HistoryActionName(record.Action), HistoryOutcomeName(record.Outcome),
-                     OrDash(ChangesText(record.Changed)),
-                     // A reason spans one line of the table.
-                     record.Reason.simplified()});
+void FlushListing() {
+    QByteArray &buffer = ListingBuffer();
+    std::fwrite(buffer.constData(), 1, static_cast<size_t>(buffer.size()), stdout);
+    std::fflush(stdout);
+    // Emptied, its room kept.
+    buffer.truncate(0);
+}
+
+void ListingLine(const QString &line) {
+    QByteArray &buffer = ListingBuffer();
+    buffer += line.toUtf8();
+    buffer += '\n';
+    if (buffer.size() >= kListingWrite) {
+        FlushListing();
     }
-    QList<qsizetype> widths(rows.constFirst().size(), 0);
-    for (const QStringList &row : std::as_const(rows)) {
+}
+
+// The columns of --csv: the names of --json, in its order, each with its cell.
+struct CsvColumn {
+    const char *Name;
+    QString (*Cell)(const HistoryRecord &record);
+};
+
+const std::array<CsvColumn, 22> kCsvColumns = {{
+    {"id", [](const HistoryRecord &r) { return r.Id; }},
+    {"time", [](const HistoryRecord &r) { return HistoryTimeText(r.Time); }},
+    {"station", [](const HistoryRecord &r) { return r.Station; }},
+    {"operator", [](const HistoryRecord &r) { return r.Operator; }},
+    {"tool_version", [](const HistoryRecord &r) { return r.ToolVersion; }},
+    {"frontend", [](const HistoryRecord &r) { return r.Frontend; }},
+    {"run", [](const HistoryRecord &r) { return r.Run; }},
+    {"port", [](const HistoryRecord &r) { return r.Port; }},
+    {"port_name", [](const HistoryRecord &r) { return r.PortName; }},
+    {"adapter_serial", [](const HistoryRecord &r) { return r.AdapterSerial; }},
+    {"action", [](const HistoryRecord &r) { return HistoryActionName(r.Action); }},
+    {"block", [](const HistoryRecord &r) { return BlockKey(r.Block); }},
+    {"outcome", [](const HistoryRecord &r) { return HistoryOutcomeName(r.Outcome); }},
+    {"reason", [](const HistoryRecord &r) { return r.Reason; }},
+    {"reason_code", [](const HistoryRecord &r) { return r.ReasonCode; }},
+    {"changed", [](const HistoryRecord &r) { return ChangesText(r.Changed); }},
+    {"phone", [](const HistoryRecord &r) { return r.Phone; }},
+    {"device_code", [](const HistoryRecord &r) { return r.DeviceCode; }},
+    {"version_byte", [](const HistoryRecord &r) { return r.VersionByte; }},
+    {"before_sha256", [](const HistoryRecord &r) { return r.BeforeSha256; }},
+    {"after_sha256", [](const HistoryRecord &r) { return r.AfterSha256; }},
+    {"code_sent",
+     [](const HistoryRecord &r) {
+         return r.CodeSent ? QStringLiteral("true") : QStringLiteral("false");
+     }},
+}};
+
+QStringList TableHeader() {
+    return {QCoreApplication::translate("HistoryCommand", "TIME"),
+            QCoreApplication::translate("HistoryCommand", "ID"),
+            QCoreApplication::translate("HistoryCommand", "STATION"),
+            QCoreApplication::translate("HistoryCommand", "OPERATOR"),
+            QCoreApplication::translate("HistoryCommand", "PORT"),
+            QCoreApplication::translate("HistoryCommand", "PHONE"),
+            QCoreApplication::translate("HistoryCommand", "BLOCK"),
+            QCoreApplication::translate("HistoryCommand", "ACTION"),
+            QCoreApplication::translate("HistoryCommand", "OUTCOME"),
+            QCoreApplication::translate("HistoryCommand", "CHANGES"),
+            QCoreApplication::translate("HistoryCommand", "REASON")};
+}
+
+QStringList TableRow(const HistoryRecord &record) {
+    return {record.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            record.Id.left(8), OrDash(record.Station), OrDash(record.Operator), OrDash(record.Port),
+            OrDash(record.Phone), BlockKey(record.Block), HistoryActionName(record.Action),
+            HistoryOutcomeName(record.Outcome), OrDash(ChangesText(record.Changed)),
+            // A reason spans one line of the table.
+            record.Reason.simplified()};
+}
+
+QString TableLine(const QStringList &row, const QList<qsizetype> &widths) {
+    QString line;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        line += c + 1 < row.size() ? row.at(c).leftJustified(widths[c] + 2) : row.at(c);
+    }
+    return line.trimmed();
+}
+
+// The table is read twice, from one snapshot of the store: once for the columns' widths, once
+// to print, so that no more than one record is held at a time.
+bool PrintTable(HistoryStore &store, const HistoryFilter &filter, bool missing) {
+    const QStringList header = TableHeader();
+    QList<qsizetype> widths;
+    for (const QString &title : header) {
+        widths.append(title.size());
+    }
+    const auto measure = [&](const HistoryRecord &record) {
+        const QStringList row = TableRow(record);
         for (qsizetype c = 0; c < row.size(); ++c) {
             widths[c] = std::max(widths[c], row.at(c).size());
         }
+        return true;
+    };
+    if (!missing && !store.Scan(filter, measure)) {
+        return false;
     }
-    for (const QStringList &row : std::as_const(rows)) {
-        QString line;
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            line += c + 1 < row.size() ? row.at(c).leftJustified(widths[c] + 2) : row.at(c);
-        }
-        PrintOut(line.trimmed());
-    }
+    ListingLine(TableLine(header, widths));
+    return missing || store.Scan(filter, [&](const HistoryRecord &record) {
+        ListingLine(TableLine(TableRow(record), widths));
+        return true;
+    });
 }
 
-void PrintCsv(const QList<HistoryRecord> &records) {
-    PrintOut(CsvColumns().join(QLatin1Char(',')));
-    for (const HistoryRecord &record : records) {
-        const QJsonObject object = HistoryRecordJson(record);
-        QStringList cells;
-        for (const QString &column : CsvColumns()) {
-            const QJsonValue value = object.value(column);
-            if (column == QLatin1String("changed")) {
-                cells.append(CsvCell(ChangesText(record.Changed)));
-            } else if (value.isBool()) {
-                cells.append(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-            } else {
-                cells.append(CsvCell(value.toString()));
-            }
-        }
-        PrintOut(cells.join(QLatin1Char(',')));
+bool PrintCsv(HistoryStore &store, const HistoryFilter &filter, bool missing) {
+    QStringList names;
+    for (const CsvColumn &column : kCsvColumns) {
+        names.append(QLatin1String(column.Name));
     }
+    ListingLine(names.join(QLatin1Char(',')));
+    return missing || store.Scan(filter, [](const HistoryRecord &record) {
+        QString line;
+        line.reserve(512);
+        for (size_t c = 0; c < kCsvColumns.size(); ++c) {
+            if (c > 0) {
+                line += QLatin1Char(',');
+            }
+            line += CsvCell(kCsvColumns.at(c).Cell(record));
+        }
+        ListingLine(line);
+        return true;
+    });
+}
+
+bool PrintJson(HistoryStore &store, const HistoryFilter &filter, bool missing) {
+    return missing || store.Scan(filter, [](const HistoryRecord &record) {
+        ListingLine(QString::fromUtf8(
+            QJsonDocument(HistoryRecordJson(record)).toJson(QJsonDocument::Compact)));
+        return true;
+    });
 }
 
 // What waits in this station's spools: for `identity` (the store in use), and for every other
@@ -558,21 +628,25 @@ int RunHistory(const CliOptions &options) {
     filter.Since = options.HistorySince;
     filter.Until = options.HistoryUntil;
     filter.Last = options.HistoryLast;
-    const QList<HistoryRecord> records = missing ? QList<HistoryRecord>() : store.Find(filter);
-    if (!missing && !store.Error().isEmpty()) {
+    // Row by row from the store to the output: a listing holds one record at a time, and reads
+    // only the columns it prints.
+    const bool snapshot = !missing && store.BeginReading();
+    bool listed = false;
+    if (options.Json) {
+        listed = PrintJson(store, filter, missing);
+    } else if (options.Csv) {
+        listed = PrintCsv(store, filter, missing);
+    } else {
+        listed = PrintTable(store, filter, missing);
+    }
+    FlushListing();
+    if (snapshot) {
+        store.EndReading();
+    }
+    if (!listed) {
         PrintErr(QCoreApplication::translate("HistoryCommand", "History: %1")
                      .arg(store.Error().simplified()));
         return kExitDevice;
-    }
-    if (options.Json) {
-        for (const HistoryRecord &record : records) {
-            PrintOut(QString::fromUtf8(
-                QJsonDocument(HistoryRecordJson(record)).toJson(QJsonDocument::Compact)));
-        }
-    } else if (options.Csv) {
-        PrintCsv(records);
-    } else {
-        PrintTable(records);
     }
     SayWaiting(HistoryStoreIdentity(location), true);
     return kExitOk;

@@ -686,10 +686,6 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>not a history store (it holds other tables: %1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the schema cannot be made (%1)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -719,6 +715,14 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>more than one record begins with %1; give more of the id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history store (it holds %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its permissions cannot be made owner-only</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -744,10 +744,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>to nie jest historia programowania (brak tabeli wpisów)</translation>
     </message>
     <message>
-        <source>not a history store (it holds other tables: %1)</source>
-        <translation>to nie jest historia programowania (zawiera inne tabele: %1)</translation>
-    </message>
-    <message>
         <source>the schema cannot be made (%1)</source>
         <translation>nie można utworzyć schematu (%1)</translation>
     </message>
@@ -778,6 +774,14 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>more than one record begins with %1; give more of the id</source>
         <translation>więcej niż jeden wpis zaczyna się od %1; podaj dłuższy początek identyfikatora</translation>
+    </message>
+    <message>
+        <source>not a history store (it holds %1)</source>
+        <translation>to nie jest historia programowania (zawiera %1)</translation>
+    </message>
+    <message>
+        <source>its permissions cannot be made owner-only</source>
+        <translation>nie można ograniczyć jego uprawnień do właściciela</translation>
     </message>
 </context>
 <context>
