@@ -120,6 +120,18 @@ void TestVars::malformedQuotesAreRefusedNamingTheRow_data() {
         << QStringLiteral("a,b\n1, \"2\"\n") << QStringLiteral("row 2");
     QTest::newRow("text after a closing quote")
         << QStringLiteral("a,b\n\"1\"x,2\n") << QStringLiteral("row 2");
+    // The row named is the line an editor shows, counting the lines of a quoted cell: the
+    // fault of the next record is on line 4, not in record 3.
+    QTest::newRow("bad quote on the line after a quoted cell of two lines")
+        << QStringLiteral("port,a\n/dev/a,\"x\ny\"\n/dev/b,3\"4\n") << QStringLiteral("row 4");
+    QTest::newRow("CRLF inside quotes is one line")
+        << QStringLiteral("a,b\r\n\"p\r\nq\",1\r\n3\"4,2\r\n") << QStringLiteral("row 4");
+    QTest::newRow("lone CR inside quotes is one line")
+        << QStringLiteral("a,b\r\"p\rq\",1\r3\"4,2\r") << QStringLiteral("row 4");
+    QTest::newRow("quote never closed: the line it opens on")
+        << QStringLiteral("a,b\n\"x\ny\",1\n\"open,2\n3,4\n") << QStringLiteral("row 4");
+    QTest::newRow("text after a closing quote on a cell's second line")
+        << QStringLiteral("a,b\n1,\"x\ny\"z\n") << QStringLiteral("row 3");
 }
 
 void TestVars::malformedQuotesAreRefusedNamingTheRow() {
@@ -221,6 +233,17 @@ void TestVars::badFileIsRefusedNamingRowAndColumn_data() {
                                    << QStringLiteral("row 3, column slave.SimPin");
     QTest::newRow("empty device") << QByteArray("serial,slave.PhoneNumber\n,1\n")
                                   << QStringLiteral("row 2, column serial");
+    // A row is named by the line it begins on, as the file is seen in an editor.
+    QTest::newRow("bad cell after a quoted cell of two lines")
+        << QByteArray("port,slave.GprsUser,slave.SimPin\n/dev/a,\"x\ny\",1234\n"
+                      "/dev/b,u,1234567\n")
+        << QStringLiteral("row 4, column slave.SimPin");
+    QTest::newRow("device twice, after a quoted cell of three lines")
+        << QByteArray("port,slave.GprsUser\n/dev/a,\"x\r\ny\r\nz\"\n/dev/a,u\n")
+        << QStringLiteral("row 5, column port: the device is named by row 2");
+    QTest::newRow("row too short, after a quoted cell of two lines")
+        << QByteArray("port,slave.GprsUser,code\n/dev/a,\"x\ny\",\n/dev/b,u\n")
+        << QStringLiteral("row 4:");
 }
 
 void TestVars::badFileIsRefusedNamingRowAndColumn() {
