@@ -329,8 +329,9 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
     // refusal rolls back.
     if (!query.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
         const QString text = query.lastError().text();
-        // SQLite reads the file's header here: a file that is not a database fails now.
-        return sqlite && text.contains(QLatin1String("not a database"))
+        // SQLite reads the file's header here: a file that is not a database fails now, with
+        // SQLite's own code for it (SQLITE_NOTADB), whatever words its message has.
+        return sqlite && query.lastError().nativeErrorCode() == QLatin1String("26")
                    ? Fail(OpenResult::Refused,
                           QCoreApplication::translate(
                               "HistoryStore", "not a history store (not an SQLite database, or "
@@ -532,9 +533,17 @@ bool HistoryStore::Remove(const QStringList &ids) {
 QString HistoryStore::SelectSql(const HistoryFilter &filter, QVariantList &values) const {
     // Fixed fragments only; every value is bound.
     QStringList conditions;
-    if (!filter.Port.isEmpty()) {
-        conditions.append(QStringLiteral("(port = ? OR port_name = ?)"));
-        values << filter.Port << filter.Port;
+    QStringList ports = QStringList{filter.Port} + filter.PortAliases;
+    ports.removeAll(QString());
+    ports.removeDuplicates();
+    if (!ports.isEmpty()) {
+        const QString marks = QStringList(ports.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        conditions.append(QStringLiteral("(port IN (%1) OR port_name IN (%1))").arg(marks));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString &port : std::as_const(ports)) {
+                values << port;
+            }
+        }
     }
     if (!filter.Phone.isEmpty()) {
         conditions.append(QStringLiteral("phone = ?"));
@@ -666,4 +675,21 @@ qint64 HistoryStore::Count() {
         return -1;
     }
     return query.value(0).toLongLong();
+}
+
+QStringList HistoryStore::RecordedPorts() {
+    // One step of the port index per distinct port rather than a walk over every record: a
+    // production line's million records come through a few dozen ports.
+    QSqlQuery query(m_db);
+    QStringList ports;
+    if (!query.exec(QStringLiteral(
+            "WITH RECURSIVE ports(port) AS (SELECT MIN(port) FROM history_records UNION ALL "
+            "SELECT (SELECT MIN(port) FROM history_records WHERE port > ports.port) FROM ports "
+            "WHERE ports.port IS NOT NULL) SELECT port FROM ports WHERE port IS NOT NULL"))) {
+        return ports;
+    }
+    while (query.next()) {
+        ports.append(query.value(0).toString());
+    }
+    return ports;
 }

@@ -308,6 +308,17 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
                            "{PORT2}  -  failed  0  0  {S}  encoder: The device {PORT2} does "
                            "not exist ({SYS}).")}
         << QStringList() << QStringList();
+    // A bare name is looked for in the working directory and then in /dev; named nowhere, the
+    // message says both places, not only the working directory's.
+    QTest::newRow("read from a bare port name found nowhere")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--port"),
+                       QStringLiteral("ttyNOSUCH7")}
+        << QStringLiteral("absent") << 2
+        << QStringList{QStringLiteral("programator-cli: Brak portu ttyNOSUCH7: nie istnieje ani "
+                                      "{CWD}/ttyNOSUCH7, ani /dev/ttyNOSUCH7.")}
+        << QStringList{QStringLiteral("programator-cli: No port ttyNOSUCH7: neither "
+                                      "{CWD}/ttyNOSUCH7 nor /dev/ttyNOSUCH7 exists.")}
+        << QStringList() << QStringList();
     QTest::newRow("command line without the profile")
         << QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("{PORT}")}
         << QStringLiteral("absent") << 2
@@ -365,6 +376,7 @@ void LanguageTest::eachRunSpeaksOneLanguage() {
 
     DevSim sim({QStringLiteral("--no-pace")});
     QMap<QString, QString> names{{QStringLiteral("{DIR}"), m_dir.path()},
+                                 {QStringLiteral("{CWD}"), QDir::currentPath()},
                                  {QStringLiteral("{PORT}"), Path(QStringLiteral("absent.tty"))},
                                  {QStringLiteral("{PORT2}"), Path(QStringLiteral("gone.tty"))}};
     QSerialPort holder;
