@@ -319,6 +319,19 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
         << QStringList{QStringLiteral("programator-cli: No port ttyNOSUCH7: neither "
                                       "{CWD}/ttyNOSUCH7 nor /dev/ttyNOSUCH7 exists.")}
         << QStringList() << QStringList();
+    // null is in no test's working directory, and /dev/null is a device of every system: the
+    // bare name opens it (and the serial layer refuses it, naming it).
+    QTest::newRow("read from a bare name of a device in /dev")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("null")}
+        << QStringLiteral("absent") << 3
+        << QStringList{QStringLiteral("/dev/null encoder: błąd: Nie można otworzyć /dev/null "
+                                      "({SYS})."),
+                       QStringLiteral("/dev/null master: pominięty"),
+                       QStringLiteral("/dev/null slave: pominięty")}
+        << QStringList{QStringLiteral("/dev/null encoder: failed: Cannot open /dev/null ({SYS})."),
+                       QStringLiteral("/dev/null master: skipped"),
+                       QStringLiteral("/dev/null slave: skipped")}
+        << QStringList() << QStringList();
     QTest::newRow("command line without the profile")
         << QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("{PORT}")}
         << QStringLiteral("absent") << 2

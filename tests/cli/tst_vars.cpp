@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(RefusalKind)
+
 class TestVars : public QObject {
     Q_OBJECT
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void badFileIsRefusedNamingRowAndColumn_data();
     void badFileIsRefusedNamingRowAndColumn();
     void secretsAreNotRepeatedInRefusals();
+    void profileRefusalsCarryTheirKind_data();
+    void profileRefusalsCarryTheirKind();
     void cellsAreTypedAsTheProfileHoldsThem();
     void emptyCellLeavesTheSharedValue();
 
@@ -271,6 +275,55 @@ void TestVars::secretsAreNotRepeatedInRefusals() {
         } catch (const VarsError &error) {
             QVERIFY2(!error.Message.contains(QLatin1String("9876543")), qPrintable(error.Message));
         }
+    }
+}
+
+// A vars cell is tried as each JSON type, and only a wrong-type refusal means "try the next
+// reading"; the kind must come from where the refusal is raised, in the profile, the codecs
+// and the text helpers, whatever language its words are in.
+void TestVars::profileRefusalsCarryTheirKind_data() {
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<RefusalKind>("kind");
+    QTest::newRow("text where a number goes")
+        << QByteArray(R"("master": {"NetTestInterval": "15"})") << RefusalKind::WrongType;
+    QTest::newRow("number where a text goes")
+        << QByteArray(R"("slave": {"GprsApn": 5})") << RefusalKind::WrongType;
+    QTest::newRow("number where a check box goes")
+        << QByteArray(R"("encoder": {"InputUsed": [1, 0, 0, 0, 0, 0, 0, 0]})")
+        << RefusalKind::WrongType;
+    QTest::newRow("a table that is not one")
+        << QByteArray(R"("master": {"RoutePort": 5})") << RefusalKind::WrongType;
+    QTest::newRow("a fraction") << QByteArray(R"("master": {"NetTestInterval": 1.5})")
+                                << RefusalKind::NotANumber;
+    QTest::newRow("beyond 32 bits")
+        << QByteArray(R"("master": {"NetTestInterval": 1e12})") << RefusalKind::OutOfRange;
+    QTest::newRow("beyond a byte")
+        << QByteArray(R"("master": {"NetTestInterval": 999})") << RefusalKind::OutOfRange;
+    QTest::newRow("beyond a table entry's bytes")
+        << QByteArray(R"("master": {"RoutePort": [1, 2, 70000, 4, 5, 6, 7, 8]})")
+        << RefusalKind::OutOfRange;
+    QTest::newRow("beyond a slave count's bytes")
+        << QByteArray(R"("slave": {"DriftLength": 99999999})") << RefusalKind::OutOfRange;
+    QTest::newRow("choice outside its items")
+        << QByteArray(R"("encoder": {"GpsMode": 9})") << RefusalKind::OutOfRange;
+    QTest::newRow("text too long")
+        << QByteArray(R"("slave": {"PhoneNumber": "12345678901234567"})") << RefusalKind::TooLong;
+    QTest::newRow("character the device cannot store")
+        << QByteArray(R"("slave": {"GprsApn": "a中b"})") << RefusalKind::BadCharacter;
+    QTest::newRow("address of the wrong shape")
+        << QByteArray(R"("encoder": {"Base1Address": "5"})") << RefusalKind::BadShape;
+    QTest::newRow("unknown key") << QByteArray(R"("slave": {"Colour": "red"})")
+                                 << RefusalKind::Other;
+}
+
+void TestVars::profileRefusalsCarryTheirKind() {
+    QFETCH(QByteArray, block);
+    QFETCH(RefusalKind, kind);
+    try {
+        ProfileFromJson(QByteArray(R"({"programator-profile": 1, )") + block + '}');
+        QFAIL("the profile was taken");
+    } catch (const ProfileError &error) {
+        QVERIFY2(error.Kind() == kind, qPrintable(error.Message()));
     }
 }
 
