@@ -299,6 +299,9 @@ void PortNamingTest::portsAreFoundAsTechniciansNameThem_data() {
 }
 
 void PortNamingTest::portsAreFoundAsTechniciansNameThem() {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows a port is named as the system names it (COM3), never looked for.");
+#endif
     QFETCH(QString, name);
     QFETCH(QString, path);
     QFETCH(bool, nowhere);
