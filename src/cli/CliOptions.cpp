@@ -167,6 +167,20 @@ CliOptions ParseCommandLine(const QStringList &arguments) {
     if (parser.isSet(all.PortsFrom)) {
         options.Ports += PortsFromFile(parser.value(all.PortsFrom));
     }
+    options.GivenPorts = options.Ports;
+    // A bare name that is neither in the working directory nor in /dev: say both places, or
+    // the technician who meant /dev/ttyUSB0 reads only of a file in the working directory.
+    // The history's listing looks in both places instead (a port gone now had records).
+    if (chosen->TalksToDevices()) {
+        for (const QString &name : std::as_const(options.Ports)) {
+            if (PortNamedNowhere(name, QDir::currentPath())) {
+                const QStringList places = PortPlaces(name, QDir::currentPath());
+                Usage(QCoreApplication::translate("CliOptions",
+                                                  "No port %1: neither %2 nor %3 exists.")
+                          .arg(name, places.value(0), places.value(1)));
+            }
+        }
+    }
     // A port given twice, by the same path or by two names of one device (its kernel name and
     // a link in /dev/serial, say), is one port.
     QStringList devices;

@@ -19,6 +19,9 @@ struct CliOptions {
     QList<BlockId> Blocks; // empty: every block (of the profile, for write and verify)
     QString OutputFile;    // read: "-" or empty for standard output
     QStringList Files;     // write/verify: the profile; diff: the two profiles
+    // The ports as the user named them (--port, --ports-from); Ports holds the paths they are
+    // opened by, each device once.
+    QStringList GivenPorts;
     bool IncludeSecrets = false;
     bool DryRun = false;
     bool Verify = true;

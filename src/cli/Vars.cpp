@@ -72,9 +72,9 @@ QByteArray OneFieldProfile(const Column &column, const QJsonValue &value) {
 }
 
 bool IsWrongType(const ProfileError &error) {
-    // The profile module says which JSON type it expected; a cell is text, so its type is
-    // only our guess and such a refusal means "try the next reading".
-    return error.Reason().startsWith(QLatin1String("oczekiwano "));
+    // A cell is text, so the JSON type it is read as is only our guess: a refusal of that type
+    // means "try the next reading", never the reason to report.
+    return error.Kind() == RefusalKind::WrongType;
 }
 
 // The cell as the JSON value the profile accepts for the column: a text, an integer or a
@@ -116,17 +116,23 @@ bool DeviceVars::Holds(BlockId block) const {
                        [block](const VarsCell &cell) { return cell.Block == block; });
 }
 
-QList<QStringList> ParseCsv(const QString &text) {
+QList<QStringList> ParseCsv(const QString &text, QList<int> *lines) {
     // Where the reader stands: at the start of a cell, inside a plain cell, inside quotes, or
     // just after a quote inside quotes (the cell's end, or the first of a doubled quote).
     enum class At { CellStart, Plain, Quoted, QuoteInQuoted };
     QList<QStringList> rows;
+    QList<int> starts;
     QStringList row;
     QString cell;
     At at = At::CellStart;
-    const auto refuse = [&rows](const char *what) {
+    // The line the reader is on, counting the line breaks inside quoted cells too: a file is
+    // fixed in an editor, which knows lines, not records.
+    int line = 1;
+    int rowStart = 1;
+    int quoteLine = 1; // where the open quote is
+    const auto refuse = [](int where, const char *what) {
         Fail(QCoreApplication::translate("Vars", "row %1: %2")
-                 .arg(rows.size() + 1)
+                 .arg(where)
                  .arg(QCoreApplication::translate("Vars", what)));
     };
     const auto endCell = [&] {
@@ -137,16 +143,23 @@ QList<QStringList> ParseCsv(const QString &text) {
     const auto endRow = [&] {
         endCell();
         rows.append(row);
+        starts.append(rowStart);
         row.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const bool lineEnd = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        // CRLF, LF and a lone CR each end one line, inside quotes or not.
+        const bool crlf =
+            c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n');
         if (at == At::Quoted) {
             if (c == QLatin1Char('"')) {
                 at = At::QuoteInQuoted;
             } else {
                 cell += c; // commas and line breaks inside quotes are the cell's own
+                if (lineEnd && !crlf) {
+                    ++line;
+                }
             }
             continue;
         }
@@ -158,32 +171,37 @@ QList<QStringList> ParseCsv(const QString &text) {
         if (c == QLatin1Char(',')) {
             endCell();
         } else if (lineEnd) {
-            // CRLF, LF and a lone CR each end a line.
-            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char('\n')) {
+            if (crlf) {
                 ++i;
             }
             endRow();
+            ++line;
+            rowStart = line;
         } else if (at == At::QuoteInQuoted) {
-            refuse(QT_TRANSLATE_NOOP(
-                "Vars", "text after the closing quote of a cell; quote the whole cell"));
+            refuse(line, QT_TRANSLATE_NOOP("Vars", "text after the closing quote of a cell; "
+                                                   "quote the whole cell"));
         } else if (c == QLatin1Char('"')) {
             if (at != At::CellStart) {
-                refuse(QT_TRANSLATE_NOOP("Vars", "a quote inside a cell that does not begin with "
+                refuse(line,
+                       QT_TRANSLATE_NOOP("Vars", "a quote inside a cell that does not begin with "
                                                  "one; quote the whole cell and double the quote"));
             }
             at = At::Quoted;
+            quoteLine = line;
         } else {
             cell += c;
             at = At::Plain;
         }
     }
     if (at == At::Quoted) {
-        refuse(QT_TRANSLATE_NOOP("Vars", "a quoted cell is never closed"));
+        refuse(quoteLine, QT_TRANSLATE_NOOP("Vars", "a quoted cell is never closed"));
     }
     // A file that ends with its last line's end has nothing more to add.
     if (at != At::CellStart || !row.isEmpty()) {
         endRow();
+    }
+    if (lines != nullptr) {
+        *lines = starts;
     }
     return rows;
 }
@@ -197,7 +215,8 @@ VarsTable ParseVars(const QByteArray &bytes) {
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
-    const QList<QStringList> rows = ParseCsv(text);
+    QList<int> lines;
+    const QList<QStringList> rows = ParseCsv(text, &lines);
     if (rows.isEmpty()) {
         Fail(QCoreApplication::translate("Vars", "the file has no header row"));
     }
@@ -257,7 +276,8 @@ VarsTable ParseVars(const QByteArray &bytes) {
 
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList &cells = rows.at(r);
-        const int row = static_cast<int>(r + 1);
+        // A row is named by the line it begins on: a quoted cell may hold line breaks.
+        const int row = lines.at(r);
         // A blank line (an editor's last newline, say) is no device.
         if (cells.size() == 1 && cells.constFirst().trimmed().isEmpty()) {
             continue;

@@ -34,7 +34,7 @@ struct VarsCell {
 
 // What one device gets on top of the shared profile.
 struct DeviceVars {
-    int Row = 0; // the row's line in the file (the header is row 1)
+    int Row = 0; // the line in the file the row begins on (the header is row 1)
     QList<VarsCell> Cells;
     std::optional<QString> Code;
     std::optional<QString> NewCode;
@@ -52,9 +52,11 @@ struct VarsTable {
 // The cells of a CSV text as RFC 4180 has them: comma separated; a line ends in CRLF, LF or a
 // lone CR, and the last line's end may be left out; a cell in double quotes may hold commas,
 // line breaks and quotes (doubled: ""); blanks belong to the cell. Throws VarsError, naming the
-// row, for a quote that is never closed, a quote inside a cell that does not begin with one,
-// and text after a cell's closing quote: the cell's value would be a guess.
-QList<QStringList> ParseCsv(const QString &text);
+// line the fault is on ("row 4: ..."), for a quote that is never closed, a quote inside a cell
+// that does not begin with one, and text after a cell's closing quote: the cell's value would
+// be a guess. `lines`, when given, gets the line each row begins on (the first is 1); a quoted
+// cell's line breaks count, so a row is named as an editor shows it.
+QList<QStringList> ParseCsv(const QString &text, QList<int> *lines = nullptr);
 
 // Reads and checks a whole vars file (UTF-8, a BOM allowed). Throws VarsError for: text that is
 // not UTF-8; a missing or unknown first column; a column that is not a key a profile holds

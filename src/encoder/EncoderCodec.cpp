@@ -64,7 +64,8 @@ QString AddressToPair(const S &settings, QString S::*member) {
                               QCoreApplication::translate(
                                   "EncoderCodec", "adres '%1' musi mieć postać 0x i dwie cyfry "
                                                   "szesnastkowe (np. 0x05).")
-                                  .arg(text));
+                                  .arg(text),
+                              RefusalKind::BadShape);
     }
     return text.mid(2);
 }

@@ -497,8 +497,9 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
     // refusal rolls back.
     if (!query.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
         const QString text = query.lastError().text();
-        // SQLite reads the file's header here: a file that is not a database fails now.
-        return sqlite && text.contains(QLatin1String("not a database"))
+        // SQLite reads the file's header here: a file that is not a database fails now, with
+        // SQLite's own code for it (SQLITE_NOTADB), whatever words its message has.
+        return sqlite && query.lastError().nativeErrorCode() == QLatin1String("26")
                    ? Fail(OpenResult::Refused,
                           QCoreApplication::translate(
                               "HistoryStore", "not a history store (not an SQLite database, or "
@@ -854,12 +855,22 @@ QString HistoryStore::SelectSql(const HistoryFilter &filter, bool whole,
                                 QVariantList &values) const {
     // Fixed fragments only; every value is bound.
     QStringList conditions;
-    if (!filter.Port.isEmpty()) {
+    QStringList ports = QStringList{filter.Port} + filter.PortAliases;
+    ports.removeAll(QString());
+    ports.removeDuplicates();
+    if (!ports.isEmpty()) {
         // The port's few rows first, then its records by their index; asked of the joined
         // columns, SQLite would rather read every record in time order.
-        conditions.append(QStringLiteral(
-            "port_id IN (SELECT id FROM history_ports WHERE port = ? OR port_name = ?)"));
-        values << filter.Port << filter.Port;
+        const QString marks = QStringList(ports.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        conditions.append(
+            QStringLiteral(
+                "port_id IN (SELECT id FROM history_ports WHERE port IN (%1) OR port_name IN (%1))")
+                .arg(marks));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString &port : std::as_const(ports)) {
+                values << port;
+            }
+        }
     }
     if (!filter.Phone.isEmpty()) {
         conditions.append(QStringLiteral("phone = ?"));
@@ -1064,4 +1075,17 @@ qint64 HistoryStore::Count() {
         return -1;
     }
     return query.value(0).toLongLong();
+}
+
+QStringList HistoryStore::RecordedPorts() {
+    // The ports' own table holds each port once, however many records came through it.
+    QSqlQuery query(m_db);
+    QStringList ports;
+    if (!query.exec(QStringLiteral("SELECT DISTINCT port FROM history_ports ORDER BY port"))) {
+        return ports;
+    }
+    while (query.next()) {
+        ports.append(query.value(0).toString());
+    }
+    return ports;
 }

@@ -37,6 +37,9 @@ constexpr int kHistorySchemaVersion = 2;
 struct HistoryFilter {
     // The port's path or its by-id/by-path name.
     QString Port;
+    // Other names of the same port (a link to it, the device it leads to): a record stored
+    // under any of them, as its path or its by-id/by-path name, is the port's too.
+    QStringList PortAliases;
     QString Phone;
     QString DeviceCode;
     // The records of this station, or of this run, alone.
@@ -107,6 +110,8 @@ public:
     std::optional<HistoryRecord> Get(const QString &id);
     // How many records the store holds; -1 when it cannot say.
     qint64 Count();
+    // Every port path the records were made through, each once; empty when it cannot say.
+    QStringList RecordedPorts();
 
     // The schema version the store holds, as read when it was opened.
     int SchemaVersion() const { return m_schemaVersion; }

@@ -16,15 +16,15 @@ QString FieldKey(const FieldId &field) {
     return key;
 }
 
-ConversionError::ConversionError(QString reason)
-    : m_reason(std::move(reason)), m_utf8(m_reason.toUtf8()) {}
+ConversionError::ConversionError(QString reason, RefusalKind kind)
+    : m_reason(std::move(reason)), m_kind(kind), m_utf8(m_reason.toUtf8()) {}
 
-ConversionError::ConversionError(FieldId field, QString reason)
-    : m_field(std::move(field)), m_reason(std::move(reason)),
+ConversionError::ConversionError(FieldId field, QString reason, RefusalKind kind)
+    : m_field(std::move(field)), m_reason(std::move(reason)), m_kind(kind),
       m_utf8((FieldKey(*m_field) + QStringLiteral(": ") + m_reason).toUtf8()) {}
 
 ConversionError ConversionError::DamagedReply(FieldId field, QString reason) {
-    ConversionError error(std::move(field), std::move(reason));
+    ConversionError error(std::move(field), std::move(reason), RefusalKind::Other);
     error.m_damagedReply = true;
     return error;
 }

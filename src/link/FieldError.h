@@ -39,19 +39,32 @@ QString FieldKey(const FieldId &field);
 // access codes, which have none), where the three blocks are described together.
 bool IsSecretField(const FieldId &field);
 
+// What kind of refusal an error is. Code that must tell refusals apart asks this, never the
+// reason's words, which are in the language of the run.
+enum class RefusalKind {
+    Other,        // none of the kinds below
+    NotANumber,   // a text that is not the integer the field needs
+    OutOfRange,   // a number outside what the field takes
+    TooLong,      // a text longer than the device keeps
+    BadCharacter, // a character the device cannot store, or would take for a text's end
+    BadShape,     // a text of the wrong form: an address, an access code, a hex field
+    WrongType,    // a profile value of another JSON type than the field's
+};
+
 class ConversionError : public std::exception {
 public:
     // What went wrong, said about the text (or the reply) and never about where it was typed.
-    explicit ConversionError(QString reason);
+    explicit ConversionError(QString reason, RefusalKind kind = RefusalKind::Other);
     // A refusal of what the technician entered in `field`. The reason never holds the value
     // of a secret field.
-    ConversionError(FieldId field, QString reason);
+    ConversionError(FieldId field, QString reason, RefusalKind kind = RefusalKind::Other);
 
     // A reply from the device whose bytes for `field` cannot be read.
     static ConversionError DamagedReply(FieldId field, QString reason);
 
     const std::optional<FieldId> &Field() const { return m_field; }
     const QString &Reason() const { return m_reason; }
+    RefusalKind Kind() const { return m_kind; }
     bool IsDamagedReply() const { return m_damagedReply; }
 
     // "<field key>: <reason>", or the reason alone; for diagnostics, not for the windows.
@@ -60,6 +73,7 @@ public:
 private:
     std::optional<FieldId> m_field;
     QString m_reason;
+    RefusalKind m_kind = RefusalKind::Other;
     bool m_damagedReply = false;
     QByteArray m_utf8;
 };

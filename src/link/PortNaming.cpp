@@ -161,12 +161,51 @@ QString SerialLinksDirectory() {
     return chosen.isEmpty() ? QStringLiteral("/dev/serial") : chosen;
 }
 
-QString PortPathFromUser(const QString &path) {
+QStringList PortPlaces(const QString &name, const QString &workingDir, const QString &deviceDir) {
 #ifdef Q_OS_WIN
-    return path;
+    Q_UNUSED(workingDir)
+    Q_UNUSED(deviceDir)
+    return {name};
 #else
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString here = QDir::cleanPath(QDir(workingDir).absoluteFilePath(name));
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+        name == QLatin1String("..")) {
+        return {here};
+    }
+    return {here, QDir::cleanPath(deviceDir + QLatin1Char('/') + name)};
 #endif
+}
+
+namespace {
+
+// The first of `places` that is there, or -1. A folder is no port: /dev/pts is not one.
+qsizetype PlaceThere(const QStringList &places) {
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const QFileInfo entry(places.at(i));
+        if (entry.exists() && !entry.isDir()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+QString PortPathFromUser(const QString &name, const QString &workingDir, const QString &deviceDir) {
+    const QStringList places = PortPlaces(name, workingDir, deviceDir);
+    if (places.size() == 1) {
+        return places.constFirst();
+    }
+    return places.at(std::max<qsizetype>(PlaceThere(places), 0));
+}
+
+QString PortPathFromUser(const QString &name) {
+    return PortPathFromUser(name, QDir::currentPath());
+}
+
+bool PortNamedNowhere(const QString &name, const QString &workingDir, const QString &deviceDir) {
+    const QStringList places = PortPlaces(name, workingDir, deviceDir);
+    return places.size() > 1 && PlaceThere(places) < 0;
 }
 
 QString ResolvedPortPath(const QString &path) {

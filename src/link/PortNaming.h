@@ -92,9 +92,29 @@ bool UartIsPresent(const QString &ttyClassDir, const QString &name);
 // by-path: /dev/serial, or the folder PROGRAMATOR_SERIAL_DIR names (tests make one of links).
 QString SerialLinksDirectory();
 
-// A port as the user names it, as a path to open: a relative path is taken from the working
-// directory (Qt would take a bare name for one in /dev). On Windows a port name is kept as is.
-QString PortPathFromUser(const QString &path);
+// The folder of the system's devices, where a bare port name such as ttyUSB0 is looked for.
+inline const QString kSystemDeviceDirectory = QStringLiteral("/dev");
+
+// The paths a port as the user names it may mean, in the order they are tried. A path with a
+// '/' means one place: itself, a relative one taken from `workingDir`. A bare name (ttyUSB0)
+// means the entry of that name in `workingDir` and then the device of that name in
+// `deviceDir`: technicians name ports as the kernel does, and a file of that name in the
+// working directory (a simulator's link, say) still comes first. On Windows a port name is
+// kept as is (COM3), its only place.
+QStringList PortPlaces(const QString &name, const QString &workingDir,
+                       const QString &deviceDir = kSystemDeviceDirectory);
+
+// The first place of `name` (PortPlaces) that is there and is not a folder; when none is, the
+// first place, for the open to refuse.
+QString PortPathFromUser(const QString &name, const QString &workingDir,
+                         const QString &deviceDir = kSystemDeviceDirectory);
+// The same from the process's working directory and /dev.
+QString PortPathFromUser(const QString &name);
+
+// True for a bare name (PortPlaces gives it more than one place) of which no place is there:
+// the user must be told every place it was looked for, not only the first.
+bool PortNamedNowhere(const QString &name, const QString &workingDir,
+                      const QString &deviceDir = kSystemDeviceDirectory);
 
 // The device behind a port's path, every symbolic link resolved, so that its kernel name, its
 // by-id and by-path names and any other link to it compare equal. A path that does not

@@ -14,7 +14,8 @@ bool IsBlank(QChar c) {
 
 ConversionError NotAnIntegerError(const QString &text) {
     return ConversionError(
-        QCoreApplication::translate("TextHelpers", "'%1' is not a valid integer value").arg(text));
+        QCoreApplication::translate("TextHelpers", "'%1' is not a valid integer value").arg(text),
+        RefusalKind::NotANumber);
 }
 
 bool IsHexDigit(QChar c) {
@@ -215,19 +216,23 @@ qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const 
         value = IntegerFromText(text);
     } catch (const ConversionError &error) {
         // The standard message stays whole; the field tells the user where to look.
-        throw ConversionError(field, quote ? error.Reason()
-                                           : QCoreApplication::translate(
-                                                 "TextHelpers", "to nie jest liczba całkowita"));
+        throw ConversionError(
+            field,
+            quote ? error.Reason()
+                  : QCoreApplication::translate("TextHelpers", "to nie jest liczba całkowita"),
+            error.Kind());
     }
     if (value < lowest || value > highest) {
         const QString what =
             quote ? QCoreApplication::translate("TextHelpers", "wartość '%1'").arg(text)
                   : QCoreApplication::translate("TextHelpers", "wartość");
         throw ConversionError(
-            field, QCoreApplication::translate("TextHelpers", "%1 jest poza zakresem %2..%3.")
-                       .arg(what)
-                       .arg(lowest)
-                       .arg(highest));
+            field,
+            QCoreApplication::translate("TextHelpers", "%1 jest poza zakresem %2..%3.")
+                .arg(what)
+                .arg(lowest)
+                .arg(highest),
+            RefusalKind::OutOfRange);
     }
     return value;
 }
@@ -235,8 +240,9 @@ qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const 
 void CheckAccessCode(const QString &code, const FieldId &field) {
     if (!IsHexText(code, 8)) {
         throw ConversionError(
-            field, QCoreApplication::translate(
-                       "TextHelpers",
-                       "kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F)."));
+            field,
+            QCoreApplication::translate(
+                "TextHelpers", "kod dostępu musi mieć dokładnie 8 cyfr szesnastkowych (0-9, A-F)."),
+            RefusalKind::BadShape);
     }
 }

@@ -41,7 +41,8 @@ QString JsonTypeName(const QJsonValue &value) {
 ProfileError WrongType(const QString &key, const QString &expected, const QJsonValue &value) {
     return ProfileError(key,
                         QCoreApplication::translate("Profile", "oczekiwano %1, a plik podaje %2.")
-                            .arg(expected, JsonTypeName(value)));
+                            .arg(expected, JsonTypeName(value)),
+                        RefusalKind::WrongType);
 }
 
 // A JSON number that is a whole number within 32 bits, as IntegerFromText would take it, or
@@ -75,10 +76,14 @@ void CellFromJson(S &record, const FieldRow<S> &field, int index, const QJsonVal
         const qint64 highest = field.Unsigned32 ? std::numeric_limits<quint32>::max()
                                                 : std::numeric_limits<qint32>::max();
         if (!WholeNumber(value, number, highest)) {
+            // A fraction is no integer at all; a whole number beyond 32 bits is out of range.
             throw value.isDouble()
-                ? ProfileError(key, QCoreApplication::translate(
-                                        "Profile", "oczekiwano liczby całkowitej w zakresie 32 "
-                                                   "bitów."))
+                ? ProfileError(key,
+                               QCoreApplication::translate(
+                                   "Profile", "oczekiwano liczby całkowitej w zakresie 32 bitów."),
+                               std::trunc(value.toDouble()) == value.toDouble()
+                                   ? RefusalKind::OutOfRange
+                                   : RefusalKind::NotANumber)
                 : WrongType(key, QCoreApplication::translate("Profile", "liczby całkowitej"),
                             value);
         }
@@ -99,11 +104,13 @@ void CellFromJson(S &record, const FieldRow<S> &field, int index, const QJsonVal
                 value);
         }
         if (number < field.Lowest || number > field.Highest) {
-            throw ProfileError(key, QCoreApplication::translate(
-                                        "Profile", "numer pozycji %1 jest poza zakresem %2..%3.")
-                                        .arg(number)
-                                        .arg(field.Lowest)
-                                        .arg(field.Highest));
+            throw ProfileError(key,
+                               QCoreApplication::translate(
+                                   "Profile", "numer pozycji %1 jest poza zakresem %2..%3.")
+                                   .arg(number)
+                                   .arg(field.Lowest)
+                                   .arg(field.Highest),
+                               RefusalKind::OutOfRange);
         }
         *ChoiceCell(record, field, index) = static_cast<int>(number);
         return;
@@ -115,10 +122,12 @@ void CellFromJson(S &record, const FieldRow<S> &field, int index, const QJsonVal
 template <typename S>
 void CheckCell(const S &record, const FieldRow<S> &field, int index, const QString &key) {
     if (field.Limit >= 0 && TextCell(record, field, index)->size() > field.Limit) {
-        throw ProfileError(key, QCoreApplication::translate(
-                                    "Profile", "tekst może mieć najwyżej %1 znaków; dłuższego "
-                                               "urządzenie nie przechowa albo nie odda w całości.")
-                                    .arg(field.Limit));
+        throw ProfileError(key,
+                           QCoreApplication::translate(
+                               "Profile", "tekst może mieć najwyżej %1 znaków; dłuższego "
+                                          "urządzenie nie przechowa albo nie odda w całości.")
+                               .arg(field.Limit),
+                           RefusalKind::TooLong);
     }
     // The file does not know which layout the device it is written to has: a value one layout
     // carries is good for the file, and a device of the other layout refuses it at the write,
@@ -136,7 +145,7 @@ void CheckCell(const S &record, const FieldRow<S> &field, int index, const QStri
         }
     }
     if (refusal) {
-        throw ProfileError(key, refusal->Reason());
+        throw ProfileError(key, refusal->Reason(), refusal->Kind());
     }
 }
 
@@ -173,7 +182,8 @@ template <typename S> ProfileBlock<S> BlockFromJson(const QJsonValue &value) {
                 throw ProfileError(
                     FullKey(field, -1),
                     QCoreApplication::translate("Profile", "oczekiwano tablicy %1 wartości.")
-                        .arg(kFieldTableSize));
+                        .arg(kFieldTableSize),
+                    RefusalKind::WrongType);
             }
         }
         const QJsonArray table = fieldValue.toArray();

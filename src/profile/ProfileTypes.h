@@ -4,6 +4,7 @@
 // holds, and the one error every profile step raises.
 
 #include "encoder/EncoderSettings.h"
+#include "link/FieldError.h"
 #include "master/MasterSettings.h"
 #include "slave/SlaveSettings.h"
 
@@ -22,9 +23,12 @@ constexpr int kProfileVersion = 1;
 // The reason never repeats the value of GprsPassword or SimPin.
 class ProfileError : public std::exception {
 public:
-    ProfileError(QString key, QString reason);
+    ProfileError(QString key, QString reason, RefusalKind kind = RefusalKind::Other);
     const QString &Key() const { return m_key; }
     const QString &Reason() const { return m_reason; }
+    // What kind of refusal it is, for code that must tell them apart (a value of the wrong JSON
+    // type from one out of range, say); the reason's words are for people.
+    RefusalKind Kind() const { return m_kind; }
     // "<key>: <reason>", or the reason alone when there is no key.
     QString Message() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -32,6 +36,7 @@ public:
 private:
     QString m_key;
     QString m_reason;
+    RefusalKind m_kind = RefusalKind::Other;
     QByteArray m_utf8;
 };
 

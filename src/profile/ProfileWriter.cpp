@@ -61,7 +61,7 @@ template <typename S> QString CellJson(const S &record, const FieldRow<S> &field
             const QString &text = *TextCell(record, field, index);
             number = field.Unsigned32 ? WideIntegerFromText(text) : IntegerFromText(text);
         } catch (const ConversionError &error) {
-            throw ProfileError(FullKey(field, index), error.Reason());
+            throw ProfileError(FullKey(field, index), error.Reason(), error.Kind());
         }
         return QString::number(number);
     }

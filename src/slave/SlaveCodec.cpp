@@ -38,8 +38,10 @@ bool IsSecret(const std::optional<FieldId> &field) {
     return field.has_value() && IsSecretField(*field);
 }
 
-ConversionError Refusal(const std::optional<FieldId> &field, const QString &reason) {
-    return field.has_value() ? ConversionError(*field, reason) : ConversionError(reason);
+ConversionError Refusal(const std::optional<FieldId> &field, const QString &reason,
+                        RefusalKind kind) {
+    return field.has_value() ? ConversionError(*field, reason, kind)
+                             : ConversionError(reason, kind);
 }
 
 // "1 znak", "2 znaki", "5 znaków", "12 znaków", "22 znaki".
@@ -84,7 +86,8 @@ void CheckTextLength(const QString &text, int limit, const std::optional<FieldId
         IsSecret(field)
             ? QCoreApplication::translate("SlaveCodec", "tekst jest za długi, ") + accepted
             : QCoreApplication::translate("SlaveCodec", "tekst ma %1, ").arg(Characters(count)) +
-                  accepted);
+                  accepted,
+        RefusalKind::TooLong);
 }
 
 // Every count the field's bytes can hold: the odometer's four bytes are unsigned, so an erased
@@ -126,7 +129,8 @@ QString CheckedHex(const S &settings, QString S::*member) {
                                   "SlaveCodec", "'%1' nie jest liczbą szesnastkową o %2 cyfrach. "
                                                 "Odczytaj dane slave ponownie.")
                                   .arg(text)
-                                  .arg(digits));
+                                  .arg(digits),
+                              RefusalKind::BadShape);
     }
     return text;
 }
@@ -179,11 +183,13 @@ void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &
         const qsizetype position = i + 1;
         if (text.at(i).unicode() == 0) {
             // The device stores it as 00, the byte that ends a text: a read stops there.
-            throw Refusal(field, QCoreApplication::translate(
-                                     "SlaveCodec", "znak NUL (pozycja %1) urządzenie bierze za "
-                                                   "koniec tekstu, więc odczyt nie oddałby tekstu "
-                                                   "w całości.")
-                                     .arg(position));
+            throw Refusal(field,
+                          QCoreApplication::translate(
+                              "SlaveCodec", "znak NUL (pozycja %1) urządzenie bierze za "
+                                            "koniec tekstu, więc odczyt nie oddałby tekstu "
+                                            "w całości.")
+                              .arg(position),
+                          RefusalKind::BadCharacter);
         }
         if (CharToCodePage1250(text.at(i)) < 0) {
             QString what;
@@ -202,7 +208,8 @@ void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &
                               "SlaveCodec", "%1 nie da się zapisać w urządzeniu. Dozwolone są "
                                             "znaki strony kodowej 1250: litery łacińskie, w "
                                             "tym polskie, cyfry i zwykłe znaki przestankowe.")
-                              .arg(what));
+                              .arg(what),
+                          RefusalKind::BadCharacter);
         }
     }
 }
@@ -242,10 +249,12 @@ QString DecimalToLeHex(const QString &text, int width, const std::optional<Field
         const QString what =
             quote ? error.Reason()
                   : QCoreApplication::translate("SlaveCodec", "to nie jest liczba całkowita");
-        throw Refusal(field, QCoreApplication::translate(
-                                 "SlaveCodec", "%1. Dozwolona jest liczba całkowita od 0 do %2.")
-                                 .arg(what)
-                                 .arg(largest));
+        throw Refusal(field,
+                      QCoreApplication::translate("SlaveCodec",
+                                                  "%1. Dozwolona jest liczba całkowita od 0 do %2.")
+                          .arg(what)
+                          .arg(largest),
+                      error.Kind());
     }
     if (value < 0 || value > largest) {
         const QString what =
@@ -254,7 +263,8 @@ QString DecimalToLeHex(const QString &text, int width, const std::optional<Field
         throw Refusal(field,
                       QCoreApplication::translate("SlaveCodec", "%1 jest poza zakresem 0..%2.")
                           .arg(what)
-                          .arg(largest));
+                          .arg(largest),
+                      RefusalKind::OutOfRange);
     }
     const QString bigEndian = FitRight(IntToHexText(value), QString(2 * width, QLatin1Char('0')));
     QString littleEndian;

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -142,6 +143,16 @@ void LanguageTest::initTestCase() {
     QVERIFY(range.open(QIODevice::WriteOnly));
     range.write(R"({"programator-profile": 1, "master": {"NetTestInterval": 999}})");
     range.close();
+    // A shared profile and per-device values, each with one value out of its field's range.
+    for (const auto &[name, text] :
+         {std::pair{"apn.json", R"({"programator-profile": 1, "slave": {"GprsApn": "a.example"}})"},
+          std::pair{"drift.csv", "port,slave.DriftLength\nd1,99999999\n"},
+          std::pair{"route.csv", "port,master.RoutePort[2]\nd1,70000\n"},
+          std::pair{"gps.csv", "port,encoder.GpsMode\nd1,9\n"}}) {
+        QFile file(Path(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("profiles")));
     // A history store that holds no record yet.
     HistoryLocation empty;
@@ -219,6 +230,36 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
         << QStringList{QStringLiteral("{DIR}/range.json: master.NetTestInterval: the value '999' "
                                       "is outside the range 0..255.")}
         << QStringList() << QStringList();
+    // A vars cell is tried as a text, a number and a check box, and the reason of the reading
+    // whose type fits is the one given: in every language, not only in the one whose words
+    // the check once looked for.
+    const auto varsRow = [](const char *name, const QString &file, const QString &polish,
+                            const QString &english) {
+        QTest::newRow(name)
+            << QStringList{QStringLiteral("write"),    QStringLiteral("{DIR}/apn.json"),
+                           QStringLiteral("--port"),   QStringLiteral("{PORT}"),
+                           QStringLiteral("--vars"),   QStringLiteral("{DIR}/") + file,
+                           QStringLiteral("--dry-run")}
+            << QStringLiteral("absent") << 2
+            << QStringList{QStringLiteral("{DIR}/") + file + QStringLiteral(": ") + polish}
+            << QStringList{QStringLiteral("{DIR}/") + file + QStringLiteral(": ") + english}
+            << QStringList() << QStringList();
+    };
+    varsRow("vars number beyond a slave field's bytes", QStringLiteral("drift.csv"),
+            QStringLiteral("wiersz 2, kolumna slave.DriftLength: wartość '99999999' jest poza "
+                           "zakresem 0..16777215."),
+            QStringLiteral("row 2, column slave.DriftLength: the value '99999999' is outside the "
+                           "range 0..16777215."));
+    varsRow("vars table entry out of range", QStringLiteral("route.csv"),
+            QStringLiteral("wiersz 2, kolumna master.RoutePort[2]: wartość '70000' jest poza "
+                           "zakresem 0..65535."),
+            QStringLiteral("row 2, column master.RoutePort[2]: the value '70000' is outside the "
+                           "range 0..65535."));
+    varsRow("vars choice outside its items", QStringLiteral("gps.csv"),
+            QStringLiteral("wiersz 2, kolumna encoder.GpsMode: numer pozycji 9 jest poza "
+                           "zakresem -1..2."),
+            QStringLiteral("row 2, column encoder.GpsMode: the position number 9 is outside the "
+                           "range -1..2."));
     // Several devices: the line of each ended step, each device's result and the summary.
     QTest::newRow("read from two ports that do not exist")
         << QStringList{QStringLiteral("read"),          QStringLiteral("--port"),
@@ -266,6 +307,30 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
                        QStringLiteral(
                            "{PORT2}  -  failed  0  0  {S}  encoder: The device {PORT2} does "
                            "not exist ({SYS}).")}
+        << QStringList() << QStringList();
+    // A bare name is looked for in the working directory and then in /dev; named nowhere, the
+    // message says both places, not only the working directory's.
+    QTest::newRow("read from a bare port name found nowhere")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--port"),
+                       QStringLiteral("ttyNOSUCH7")}
+        << QStringLiteral("absent") << 2
+        << QStringList{QStringLiteral("programator-cli: Brak portu ttyNOSUCH7: nie istnieje ani "
+                                      "{CWD}/ttyNOSUCH7, ani /dev/ttyNOSUCH7.")}
+        << QStringList{QStringLiteral("programator-cli: No port ttyNOSUCH7: neither "
+                                      "{CWD}/ttyNOSUCH7 nor /dev/ttyNOSUCH7 exists.")}
+        << QStringList() << QStringList();
+    // null is in no test's working directory, and /dev/null is a device of every system: the
+    // bare name opens it (and the serial layer refuses it, naming it).
+    QTest::newRow("read from a bare name of a device in /dev")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("null")}
+        << QStringLiteral("absent") << 3
+        << QStringList{QStringLiteral("/dev/null encoder: błąd: Nie można otworzyć /dev/null "
+                                      "({SYS})."),
+                       QStringLiteral("/dev/null master: pominięty"),
+                       QStringLiteral("/dev/null slave: pominięty")}
+        << QStringList{QStringLiteral("/dev/null encoder: failed: Cannot open /dev/null ({SYS})."),
+                       QStringLiteral("/dev/null master: skipped"),
+                       QStringLiteral("/dev/null slave: skipped")}
         << QStringList() << QStringList();
     QTest::newRow("command line without the profile")
         << QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("{PORT}")}
@@ -324,6 +389,7 @@ void LanguageTest::eachRunSpeaksOneLanguage() {
 
     DevSim sim({QStringLiteral("--no-pace")});
     QMap<QString, QString> names{{QStringLiteral("{DIR}"), m_dir.path()},
+                                 {QStringLiteral("{CWD}"), QDir::currentPath()},
                                  {QStringLiteral("{PORT}"), Path(QStringLiteral("absent.tty"))},
                                  {QStringLiteral("{PORT2}"), Path(QStringLiteral("gone.tty"))}};
     QSerialPort holder;

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(RefusalKind)
+
 class TestVars : public QObject {
     Q_OBJECT
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void badFileIsRefusedNamingRowAndColumn_data();
     void badFileIsRefusedNamingRowAndColumn();
     void secretsAreNotRepeatedInRefusals();
+    void profileRefusalsCarryTheirKind_data();
+    void profileRefusalsCarryTheirKind();
     void cellsAreTypedAsTheProfileHoldsThem();
     void emptyCellLeavesTheSharedValue();
 
@@ -120,6 +124,18 @@ void TestVars::malformedQuotesAreRefusedNamingTheRow_data() {
         << QStringLiteral("a,b\n1, \"2\"\n") << QStringLiteral("row 2");
     QTest::newRow("text after a closing quote")
         << QStringLiteral("a,b\n\"1\"x,2\n") << QStringLiteral("row 2");
+    // The row named is the line an editor shows, counting the lines of a quoted cell: the
+    // fault of the next record is on line 4, not in record 3.
+    QTest::newRow("bad quote on the line after a quoted cell of two lines")
+        << QStringLiteral("port,a\n/dev/a,\"x\ny\"\n/dev/b,3\"4\n") << QStringLiteral("row 4");
+    QTest::newRow("CRLF inside quotes is one line")
+        << QStringLiteral("a,b\r\n\"p\r\nq\",1\r\n3\"4,2\r\n") << QStringLiteral("row 4");
+    QTest::newRow("lone CR inside quotes is one line")
+        << QStringLiteral("a,b\r\"p\rq\",1\r3\"4,2\r") << QStringLiteral("row 4");
+    QTest::newRow("quote never closed: the line it opens on")
+        << QStringLiteral("a,b\n\"x\ny\",1\n\"open,2\n3,4\n") << QStringLiteral("row 4");
+    QTest::newRow("text after a closing quote on a cell's second line")
+        << QStringLiteral("a,b\n1,\"x\ny\"z\n") << QStringLiteral("row 3");
 }
 
 void TestVars::malformedQuotesAreRefusedNamingTheRow() {
@@ -221,6 +237,17 @@ void TestVars::badFileIsRefusedNamingRowAndColumn_data() {
                                    << QStringLiteral("row 3, column slave.SimPin");
     QTest::newRow("empty device") << QByteArray("serial,slave.PhoneNumber\n,1\n")
                                   << QStringLiteral("row 2, column serial");
+    // A row is named by the line it begins on, as the file is seen in an editor.
+    QTest::newRow("bad cell after a quoted cell of two lines")
+        << QByteArray("port,slave.GprsUser,slave.SimPin\n/dev/a,\"x\ny\",1234\n"
+                      "/dev/b,u,1234567\n")
+        << QStringLiteral("row 4, column slave.SimPin");
+    QTest::newRow("device twice, after a quoted cell of three lines")
+        << QByteArray("port,slave.GprsUser\n/dev/a,\"x\r\ny\r\nz\"\n/dev/a,u\n")
+        << QStringLiteral("row 5, column port: the device is named by row 2");
+    QTest::newRow("row too short, after a quoted cell of two lines")
+        << QByteArray("port,slave.GprsUser,code\n/dev/a,\"x\ny\",\n/dev/b,u\n")
+        << QStringLiteral("row 4:");
 }
 
 void TestVars::badFileIsRefusedNamingRowAndColumn() {
@@ -248,6 +275,55 @@ void TestVars::secretsAreNotRepeatedInRefusals() {
         } catch (const VarsError &error) {
             QVERIFY2(!error.Message.contains(QLatin1String("9876543")), qPrintable(error.Message));
         }
+    }
+}
+
+// A vars cell is tried as each JSON type, and only a wrong-type refusal means "try the next
+// reading"; the kind must come from where the refusal is raised, in the profile, the codecs
+// and the text helpers, whatever language its words are in.
+void TestVars::profileRefusalsCarryTheirKind_data() {
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<RefusalKind>("kind");
+    QTest::newRow("text where a number goes")
+        << QByteArray(R"("master": {"NetTestInterval": "15"})") << RefusalKind::WrongType;
+    QTest::newRow("number where a text goes")
+        << QByteArray(R"("slave": {"GprsApn": 5})") << RefusalKind::WrongType;
+    QTest::newRow("number where a check box goes")
+        << QByteArray(R"("encoder": {"InputUsed": [1, 0, 0, 0, 0, 0, 0, 0]})")
+        << RefusalKind::WrongType;
+    QTest::newRow("a table that is not one")
+        << QByteArray(R"("master": {"RoutePort": 5})") << RefusalKind::WrongType;
+    QTest::newRow("a fraction") << QByteArray(R"("master": {"NetTestInterval": 1.5})")
+                                << RefusalKind::NotANumber;
+    QTest::newRow("beyond 32 bits")
+        << QByteArray(R"("master": {"NetTestInterval": 1e12})") << RefusalKind::OutOfRange;
+    QTest::newRow("beyond a byte")
+        << QByteArray(R"("master": {"NetTestInterval": 999})") << RefusalKind::OutOfRange;
+    QTest::newRow("beyond a table entry's bytes")
+        << QByteArray(R"("master": {"RoutePort": [1, 2, 70000, 4, 5, 6, 7, 8]})")
+        << RefusalKind::OutOfRange;
+    QTest::newRow("beyond a slave count's bytes")
+        << QByteArray(R"("slave": {"DriftLength": 99999999})") << RefusalKind::OutOfRange;
+    QTest::newRow("choice outside its items")
+        << QByteArray(R"("encoder": {"GpsMode": 9})") << RefusalKind::OutOfRange;
+    QTest::newRow("text too long")
+        << QByteArray(R"("slave": {"PhoneNumber": "12345678901234567"})") << RefusalKind::TooLong;
+    QTest::newRow("character the device cannot store")
+        << QByteArray(R"("slave": {"GprsApn": "a中b"})") << RefusalKind::BadCharacter;
+    QTest::newRow("address of the wrong shape")
+        << QByteArray(R"("encoder": {"Base1Address": "5"})") << RefusalKind::BadShape;
+    QTest::newRow("unknown key") << QByteArray(R"("slave": {"Colour": "red"})")
+                                 << RefusalKind::Other;
+}
+
+void TestVars::profileRefusalsCarryTheirKind() {
+    QFETCH(QByteArray, block);
+    QFETCH(RefusalKind, kind);
+    try {
+        ProfileFromJson(QByteArray(R"({"programator-profile": 1, )") + block + '}');
+        QFAIL("the profile was taken");
+    } catch (const ProfileError &error) {
+        QVERIFY2(error.Kind() == kind, qPrintable(error.Message()));
     }
 }
 

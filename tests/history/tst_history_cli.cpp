@@ -97,6 +97,8 @@ private Q_SLOTS:
     void badSettingSendsNothing();
     void refusedStoreKeepsItsRecordsUntilItTakesThem();
     void ctrlCWaitsForTheRecords();
+    void historyPortFollowsLinks_data();
+    void historyPortFollowsLinks();
 
 private:
     // Runs programator-cli without any access code or history setting of the caller, its data
@@ -774,6 +776,43 @@ void HistoryCliTest::ctrlCWaitsForTheRecords() {
     QCOMPARE(records.at(1).value(QStringLiteral("outcome")).toString(), QStringLiteral("verified"));
     // The slave write ended with both frames; the stop left out its read-back.
     QCOMPARE(records.at(2).value(QStringLiteral("outcome")).toString(), QStringLiteral("written"));
+}
+
+void HistoryCliTest::historyPortFollowsLinks_data() {
+    // How `history --port` names the port: "link", the simulator's link; "device", the
+    // pseudo-terminal it leads to.
+    QTest::addColumn<QString>("askedBy");
+    QTest::newRow("by the link") << QStringLiteral("link");
+    QTest::newRow("by the device behind it") << QStringLiteral("device");
+}
+
+// Every device command takes a link and the device it leads to as one port; so does `history`,
+// whichever name each record was made through. A record of another port stays out.
+void HistoryCliTest::historyPortFollowsLinks() {
+    QFETCH(QString, askedBy);
+    DevSim sim({QStringLiteral("--no-pace")});
+    DevSim other({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QVERIFY(other.Start());
+    for (const QString &port : {sim.PortPath(), sim.DevicePath(), other.PortPath()}) {
+        const CliRun read =
+            Run({QStringLiteral("read"), QStringLiteral("--port"), port, QStringLiteral("--block"),
+                 QStringLiteral("encoder"), QStringLiteral("-o"), Path(QStringLiteral("r.json")),
+                 QStringLiteral("--history"), Store()});
+        QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+        QFile::remove(Path(QStringLiteral("r.json")));
+    }
+    QCOMPARE(History().size(), 3);
+    const QString asked = askedBy == QLatin1String("link") ? sim.PortPath() : sim.DevicePath();
+    const QList<QJsonObject> found = History({QStringLiteral("--port"), asked});
+    QStringList ports;
+    for (const QJsonObject &record : found) {
+        ports.append(record.value(QStringLiteral("port")).toString());
+    }
+    ports.sort();
+    QStringList expected{sim.PortPath(), sim.DevicePath()};
+    expected.sort();
+    QCOMPARE(ports, expected);
 }
 
 QTEST_GUILESS_MAIN(HistoryCliTest)

@@ -128,6 +128,13 @@ void HistoryPostgresTest::freshDatabaseGetsSchemaAndRecordsRoundTrip() {
     QCOMPARE(found.constFirst().After, record.After);
     QCOMPARE(found.constFirst().Sequence, 3);
     QCOMPARE(store.Get(QStringLiteral("c0ffee"))->Id, record.Id);
+    // The ports the records came through, walked along the port index, and a port asked for by
+    // another of its names.
+    QCOMPARE(store.RecordedPorts(), QStringList{record.Port});
+    HistoryFilter byAlias;
+    byAlias.Port = QStringLiteral("/dev/elsewhere");
+    byAlias.PortAliases = {QStringLiteral("/dev/other"), record.Port};
+    QCOMPARE(store.Find(byAlias).size(), 1);
 }
 
 void HistoryPostgresTest::newerSchemaIsRefusedAndKept() {

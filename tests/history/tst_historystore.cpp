@@ -186,6 +186,7 @@ private Q_SLOTS:
     void questionsUseTheirIndex_data();
     void questionsUseTheirIndex();
     void getFindsByIdPrefix();
+    void portIsFoundByAnyOfItsNames();
 
     void locationFromSetting_data();
     void locationFromSetting();
@@ -684,6 +685,28 @@ void HistoryStoreTest::questionsUseTheirIndex() {
                    &plan));
     QVERIFY2(plan.join(QLatin1Char('\n')).contains(index),
              qPrintable(plan.join(QLatin1Char('\n'))));
+}
+
+// `history --port` asks for every name a port's records may be stored under: the records of
+// any of them, as their path or their by-id name, and none of another port.
+void HistoryStoreTest::portIsFoundByAnyOfItsNames() {
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QCOMPARE(store.RecordedPorts(), QStringList());
+    QVERIFY2(store.Insert(Fixture()), qPrintable(store.Error()));
+    QCOMPARE(store.RecordedPorts(),
+             (QStringList{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1")}));
+    HistoryFilter filter;
+    filter.Port = QStringLiteral("/tmp/link-to-ttyUSB1");
+    QCOMPARE(Ids(store.Find(filter)), QStringList());
+    filter.PortAliases = {QStringLiteral("/dev/pts/7"), QStringLiteral("/dev/ttyUSB1")};
+    QCOMPARE(Ids(store.Find(filter)), (QStringList{"b1", "c1"}));
+    filter.PortAliases = {QStringLiteral("/dev/serial/by-id/ttyUSB0"),
+                          QStringLiteral("/dev/ttyUSB1")};
+    QCOMPARE(Ids(store.Find(filter)), (QStringList{"a1", "a2", "b1", "c1", "a3"}));
+    filter.Last = 1;
+    QCOMPARE(Ids(store.Find(filter)), (QStringList{"a3"}));
 }
 
 void HistoryStoreTest::getFindsByIdPrefix() {

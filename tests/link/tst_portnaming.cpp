@@ -57,6 +57,8 @@ private Q_SLOTS:
     void vidPidText();
     void uartPresenceFollowsTheKernelsPortType_data();
     void uartPresenceFollowsTheKernelsPortType();
+    void portsAreFoundAsTechniciansNameThem_data();
+    void portsAreFoundAsTechniciansNameThem();
 };
 
 void PortNamingTest::choicesOpen_data() {
@@ -259,6 +261,81 @@ void PortNamingTest::uartPresenceFollowsTheKernelsPortType() {
         type.write(typeFile.toLatin1());
     }
     QCOMPARE(UartIsPresent(sysfs.path(), QStringLiteral("ttyS3")), present);
+}
+
+void PortNamingTest::portsAreFoundAsTechniciansNameThem_data() {
+    // A made-up working directory and device folder: "work" holds d1.tty and ttyUSB1 and a
+    // folder sub with s.tty in it; "dev" holds ttyUSB0, ttyUSB1, a link ttyACM0 to ttyUSB0,
+    // a dangling link ttyS9 and a folder pts. {W} and {D} stand for the two folders.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("nowhere");
+    QTest::newRow("bare name only in the device folder")
+        << QStringLiteral("ttyUSB0") << QStringLiteral("{D}/ttyUSB0") << false;
+    QTest::newRow("bare name in both: the working directory's first")
+        << QStringLiteral("ttyUSB1") << QStringLiteral("{W}/ttyUSB1") << false;
+    QTest::newRow("bare name only in the working directory")
+        << QStringLiteral("d1.tty") << QStringLiteral("{W}/d1.tty") << false;
+    QTest::newRow("bare name of a link to a device")
+        << QStringLiteral("ttyACM0") << QStringLiteral("{D}/ttyACM0") << false;
+    QTest::newRow("bare name nowhere: the working directory's, named nowhere")
+        << QStringLiteral("ttyUSB7") << QStringLiteral("{W}/ttyUSB7") << true;
+    QTest::newRow("bare name of a dangling link is no device")
+        << QStringLiteral("ttyS9") << QStringLiteral("{W}/ttyS9") << true;
+    QTest::newRow("a folder of the device folder is no port")
+        << QStringLiteral("pts") << QStringLiteral("{W}/pts") << true;
+    QTest::newRow("a folder of the working directory is no port either")
+        << QStringLiteral("sub") << QStringLiteral("{W}/sub") << true;
+    // A '/' says where to look: nothing else is tried.
+    QTest::newRow("relative path")
+        << QStringLiteral("./ttyUSB0") << QStringLiteral("{W}/ttyUSB0") << false;
+    QTest::newRow("relative path into a folder")
+        << QStringLiteral("sub/s.tty") << QStringLiteral("{W}/sub/s.tty") << false;
+    QTest::newRow("absolute path")
+        << QStringLiteral("{D}/ttyUSB0") << QStringLiteral("{D}/ttyUSB0") << false;
+    QTest::newRow("absolute path that does not exist")
+        << QStringLiteral("{D}/ttyUSB7") << QStringLiteral("{D}/ttyUSB7") << false;
+    QTest::newRow("dot-dot") << QStringLiteral("..") << QStringLiteral("{W}/..") << false;
+}
+
+void PortNamingTest::portsAreFoundAsTechniciansNameThem() {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows a port is named as the system names it (COM3), never looked for.");
+#endif
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(bool, nowhere);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QDir top(root.path());
+    QVERIFY(top.mkpath(QStringLiteral("work/sub")));
+    QVERIFY(top.mkpath(QStringLiteral("dev/pts")));
+    const QString work = top.filePath(QStringLiteral("work"));
+    const QString dev = top.filePath(QStringLiteral("dev"));
+    for (const QString &file : {QStringLiteral("work/d1.tty"), QStringLiteral("work/ttyUSB1"),
+                                QStringLiteral("work/sub/s.tty"), QStringLiteral("dev/ttyUSB0"),
+                                QStringLiteral("dev/ttyUSB1")}) {
+        QFile entry(top.filePath(file));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(QStringLiteral("ttyUSB0"), top.filePath(QStringLiteral("dev/ttyACM0"))));
+    QVERIFY(QFile::link(QStringLiteral("ttyS9-gone"), top.filePath(QStringLiteral("dev/ttyS9"))));
+    const auto place = [&](QString text) {
+        text.replace(QStringLiteral("{W}"), work);
+        text.replace(QStringLiteral("{D}"), dev);
+        return QDir::cleanPath(text);
+    };
+    name.replace(QStringLiteral("{D}"), dev);
+    QCOMPARE(PortPathFromUser(name, work, dev), place(path));
+    QCOMPARE(PortNamedNowhere(name, work, dev), nowhere);
+    // Whatever was found, the places tried start in the working directory for a name without
+    // a '/', and a name of one place is that place.
+    const QStringList places = PortPlaces(name, work, dev);
+    QVERIFY(places.contains(place(path)));
+    if (nowhere) {
+        QCOMPARE(places, (QStringList{place(QStringLiteral("{W}/") + name),
+                                      place(QStringLiteral("{D}/") + name)}));
+    }
 }
 
 QTEST_APPLESS_MAIN(PortNamingTest)

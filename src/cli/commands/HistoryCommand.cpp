@@ -2,9 +2,11 @@
 
 #include "Output.h"
 #include "history/HistoryStore.h"
+#include "link/PortNaming.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -376,6 +378,28 @@ int RunShow(const CliOptions &options, const HistoryLocation &location) {
     return kExitOk;
 }
 
+// Every other name the records of the port the user named may be stored under, as the device
+// commands take them as one port: the device behind it, and each port of the store that leads
+// to that device (a link such as a simulator's d1.tty, or the kernel's name a link leads to).
+// A bare name found nowhere now (an adapter unplugged) looks in both its places.
+QStringList PortAliases(const QString &given, HistoryStore &store) {
+    const QString here = QDir::currentPath();
+    const QStringList places = PortNamedNowhere(given, here) ? PortPlaces(given, here)
+                                                             : QStringList{PortPathFromUser(given)};
+    QStringList devices;
+    for (const QString &place : places) {
+        devices.append(ResolvedPortPath(place));
+    }
+    QStringList aliases = places + devices;
+    for (const QString &stored : store.RecordedPorts()) {
+        if (devices.contains(ResolvedPortPath(stored))) {
+            aliases.append(stored);
+        }
+    }
+    aliases.removeDuplicates();
+    return aliases;
+}
+
 } // namespace
 
 QList<QCommandLineOption> HistoryCommandLineOptions() {
@@ -620,6 +644,9 @@ int RunHistory(const CliOptions &options) {
     }
     HistoryFilter filter;
     filter.Port = options.Ports.value(0);
+    if (!options.GivenPorts.isEmpty() && !missing) {
+        filter.PortAliases = PortAliases(options.GivenPorts.constFirst(), store);
+    }
     filter.Phone = options.HistoryPhone;
     filter.DeviceCode = options.HistoryDeviceCode;
     if (!options.HistoryOutcome.isEmpty()) {

@@ -201,6 +201,10 @@ users can read a process&apos;s arguments.</source>
         <source>read, write, verify, restore and history</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No port %1: neither %2 nor %3 exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>

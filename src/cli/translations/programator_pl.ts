@@ -247,6 +247,10 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <source>read, write, verify, restore and history</source>
         <translation>read, write, verify, restore i history</translation>
     </message>
+    <message>
+        <source>No port %1: neither %2 nor %3 exists.</source>
+        <translation>Brak portu %1: nie istnieje ani %2, ani %3.</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
