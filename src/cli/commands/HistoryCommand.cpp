@@ -77,6 +77,7 @@ const QStringList &CsvColumns() {
         QStringLiteral("block"),
         QStringLiteral("outcome"),
         QStringLiteral("reason"),
+        QStringLiteral("reason_code"),
         QStringLiteral("changed"),
         QStringLiteral("phone"),
         QStringLiteral("device_code"),
@@ -106,8 +107,8 @@ void PrintTable(const QList<HistoryRecord> &records) {
                      OrDash(record.Port), OrDash(record.Phone), BlockKey(record.Block),
                      HistoryActionName(record.Action), HistoryOutcomeName(record.Outcome),
                      OrDash(ChangesText(record.Changed)),
-                     // A reason spans one line of the table.
-                     record.Reason.simplified()});
+                     // A reason spans one line of the table, in the reader's language.
+                     HistoryReasonShown(record).simplified()});
     }
     QList<qsizetype> widths(rows.constFirst().size(), 0);
     for (const QStringList &row : std::as_const(rows)) {
@@ -133,6 +134,9 @@ void PrintCsv(const QList<HistoryRecord> &records) {
             const QJsonValue value = object.value(column);
             if (column == QLatin1String("changed")) {
                 cells.append(CsvCell(ChangesText(record.Changed)));
+            } else if (column == QLatin1String("reason")) {
+                // In the reader's language; the run's own words are in --json and history show.
+                cells.append(CsvCell(HistoryReasonShown(record)));
             } else if (value.isBool()) {
                 cells.append(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
             } else {
@@ -339,7 +343,10 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
 
     if (options.Restore) {
         options.RestoreFrom = parser.values(QLatin1String(kFromOption));
-        if (options.RestoreFrom.isEmpty()) {
+        const bool emptyId =
+            std::any_of(options.RestoreFrom.cbegin(), options.RestoreFrom.cend(),
+                        [](const QString &id) { return id.trimmed().isEmpty(); });
+        if (options.RestoreFrom.isEmpty() || emptyId) {
             Usage(QCoreApplication::translate(
                 "HistoryCommand", "restore needs --from ID, the record to go back before."));
         }
@@ -398,7 +405,8 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
     options.HistorySync = parser.isSet(QStringLiteral("sync"));
     options.HistoryShowAfter = parser.isSet(QStringLiteral("after"));
     if (!positional.isEmpty() && positional.constFirst() == QLatin1String("show")) {
-        if (positional.size() != 2) {
+        // An empty id would be no id at all, and `history` alone lists every record.
+        if (positional.size() != 2 || positional.at(1).trimmed().isEmpty()) {
             Usage(
                 QCoreApplication::translate("HistoryCommand", "history show needs one record id."));
         }
@@ -521,7 +529,7 @@ int RunHistory(const CliOptions &options) {
     return kExitOk;
 }
 
-Profile RestoreProfile(const CliOptions &options) {
+Profile RestoreProfile(const CliOptions &options, QList<RestoredRecord> *records) {
     HistoryLocation location;
     try {
         location = HistoryLocationFor(options);
@@ -590,6 +598,24 @@ Profile RestoreProfile(const CliOptions &options) {
         if (kept.Slave) {
             profile.Slave = kept.Slave;
         }
+        records->append({record->Id, record->Block, record->Phone, record->DeviceCode});
+    }
+    // A block asked for that no record holds: the records say what they hold.
+    for (const BlockId block : options.Blocks) {
+        const bool held = std::any_of(records->cbegin(), records->cend(),
+                                      [block](const RestoredRecord &r) { return r.Block == block; });
+        if (held) {
+            continue;
+        }
+        QStringList holding;
+        for (const RestoredRecord &record : std::as_const(*records)) {
+            holding.append(QCoreApplication::translate("HistoryCommand", "record %1 holds the %2 block")
+                               .arg(record.Id, BlockKey(record.Block)));
+        }
+        throw RestoreFailure{kExitUsage,
+                             QCoreApplication::translate("HistoryCommand",
+                                                         "History: %1, not %2.")
+                                 .arg(holding.join(QStringLiteral("; ")), BlockKey(block))};
     }
     if (!options.IncludeSecrets) {
         // The history keeps no secrets: the device keeps its own PIN and password.
