@@ -131,7 +131,8 @@ HistoryRecord BlockRecord(const JobDescription &job, const BlockOutcome &outcome
                     : job.Restore                       ? HistoryAction::Restore
                                                         : HistoryAction::Write;
     const QString &status = outcome.Status;
-    if (status == QLatin1String("would-write") || (dryRun && status == QLatin1String("unchanged"))) {
+    if (status == QLatin1String("would-write") ||
+        (dryRun && status == QLatin1String("unchanged"))) {
         record.Outcome = HistoryOutcome::Read;
     } else if (status == QLatin1String("matches")) {
         record.Outcome = HistoryOutcome::Verified;

@@ -156,15 +156,13 @@ QString HistoryReasonText(HistoryReason reason) {
     case HistoryReason::PortDenied:
         return QCoreApplication::translate("HistoryReason", "brak uprawnień do portu");
     case HistoryReason::PortBusy:
-        return QCoreApplication::translate("HistoryReason",
-                                           "port jest używany przez inny program");
+        return QCoreApplication::translate("HistoryReason", "port jest używany przez inny program");
     case HistoryReason::PortFailed:
         return QCoreApplication::translate("HistoryReason", "nie można otworzyć portu");
     case HistoryReason::NoReply:
         return QCoreApplication::translate("HistoryReason", "urządzenie nie odpowiedziało");
     case HistoryReason::CorruptReply:
-        return QCoreApplication::translate("HistoryReason",
-                                           "odpowiedź urządzenia jest uszkodzona");
+        return QCoreApplication::translate("HistoryReason", "odpowiedź urządzenia jest uszkodzona");
     case HistoryReason::LineLost:
         return QCoreApplication::translate("HistoryReason",
                                            "połączenie z urządzeniem zostało przerwane");

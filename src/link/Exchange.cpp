@@ -113,7 +113,8 @@ void Exchange::SetFailure(ExchangeFailure kind) {
         m_lastFailure = tr("Odpowiedź urządzenia jest uszkodzona.");
         return;
     case ExchangeFailure::NoReply:
-        m_lastFailure = tr("Urządzenie nie odpowiedziało w ciągu %1 ms.").arg(m_timing.replyTimeoutMs);
+        m_lastFailure =
+            tr("Urządzenie nie odpowiedziało w ciągu %1 ms.").arg(m_timing.replyTimeoutMs);
         return;
     case ExchangeFailure::SendFailed:
         m_lastFailure = tr("Nie udało się wysłać danych do urządzenia.");

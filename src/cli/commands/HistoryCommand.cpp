@@ -77,7 +77,6 @@ const QStringList &CsvColumns() {
         QStringLiteral("block"),
         QStringLiteral("outcome"),
         QStringLiteral("reason"),
-        QStringLiteral("reason_code"),
         QStringLiteral("changed"),
         QStringLiteral("phone"),
         QStringLiteral("device_code"),
@@ -343,9 +342,8 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
 
     if (options.Restore) {
         options.RestoreFrom = parser.values(QLatin1String(kFromOption));
-        const bool emptyId =
-            std::any_of(options.RestoreFrom.cbegin(), options.RestoreFrom.cend(),
-                        [](const QString &id) { return id.trimmed().isEmpty(); });
+        const bool emptyId = std::any_of(options.RestoreFrom.cbegin(), options.RestoreFrom.cend(),
+                                         [](const QString &id) { return id.trimmed().isEmpty(); });
         if (options.RestoreFrom.isEmpty() || emptyId) {
             Usage(QCoreApplication::translate(
                 "HistoryCommand", "restore needs --from ID, the record to go back before."));
@@ -602,19 +600,20 @@ Profile RestoreProfile(const CliOptions &options, QList<RestoredRecord> *records
     }
     // A block asked for that no record holds: the records say what they hold.
     for (const BlockId block : options.Blocks) {
-        const bool held = std::any_of(records->cbegin(), records->cend(),
-                                      [block](const RestoredRecord &r) { return r.Block == block; });
+        const bool held =
+            std::any_of(records->cbegin(), records->cend(),
+                        [block](const RestoredRecord &r) { return r.Block == block; });
         if (held) {
             continue;
         }
         QStringList holding;
         for (const RestoredRecord &record : std::as_const(*records)) {
-            holding.append(QCoreApplication::translate("HistoryCommand", "record %1 holds the %2 block")
-                               .arg(record.Id, BlockKey(record.Block)));
+            holding.append(
+                QCoreApplication::translate("HistoryCommand", "record %1 holds the %2 block")
+                    .arg(record.Id, BlockKey(record.Block)));
         }
         throw RestoreFailure{kExitUsage,
-                             QCoreApplication::translate("HistoryCommand",
-                                                         "History: %1, not %2.")
+                             QCoreApplication::translate("HistoryCommand", "History: %1, not %2.")
                                  .arg(holding.join(QStringLiteral("; ")), BlockKey(block))};
     }
     if (!options.IncludeSecrets) {
