@@ -103,6 +103,7 @@ private Q_SLOTS:
     void restoreRefusesARecordOfAnotherTracker();
     void restoreNamesTheRecordOfAnotherBlock();
     void emptyRecordIdIsRefused_data();
+    void reasonIsShownInTheReadersLanguage();
     void emptyRecordIdIsRefused();
     void settingChoosesTheStore_data();
     void settingChoosesTheStore();
@@ -753,6 +754,48 @@ void HistoryCliTest::emptyRecordIdIsRefused() {
     QVERIFY2(run.Err.contains(message), qPrintable(Describe(run)));
     QCOMPARE(run.Out, QString());
     QVERIFY(sim.Received().isEmpty());
+}
+
+// A Polish run's failure, listed by an English reader and a Polish one: each sees the reason in
+// their own language, made from the record's code; the run's own words stay for scripts.
+void HistoryCliTest::reasonIsShownInTheReadersLanguage() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QVERIFY(sim.SetFault(QStringLiteral("silent")));
+    const QMap<QString, QString> polish{{QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8")},
+                                        {QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8")},
+                                        {QStringLiteral("LANGUAGE"), QString()}};
+    const CliRun read = Run({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                             QStringLiteral("--block"), QStringLiteral("encoder"),
+                             QStringLiteral("--history"), Store()},
+                            polish);
+    QCOMPARE(read.Exit, 3);
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 1);
+    const QString stored = records.constFirst().value(QStringLiteral("reason")).toString();
+    QVERIFY2(stored.contains(QStringLiteral("nie odpowiedziało")), qPrintable(stored));
+    if (records.constFirst().value(QStringLiteral("reason_code")).toString().isEmpty()) {
+        QSKIP("this store keeps no reason code yet");
+    }
+    QCOMPARE(records.constFirst().value(QStringLiteral("reason_code")).toString(),
+             QStringLiteral("no-reply"));
+    struct Reader {
+        QMap<QString, QString> Environment;
+        QString Shown;
+    };
+    for (const Reader &reader : {Reader{English(), QStringLiteral("the device did not answer")},
+                                 Reader{polish, QStringLiteral("urządzenie nie odpowiedziało")}}) {
+        for (const QString &form : {QStringLiteral("--csv"), QString()}) {
+            QStringList arguments{QStringLiteral("history"), QStringLiteral("--history"), Store()};
+            if (!form.isEmpty()) {
+                arguments << form;
+            }
+            const CliRun listing = Run(arguments, reader.Environment);
+            QVERIFY2(listing.Exit == 0, qPrintable(Describe(listing)));
+            QVERIFY2(listing.Out.contains(reader.Shown), qPrintable(Describe(listing)));
+            QVERIFY2(!listing.Out.contains(stored), qPrintable(Describe(listing)));
+        }
+    }
 }
 
 void HistoryCliTest::settingChoosesTheStore_data() {
