@@ -33,6 +33,7 @@ public:
     explicit TracingLink(const QElapsedTimer &clock, QObject *parent = nullptr);
 
     bool Open(const QString &device, QString *reason) override;
+    OpenFailure LastOpenFailure() const override { return m_inner.LastOpenFailure(); }
     void Close() override;
     bool IsOpen() const override { return m_inner.IsOpen(); }
     bool Send(const QByteArray &bytes) override;

@@ -90,6 +90,9 @@ public:
         }
         return m_link->Open(device, reason);
     }
+    OpenFailure LastOpenFailure() const override {
+        return m_link ? m_link->LastOpenFailure() : OpenFailure::Other;
+    }
     void Close() override {
         if (m_link) {
             m_link->Close();

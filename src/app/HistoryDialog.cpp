@@ -108,8 +108,10 @@ QVariant HistoryTableModel::data(const QModelIndex &index, int role) const {
         }
     }
     if (role == Qt::ToolTipRole) {
-        if (index.column() == Outcome && !record.Reason.isEmpty()) {
-            return record.Reason;
+        // The reason in Polish, as the window speaks: from its code when the record has one,
+        // whatever the language of the run that made it.
+        if (index.column() == Outcome && !HistoryReasonShown(record).isEmpty()) {
+            return HistoryReasonShown(record);
         }
         if (index.column() == Changed && !record.Changed.isEmpty()) {
             QStringList changes;

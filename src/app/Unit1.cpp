@@ -297,7 +297,8 @@ void TForm1::WriteCommand(BlockId block) {
         operation.Block = block;
         operation.Action = HistoryAction::Write;
         operation.Before = KnownConfiguration(block);
-        const CommandResult result = m_session.Write(block, Codes(block));
+        operation.Codes = Codes(block);
+        const CommandResult result = m_session.Write(block, operation.Codes);
         if (result.Ok()) {
             operation.After = BlockProfileText(block, m_state, IsOdometerLayout());
             operation.Changes = ChangesOnDevice(block);

@@ -19,10 +19,8 @@ HistoryRecord WindowRecord(const WindowOperation &operation, const CommandResult
                                                                  : HistoryOutcome::Written;
         record.After = operation.After;
         record.Changed = HistoryChanges(operation.Changes);
-        // The encoder and master write frames end with the new access code; the slave's
-        // carries none.
-        record.CodeSent =
-            operation.Action != HistoryAction::Read && operation.Block != BlockId::Slave;
+        record.CodeSent = operation.Action != HistoryAction::Read &&
+                          SendsNewCode(operation.Block, operation.Codes);
         break;
     case CommandResult::Status::Refusal:
         record.Outcome = HistoryOutcome::Refused;
@@ -33,6 +31,9 @@ HistoryRecord WindowRecord(const WindowOperation &operation, const CommandResult
         record.Outcome = HistoryOutcome::Failed;
         record.Reason = result.Reason;
         break;
+    }
+    if (const std::optional<HistoryReason> reason = HistoryReasonOf(result)) {
+        record.ReasonCode = HistoryReasonName(*reason);
     }
     return record;
 }

@@ -33,12 +33,15 @@ struct WindowOperation {
     QByteArray Before;
     QByteArray After;
     QList<FieldDifference> Changes;
+    // The access codes a write carried: the one the device had, and the one it is to take.
+    AccessCodes Codes;
 };
 
 // The record of one such command: its outcome from the session's result (a read "read", a
 // write "written": the window does not read a write back), the reason of a failure or a
-// refusal, and the changes of a command that succeeded. An encoder or master write that went
-// through carried a new access code.
+// refusal with its code, and the changes of a command that succeeded. The code goes out with
+// every encoder and master write; the record says a code was sent only when it differed from
+// the device's, as the command line's records do.
 HistoryRecord WindowRecord(const WindowOperation &operation, const CommandResult &result);
 
 // The records the dialog lists for one device: those the filter selects (of this station alone

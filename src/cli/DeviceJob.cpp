@@ -117,19 +117,22 @@ QString ErrorText(const CommandResult &result) {
 }
 
 // The history's record of one block's outcome. A dry run only read the device, and is recorded
-// as the read it was; a verify keeps where the device differs from the profile as its changes.
+// as the read it was: nothing changed on the device, so it has no changes. A verify keeps where
+// the device differs from the profile as its changes.
 HistoryRecord BlockRecord(const JobDescription &job, const BlockOutcome &outcome,
-                          const QByteArray &before, const QByteArray &after, bool codeSent) {
+                          std::optional<HistoryReason> reason, const QByteArray &before,
+                          const QByteArray &after, bool codeSent) {
     const bool verify = job.Kind == JobKind::Verify;
     HistoryRecord record;
     record.Block = outcome.Block;
-    record.Action = job.Kind == JobKind::Read ? HistoryAction::Read
-                    : verify                  ? HistoryAction::Verify
-                    : job.Restore             ? HistoryAction::Restore
-                                              : HistoryAction::Write;
+    const bool dryRun = job.Kind == JobKind::Write && job.DryRun;
+    record.Action = job.Kind == JobKind::Read || dryRun ? HistoryAction::Read
+                    : verify                            ? HistoryAction::Verify
+                    : job.Restore                       ? HistoryAction::Restore
+                                                        : HistoryAction::Write;
     const QString &status = outcome.Status;
-    if (status == QLatin1String("would-write")) {
-        record.Action = HistoryAction::Read;
+    if (status == QLatin1String("would-write") ||
+        (dryRun && status == QLatin1String("unchanged"))) {
         record.Outcome = HistoryOutcome::Read;
     } else if (status == QLatin1String("matches")) {
         record.Outcome = HistoryOutcome::Verified;
@@ -139,10 +142,18 @@ HistoryRecord BlockRecord(const JobDescription &job, const BlockOutcome &outcome
     } else {
         record.Outcome = HistoryOutcomeFromName(status).value_or(HistoryOutcome::Failed);
     }
-    record.Changed = HistoryChanges(verify ? outcome.Differences : outcome.Changes);
+    if (record.Action != HistoryAction::Read) {
+        record.Changed = HistoryChanges(verify ? outcome.Differences : outcome.Changes);
+    }
     record.Reason = outcome.Error;
-    if (record.Reason.isEmpty() && status == QLatin1String("unverified")) {
-        record.Reason = QStringLiteral("not read back: the run was stopped");
+    if (status == QLatin1String("unverified")) {
+        reason = HistoryReason::NotReadBack;
+        if (record.Reason.isEmpty()) {
+            record.Reason = QStringLiteral("not read back: the run was stopped");
+        }
+    }
+    if (!verify && !outcome.Differences.isEmpty()) {
+        reason = HistoryReason::Differs;
     }
     if (record.Reason.isEmpty() && !verify && !outcome.Differences.isEmpty()) {
         QStringList keys;
@@ -152,10 +163,54 @@ HistoryRecord BlockRecord(const JobDescription &job, const BlockOutcome &outcome
         record.Reason =
             QStringLiteral("reads back differently: ") + keys.join(QStringLiteral(", "));
     }
+    if (reason) {
+        record.ReasonCode = HistoryReasonName(*reason);
+    }
     record.Before = before;
     record.After = after;
     record.CodeSent = codeSent;
     return record;
+}
+
+// "+48600100200, device code 1A2B"; the parts not known are left out.
+QString TrackerText(const QString &phone, const QString &deviceCode) {
+    QStringList parts;
+    if (!phone.trimmed().isEmpty()) {
+        parts.append(phone.trimmed());
+    }
+    if (!deviceCode.trimmed().isEmpty()) {
+        parts.append(
+            QCoreApplication::translate("DeviceJob", "device code %1").arg(deviceCode.trimmed()));
+    }
+    return parts.isEmpty() ? QCoreApplication::translate("DeviceJob", "no telephone number or "
+                                                                      "device code")
+                           : parts.join(QStringLiteral(", "));
+}
+
+bool NamesTracker(const RestoredRecord &record) {
+    return !record.Phone.trimmed().isEmpty() || !record.DeviceCode.trimmed().isEmpty();
+}
+
+// Why the device is not the tracker of a record a restore writes from; empty when it is, as
+// far as the record tells (a part the record does not hold is not compared).
+QString OtherTracker(const QString &port, const QList<RestoredRecord> &records,
+                     const SlaveSettings &device) {
+    for (const RestoredRecord &record : records) {
+        const QString phone = record.Phone.trimmed();
+        const QString code = record.DeviceCode.trimmed();
+        const bool otherPhone = !phone.isEmpty() && phone != device.PhoneNumber.trimmed();
+        const bool otherCode =
+            !code.isEmpty() && code.compare(device.DeviceCode.trimmed(), Qt::CaseInsensitive) != 0;
+        if (otherPhone || otherCode) {
+            return QCoreApplication::translate(
+                       "DeviceJob", "%1 is the tracker %2, and record %3 (%4) was made on the "
+                                    "tracker %5; nothing was written. restore --force writes it "
+                                    "all the same.")
+                .arg(port, TrackerText(device.PhoneNumber, device.DeviceCode), record.Id,
+                     BlockKey(record.Block), TrackerText(record.Phone, record.DeviceCode));
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -215,7 +270,51 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
                                  : QByteArray();
     };
 
-    const QList<BlockId> toRun = traceError.isEmpty() ? blocks : QList<BlockId>();
+    QList<BlockId> toRun = traceError.isEmpty() ? blocks : QList<BlockId>();
+
+    // A restore gives the device its records' configuration: from a record of another tracker
+    // (a mistyped id is enough) it would give this one another's identity. So the tracker is
+    // read before anything is written, whichever blocks are restored.
+    const bool checkTracker = job.Restore && !job.Force &&
+                              std::any_of(job.Records.cbegin(), job.Records.cend(), NamesTracker);
+    if (!toRun.isEmpty() && checkTracker && !stopping()) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        BlockOutcome outcome;
+        outcome.Block = toRun.constFirst();
+        std::optional<HistoryReason> reason;
+        QByteArray known;
+        reporter.SetStep(BlockId::Slave, QStringLiteral("read"));
+        const CommandResult read = session.Read(BlockId::Slave);
+        int exit = kExitOk;
+        if (!read.Ok()) {
+            outcome.Error = ErrorText(read);
+            reason = HistoryReasonOf(read);
+            exit = kExitDevice;
+            outcome.Status = QStringLiteral("failed");
+            ended(BlockId::Slave, "read",
+                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
+        } else {
+            ended(BlockId::Slave, "read", QCoreApplication::translate("DeviceJob", "done"));
+            history.NoteIdentity(state);
+            outcome.Error = OtherTracker(port, job.Records, state.Slave);
+            if (!outcome.Error.isEmpty()) {
+                reason = HistoryReason::OtherDevice;
+                exit = kExitUsage;
+                outcome.Status = QStringLiteral("refused");
+                if (outcome.Block == BlockId::Slave) {
+                    known = configuration(BlockId::Slave);
+                }
+            }
+        }
+        if (exit != kExitOk) {
+            outcome.DurationMs = elapsed.elapsed();
+            result.Exit = WorseExit(result.Exit, exit);
+            result.Blocks.append(outcome);
+            history.Add(BlockRecord(job, outcome, reason, known, known, false));
+            toRun.clear();
+        }
+    }
     for (const BlockId block : toRun) {
         QElapsedTimer elapsed;
         elapsed.start();
@@ -225,12 +324,14 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
         QByteArray before;
         QByteArray after;
         bool codeSent = false;
+        // Why the block did not succeed, as the history's code.
+        std::optional<HistoryReason> reason;
         const auto finish = [&](const QString &status, int exit) {
             outcome.Status = status;
             outcome.DurationMs = elapsed.elapsed();
             result.Exit = WorseExit(result.Exit, exit);
             result.Blocks.append(outcome);
-            history.Add(BlockRecord(job, outcome, before, after, codeSent));
+            history.Add(BlockRecord(job, outcome, reason, before, after, codeSent));
         };
 
         if (stopping()) {
@@ -240,6 +341,7 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
         const CommandResult read = session.Read(block);
         if (!read.Ok()) {
             outcome.Error = ErrorText(read);
+            reason = HistoryReasonOf(read);
             ended(block, "read",
                   QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
             finish(QStringLiteral("failed"), kExitDevice);
@@ -266,6 +368,7 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
             } catch (const ProfileError &error) {
                 outcome.Error = QCoreApplication::translate("DeviceJob", "row %1: %2")
                                     .arg(QString::number(task.Vars->Row), error.Message());
+                reason = HistoryReason::ValueRefused;
                 finish(QStringLiteral("refused"), kExitUsage);
                 break;
             }
@@ -283,8 +386,7 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
         outcome.Changes = changes;
         // The encoder and master writes carry the unit's code and the code it is to take. A
         // new one is sent even when no field changes: nothing else would give it to the unit.
-        const bool carriesNewCode = (block == BlockId::Encoder || block == BlockId::Master) &&
-                                    codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0;
+        const bool carriesNewCode = SendsNewCode(block, codes);
         if (changes.isEmpty() && !job.Force && !carriesNewCode) {
             finish(QStringLiteral("unchanged"), kExitOk);
             continue;
@@ -312,6 +414,7 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
         }
         if (!written.Ok()) {
             outcome.Error = ErrorText(written);
+            reason = HistoryReasonOf(written);
             const int exit = ExitFor(written);
             // A refused write sent nothing; after a failed one the device's state is unknown.
             if (exit != kExitUsage) {
@@ -356,6 +459,7 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
         const CommandResult readBack = session.Read(block);
         if (!readBack.Ok()) {
             outcome.Error = ErrorText(readBack);
+            reason = HistoryReasonOf(readBack);
             after.clear();
             ended(block, "verify",
                   QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
@@ -397,7 +501,7 @@ DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
             // A block left after a failure was never tried; one the stop left out was.
             if (result.Stopped) {
                 skipped.Error = QStringLiteral("the run was stopped before this block");
-                history.Add(BlockRecord(job, skipped, {}, {}, false));
+                history.Add(BlockRecord(job, skipped, HistoryReason::Stopped, {}, {}, false));
             }
         }
     }

@@ -63,11 +63,23 @@ using StepFunction = std::function<void(const QString &port, BlockId block, cons
 // values to them, or compare them with a profile.
 enum class JobKind { Read, Write, Verify };
 
+// A record a restore writes from, and the tracker it was made on: its telephone number and
+// device code, each empty when the run that made the record did not read it.
+struct RestoredRecord {
+    QString Id;
+    BlockId Block = BlockId::Encoder;
+    QString Phone;
+    QString DeviceCode;
+};
+
 // The part of a run that is the same for every device, built once from the command line.
 struct JobDescription {
     JobKind Kind = JobKind::Read;
     // A write of configurations the history kept; the history records it as a restore.
     bool Restore = false;
+    // restore: the records it writes from. A device that is another tracker than theirs is
+    // refused before anything is written, unless Force.
+    QList<RestoredRecord> Records;
     // The checked profile of a write or verify; nullptr for a read.
     const Profile *Source = nullptr;
     // The blocks to handle, in order.
@@ -75,6 +87,7 @@ struct JobDescription {
     // write: only read and show the changes; write blocks the device already holds; read the
     // written blocks back.
     bool DryRun = false;
+    // write: write blocks the device already holds; restore: also to another tracker.
     bool Force = false;
     bool ReadBack = true;
 };

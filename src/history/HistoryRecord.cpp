@@ -1,5 +1,6 @@
 #include "HistoryRecord.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,24 @@ const std::array<std::pair<HistoryOutcome, const char *>, 8> kOutcomes = {{
     {HistoryOutcome::Failed, "failed"},
     {HistoryOutcome::Refused, "refused"},
     {HistoryOutcome::Stopped, "stopped"},
+}};
+
+const std::array<std::pair<HistoryReason, const char *>, 15> kReasons = {{
+    {HistoryReason::PortMissing, "port-missing"},
+    {HistoryReason::PortDenied, "port-denied"},
+    {HistoryReason::PortBusy, "port-busy"},
+    {HistoryReason::PortFailed, "port-failed"},
+    {HistoryReason::NoReply, "no-reply"},
+    {HistoryReason::CorruptReply, "corrupt-reply"},
+    {HistoryReason::LineLost, "line-lost"},
+    {HistoryReason::SendFailed, "send-failed"},
+    {HistoryReason::OtherVersion, "other-version"},
+    {HistoryReason::CodeRefused, "code-refused"},
+    {HistoryReason::ValueRefused, "value-refused"},
+    {HistoryReason::Differs, "differs"},
+    {HistoryReason::OtherDevice, "other-device"},
+    {HistoryReason::NotReadBack, "not-read-back"},
+    {HistoryReason::Stopped, "stopped"},
 }};
 
 const QString kSecretShown = QStringLiteral("***");
@@ -65,6 +84,117 @@ std::optional<HistoryOutcome> HistoryOutcomeFromName(const QString &name) {
         }
     }
     return std::nullopt;
+}
+
+QString HistoryReasonName(HistoryReason reason) {
+    for (const auto &[value, name] : kReasons) {
+        if (value == reason) {
+            return QLatin1String(name);
+        }
+    }
+    return {};
+}
+
+std::optional<HistoryReason> HistoryReasonFromName(const QString &name) {
+    for (const auto &[value, text] : kReasons) {
+        if (name == QLatin1String(text)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<HistoryReason> HistoryReasonOf(const CommandResult &result) {
+    switch (result.Outcome) {
+    case CommandResult::Status::Success:
+        return std::nullopt;
+    case CommandResult::Status::Refusal: {
+        // The access codes a write carries are fields of their own block by name.
+        const bool code = result.Error && result.Error->Field() &&
+                          (result.Error->Field()->Name == QLatin1String("CurrentCode") ||
+                           result.Error->Field()->Name == QLatin1String("NewCode"));
+        return code ? HistoryReason::CodeRefused : HistoryReason::ValueRefused;
+    }
+    case CommandResult::Status::Failure:
+        break;
+    }
+    switch (result.LineFailure) {
+    case ExchangeFailure::PortMissing:
+        return HistoryReason::PortMissing;
+    case ExchangeFailure::PortDenied:
+        return HistoryReason::PortDenied;
+    case ExchangeFailure::PortBusy:
+        return HistoryReason::PortBusy;
+    case ExchangeFailure::PortFailed:
+        return HistoryReason::PortFailed;
+    case ExchangeFailure::NoReply:
+        return HistoryReason::NoReply;
+    case ExchangeFailure::CorruptReply:
+        return HistoryReason::CorruptReply;
+    case ExchangeFailure::LineLost:
+        return HistoryReason::LineLost;
+    case ExchangeFailure::SendFailed:
+        return HistoryReason::SendFailed;
+    case ExchangeFailure::None:
+        break;
+    }
+    if (result.OtherVersion) {
+        return HistoryReason::OtherVersion;
+    }
+    // An intact reply whose fields could not be decoded.
+    if (result.Error) {
+        return HistoryReason::CorruptReply;
+    }
+    return std::nullopt;
+}
+
+QString HistoryReasonText(HistoryReason reason) {
+    // Written in Polish as the window shows them; the command line translates them.
+    switch (reason) {
+    case HistoryReason::PortMissing:
+        return QCoreApplication::translate("HistoryReason", "port nie istnieje");
+    case HistoryReason::PortDenied:
+        return QCoreApplication::translate("HistoryReason", "brak uprawnień do portu");
+    case HistoryReason::PortBusy:
+        return QCoreApplication::translate("HistoryReason", "port jest używany przez inny program");
+    case HistoryReason::PortFailed:
+        return QCoreApplication::translate("HistoryReason", "nie można otworzyć portu");
+    case HistoryReason::NoReply:
+        return QCoreApplication::translate("HistoryReason", "urządzenie nie odpowiedziało");
+    case HistoryReason::CorruptReply:
+        return QCoreApplication::translate("HistoryReason", "odpowiedź urządzenia jest uszkodzona");
+    case HistoryReason::LineLost:
+        return QCoreApplication::translate("HistoryReason",
+                                           "połączenie z urządzeniem zostało przerwane");
+    case HistoryReason::SendFailed:
+        return QCoreApplication::translate("HistoryReason",
+                                           "nie udało się wysłać danych do urządzenia");
+    case HistoryReason::OtherVersion:
+        return QCoreApplication::translate("HistoryReason", "błędna wersja kodera");
+    case HistoryReason::CodeRefused:
+        return QCoreApplication::translate("HistoryReason",
+                                           "niepoprawny kod dostępu; nic nie wysłano");
+    case HistoryReason::ValueRefused:
+        return QCoreApplication::translate(
+            "HistoryReason", "wartości nie można zapisać w urządzeniu; nic nie wysłano");
+    case HistoryReason::Differs:
+        return QCoreApplication::translate("HistoryReason",
+                                           "odczyt kontrolny pokazał inne wartości");
+    case HistoryReason::OtherDevice:
+        return QCoreApplication::translate(
+            "HistoryReason", "w urządzeniu jest inny nadajnik niż w rekordzie; nic nie wysłano");
+    case HistoryReason::NotReadBack:
+        return QCoreApplication::translate(
+            "HistoryReason", "zapis nie został odczytany ponownie: przebieg przerwano");
+    case HistoryReason::Stopped:
+        return QCoreApplication::translate("HistoryReason", "przebieg przerwano przed tym blokiem");
+    }
+    return {};
+}
+
+QString HistoryReasonShown(const HistoryRecord &record) {
+    const std::optional<HistoryReason> reason = HistoryReasonFromName(record.ReasonCode);
+    return reason ? HistoryReasonText(*reason) : record.Reason;
 }
 
 QList<HistoryChange> HistoryChanges(const QList<FieldDifference> &differences) {

@@ -10,6 +10,7 @@
 
 #include "link/FieldError.h"
 #include "profile/Profile.h"
+#include "session/DeviceSession.h"
 #include "session/ProgramState.h"
 
 #include <QByteArray>
@@ -40,6 +41,40 @@ std::optional<HistoryAction> HistoryActionFromName(const QString &name);
 // "read", "verified", "written", "unchanged", "differs", "failed", "refused", "stopped".
 QString HistoryOutcomeName(HistoryOutcome outcome);
 std::optional<HistoryOutcome> HistoryOutcomeFromName(const QString &name);
+
+// Why an operation did not succeed, as the stable code a record keeps beside its reason's words.
+// The words are in the language of the run that made the record; a reader shows the code in
+// its own (HistoryReasonText).
+enum class HistoryReason {
+    PortMissing,  // "port-missing": the port does not exist
+    PortDenied,   // "port-denied": the user may not open it
+    PortBusy,     // "port-busy": another program holds it
+    PortFailed,   // "port-failed": it could not be opened for another reason
+    NoReply,      // "no-reply": the device did not answer in time
+    CorruptReply, // "corrupt-reply": the reply was damaged or could not be decoded
+    LineLost,     // "line-lost": the device went away during the exchange
+    SendFailed,   // "send-failed": a write's bytes could not be sent
+    OtherVersion, // "other-version": the slave write found another version of the device
+    CodeRefused,  // "code-refused": an access code that cannot go to the device; nothing sent
+    ValueRefused, // "value-refused": a value that cannot go to the device; nothing sent
+    Differs,      // "differs": the read-back found other values than those written
+    OtherDevice,  // "other-device": a restore found another tracker than its record's
+    NotReadBack,  // "not-read-back": written, and the run was stopped before the read-back
+    Stopped,      // "stopped": the run was stopped before the block
+};
+
+// "port-missing", "no-reply", ...; and back (nullopt for a code this version does not know).
+QString HistoryReasonName(HistoryReason reason);
+std::optional<HistoryReason> HistoryReasonFromName(const QString &name);
+
+// The code of a command that failed or was refused, from the kinds the session and the
+// exchange give as data; nullopt for a success.
+std::optional<HistoryReason> HistoryReasonOf(const CommandResult &result);
+
+// The reason in the reader's language: the words of its code, translated as the program's
+// other texts are (Polish as written, in the window); the stored words for a record without a
+// code (made before codes were kept) or with a code this version does not know.
+QString HistoryReasonText(HistoryReason reason);
 
 // One changed field as the history keeps it: a secret's texts are both "***".
 struct HistoryChange {
@@ -88,9 +123,13 @@ struct HistoryRecord {
     // SHA-256 of Before and After (lowercase hex), empty for an empty text.
     QString BeforeSha256;
     QString AfterSha256;
-    // The write gave the device a new access code (encoder and master writes).
+    // The write gave the device a new access code, different from the one it had (encoder and
+    // master writes; SendsNewCode).
     bool CodeSent = false;
 };
+
+// The reason to show for the record (see HistoryReasonText).
+QString HistoryReasonShown(const HistoryRecord &record);
 
 // The changes as the history keeps them: the texts of a secret field become "***".
 QList<HistoryChange> HistoryChanges(const QList<FieldDifference> &differences);

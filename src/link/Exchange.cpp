@@ -92,10 +92,25 @@ bool Exchange::OpenPort() {
     ConfigurePort();
     QString reason;
     m_lastFailure.clear();
+    m_lastFailureKind = ExchangeFailure::None;
     m_portUnavailable = false;
     if (!m_link.Open(DevicePath.isEmpty() ? PortDeviceName(SelectedPort) : DevicePath, &reason)) {
         m_portUnavailable = true;
         m_lastFailure = reason;
+        switch (m_link.LastOpenFailure()) {
+        case OpenFailure::Missing:
+            m_lastFailureKind = ExchangeFailure::PortMissing;
+            break;
+        case OpenFailure::Denied:
+            m_lastFailureKind = ExchangeFailure::PortDenied;
+            break;
+        case OpenFailure::Busy:
+            m_lastFailureKind = ExchangeFailure::PortBusy;
+            break;
+        case OpenFailure::Other:
+            m_lastFailureKind = ExchangeFailure::PortFailed;
+            break;
+        }
         m_reporter.PortBusy(reason);
         return false;
     }
@@ -145,14 +160,40 @@ void Exchange::NoteEcho(const QByteArray &bytes) {
     }
 }
 
-QString Exchange::ReadFailure() const {
+ExchangeFailure Exchange::ReadFailure() const {
     if (m_linkLost) {
-        return tr("Połączenie z urządzeniem zostało przerwane.");
+        return ExchangeFailure::LineLost;
     }
     if (LinkState == 2 && !m_replyIntact) {
-        return tr("Odpowiedź urządzenia jest uszkodzona.");
+        return ExchangeFailure::CorruptReply;
     }
-    return tr("Urządzenie nie odpowiedziało w ciągu %1 ms.").arg(m_timing.replyTimeoutMs);
+    return ExchangeFailure::NoReply;
+}
+
+void Exchange::SetFailure(ExchangeFailure kind) {
+    m_lastFailureKind = kind;
+    switch (kind) {
+    case ExchangeFailure::LineLost:
+        m_lastFailure = tr("Połączenie z urządzeniem zostało przerwane.");
+        return;
+    case ExchangeFailure::CorruptReply:
+        m_lastFailure = tr("Odpowiedź urządzenia jest uszkodzona.");
+        return;
+    case ExchangeFailure::NoReply:
+        m_lastFailure =
+            tr("Urządzenie nie odpowiedziało w ciągu %1 ms.").arg(m_timing.replyTimeoutMs);
+        return;
+    case ExchangeFailure::SendFailed:
+        m_lastFailure = tr("Nie udało się wysłać danych do urządzenia.");
+        return;
+    case ExchangeFailure::None:
+    case ExchangeFailure::PortMissing:
+    case ExchangeFailure::PortDenied:
+    case ExchangeFailure::PortBusy:
+    case ExchangeFailure::PortFailed:
+        // The link words why a port did not open; OpenPort keeps its text.
+        return;
+    }
 }
 
 void Exchange::PulseRts() {
@@ -195,7 +236,7 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
     WaitForEnd();
     const bool ok = LinkState == 2 && m_replyIntact && !m_linkLost;
     if (!ok) {
-        m_lastFailure = ReadFailure();
+        SetFailure(ReadFailure());
     }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kReadFailedLine));
     EndExchange(ok);
@@ -240,8 +281,7 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
     WaitForEnd();
     const bool ok = LinkState == 2 && !m_sendFailed && !m_linkLost;
     if (!ok) {
-        m_lastFailure = m_linkLost ? tr("Połączenie z urządzeniem zostało przerwane.")
-                                   : tr("Nie udało się wysłać danych do urządzenia.");
+        SetFailure(m_linkLost ? ExchangeFailure::LineLost : ExchangeFailure::SendFailed);
     }
     m_reporter.AddLogLine(ok ? successLine : QString::fromUtf8(kWriteFailedLine));
     PulseRts();

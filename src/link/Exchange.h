@@ -22,6 +22,20 @@ public:
     virtual void PortBusy(const QString &reason) = 0;
 };
 
+// Why the last read or write failed, as data: LastFailure() says it in words for the
+// technician, and whatever decides or records something goes by this.
+enum class ExchangeFailure {
+    None,
+    PortMissing,  // the port does not exist
+    PortDenied,   // the user may not open it
+    PortBusy,     // another program holds it
+    PortFailed,   // it could not be opened for another reason
+    NoReply,      // the device did not answer in time
+    CorruptReply, // it answered, and the reply is not intact
+    LineLost,     // the device went away during the exchange
+    SendFailed,   // a write's bytes could not be sent
+};
+
 struct ExchangeTiming {
     int replyTimeoutMs = 5000;
     // How long the bytes of one send may take to leave the port: the output time-out.
@@ -81,6 +95,7 @@ public:
     bool IsBusy() const { return m_busy; }
     // Why the last read or write failed, in words for the technician; empty after a success.
     const QString &LastFailure() const { return m_lastFailure; }
+    ExchangeFailure LastFailureKind() const { return m_lastFailureKind; }
     // The last command failed because the port could not be opened.
     bool PortUnavailable() const { return m_portUnavailable; }
 
@@ -138,7 +153,8 @@ private:
     void WaitForEnd();
     void OnLinkReceived(const QByteArray &bytes);
     void OnLinkLost();
-    QString ReadFailure() const;
+    ExchangeFailure ReadFailure() const;
+    void SetFailure(ExchangeFailure kind);
 
     SerialLink &m_link;
     ExchangeReporter &m_reporter;
@@ -150,6 +166,7 @@ private:
     bool m_replyIntact = false;
     bool m_portUnavailable = false;
     QString m_lastFailure;
+    ExchangeFailure m_lastFailureKind = ExchangeFailure::None;
     bool m_outputPending = false; // bytes sent that may not have left the port yet
     bool m_receiveHeld = false;   // a pause: what arrives is nobody's reply
     bool m_holdPort = false;

@@ -45,29 +45,43 @@ bool DeviceIsAccessible(const QString &device) {
 #endif
 }
 
-QString OpenFailureReason(QSerialPort::SerialPortError error, const QString &device,
-                          const QString &systemText) {
+// Qt's error as the link tells it; a lock held by another program counts as busy.
+OpenFailure OpenFailureKind(QSerialPort::SerialPortError error, const QString &device) {
     if (error == QSerialPort::PermissionError && DeviceIsAccessible(device)) {
         error = QSerialPort::OpenError;
     }
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::Missing;
+    case QSerialPort::PermissionError:
+        return OpenFailure::Denied;
+    case QSerialPort::OpenError:
+        return OpenFailure::Busy;
+    default:
+        return OpenFailure::Other;
+    }
+}
+
+QString OpenFailureReason(OpenFailure failure, const QString &device, const QString &systemText) {
+    switch (failure) {
+    case OpenFailure::Missing:
         return QCoreApplication::translate("QtSerialLink", "Urządzenie %1 nie istnieje (%2).")
             .arg(device, systemText);
-    case QSerialPort::PermissionError:
+    case OpenFailure::Denied:
         return QCoreApplication::translate(
                    "QtSerialLink",
                    "Brak uprawnień do %1 (%2). Użytkownik musi mieć prawo do portów "
                    "szeregowych, np. należeć do grupy dialout w Debianie.")
             .arg(device, systemText);
-    case QSerialPort::OpenError:
+    case OpenFailure::Busy:
         return QCoreApplication::translate("QtSerialLink",
                                            "Port %1 jest używany przez inny program (%2).")
             .arg(device, systemText);
-    default:
-        return QCoreApplication::translate("QtSerialLink", "Nie można otworzyć %1 (%2).")
-            .arg(device, systemText);
+    case OpenFailure::Other:
+        break;
     }
+    return QCoreApplication::translate("QtSerialLink", "Nie można otworzyć %1 (%2).")
+        .arg(device, systemText);
 }
 
 } // namespace
@@ -101,9 +115,11 @@ bool QtSerialLink::Open(const QString &device, QString *reason) {
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_port.clearError();
+    m_openFailure = OpenFailure::Other;
     if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openFailure = OpenFailureKind(m_port.error(), device);
         if (reason != nullptr) {
-            *reason = OpenFailureReason(m_port.error(), device, m_port.errorString());
+            *reason = OpenFailureReason(m_openFailure, device, m_port.errorString());
         }
         m_port.clearError();
         return false;

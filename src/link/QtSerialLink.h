@@ -39,6 +39,7 @@ public:
     ~QtSerialLink() override;
 
     bool Open(const QString &device, QString *reason) override;
+    OpenFailure LastOpenFailure() const override { return m_openFailure; }
     void Close() override;
     bool IsOpen() const override;
     bool Send(const QByteArray &bytes) override;
@@ -61,4 +62,5 @@ private:
     qint64 m_lineFreeNs = 0;
     // Bytes sent since the opening or the last drain.
     qint64 m_undrained = 0;
+    OpenFailure m_openFailure = OpenFailure::Other;
 };

@@ -1,3 +1,7 @@
 #include "SerialLink.h"
 
 SerialLink::~SerialLink() = default;
+
+OpenFailure SerialLink::LastOpenFailure() const {
+    return OpenFailure::Other;
+}

@@ -8,6 +8,15 @@
 #include <QObject>
 #include <QString>
 
+// Why a port could not be opened, as data: the front ends and the history make their words
+// from it, never from the reason's text.
+enum class OpenFailure {
+    Other,   // the system refused it for another reason, or the link cannot tell
+    Missing, // there is no such device
+    Denied,  // the user may not use it
+    Busy,    // another program holds it
+};
+
 class SerialLink : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +27,8 @@ public:
     // and discards whatever was pending in either direction. On failure `reason` says why in
     // words for the technician.
     virtual bool Open(const QString &device, QString *reason) = 0;
+    // Why the last Open failed; Other for a link that cannot tell.
+    virtual OpenFailure LastOpenFailure() const;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // Blocks until the bytes are handed to the driver or 4000 ms pass without progress.

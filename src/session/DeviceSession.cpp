@@ -77,6 +77,11 @@ QString Text(const char *utf8) {
 
 } // namespace
 
+bool SendsNewCode(BlockId block, const AccessCodes &codes) {
+    return (block == BlockId::Encoder || block == BlockId::Master) &&
+           codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0;
+}
+
 void SessionReporter::Progress(int done, int total) {
     Q_UNUSED(done)
     Q_UNUSED(total)
@@ -112,6 +117,7 @@ CommandResult DeviceSession::Failed(const QString &reason) const {
     result.Outcome = CommandResult::Status::Failure;
     result.Reason = reason;
     result.PortUnavailable = m_exchange.PortUnavailable();
+    result.LineFailure = m_exchange.LastFailureKind();
     return result;
 }
 
@@ -127,6 +133,7 @@ CommandResult DeviceSession::Read(BlockId block) {
         // An intact reply whose fields cannot be read: the device answered, but not sense.
         m_reporter.ConversionFailed(error);
         CommandResult result = Failed(QString::fromUtf8(error.what()));
+        result.LineFailure = ExchangeFailure::None;
         result.Error = error;
         return result;
     }
@@ -200,7 +207,12 @@ CommandResult DeviceSession::WriteSlave(const AccessCodes &codes) {
             verificationRead ? QCoreApplication::translate("DeviceSession", "Błędna wersja kodera")
                              : m_exchange.LastFailure();
         m_reporter.AddLogLine(Text(kAborted));
-        return Failed(reason);
+        CommandResult result = Failed(reason);
+        result.OtherVersion = verificationRead;
+        if (verificationRead) {
+            result.LineFailure = ExchangeFailure::None;
+        }
+        return result;
     }
     m_reporter.Progress(1, kSteps);
     // Both frames are built and checked before the first one goes out: never half a block.

@@ -41,6 +41,12 @@ struct AccessCodes {
     QString New;
 };
 
+// Whether a write of the block gives the device a new access code: the encoder and master
+// writes carry the code the unit is to take, and it is new when it differs from the one the
+// unit has (access codes are hex, in either case). Every front end records `code sent` by
+// this, though the code goes out on every such write.
+bool SendsNewCode(BlockId block, const AccessCodes &codes);
+
 struct CommandResult {
     enum class Status {
         Success,
@@ -56,6 +62,12 @@ struct CommandResult {
     std::optional<ConversionError> Error;
     // The port could not be opened at all.
     bool PortUnavailable = false;
+    // A failure's kind, as data: what the exchange found wrong with the port or the line;
+    // None when the line was fine and the session failed the command itself (a reply that
+    // could not be decoded, which Error holds, or a slave of another version).
+    ExchangeFailure LineFailure = ExchangeFailure::None;
+    // The slave write's verification read found another version of the device.
+    bool OtherVersion = false;
 
     bool Ok() const { return Outcome == Status::Success; }
 };

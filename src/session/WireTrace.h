@@ -60,6 +60,7 @@ public:
     ~WireTrace() override;
 
     bool Open(const QString &device, QString *reason) override;
+    OpenFailure LastOpenFailure() const override { return m_inner->LastOpenFailure(); }
     void Close() override;
     bool IsOpen() const override;
     bool Send(const QByteArray &bytes) override;

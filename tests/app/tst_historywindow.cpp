@@ -15,12 +15,14 @@
 #include "app/WindowHistory.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
+#include "link/Frames.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -105,6 +107,8 @@ private Q_SLOTS:
     void buttonIsThereFromTheStartUnlessTheHistoryIsOff_data();
     void buttonIsThereFromTheStartUnlessTheHistoryIsOff();
     void buttonAndLoadAreIgnoredWhileACommandWaits();
+    void reasonIsShownInPolishFromItsCode_data();
+    void reasonIsShownInPolishFromItsCode();
 
 private:
     // A new window session, as the program starts one, on the history `setting`.
@@ -149,6 +153,9 @@ void HistoryWindowTest::init() {
     // The spool beside the default store lands in the temporary folder too.
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("data"))));
     QVERIFY(m_sim->SetFault(QStringLiteral("none")));
+    // A test that gave the device a new access code leaves it to none after it.
+    QVERIFY(m_sim->SetCode(QStringLiteral("encoder"), FactoryAccessCode()));
+    QVERIFY(m_sim->SetCode(QStringLiteral("gprs"), FactoryAccessCode()));
     m_editedChanges.clear();
     m_typedPin.clear();
 }
@@ -187,6 +194,9 @@ void HistoryWindowTest::Run(const QStringList &steps) {
         const QString what = step.section(QLatin1Char(':'), 1);
         if (step.startsWith(QStringLiteral("fault:"))) {
             QVERIFY(m_sim->SetFault(what));
+        } else if (step.startsWith(QStringLiteral("newcode:"))) {
+            // The encoder's new access code, typed where the window takes it.
+            Form().findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(what);
         } else if (step == QStringLiteral("edit:GpsMode")) {
             const int other = state.Encoder.GpsMode == 0 ? 1 : 0;
             m_editedChanges.append(
@@ -265,8 +275,12 @@ void HistoryWindowTest::windowRecordsItsReadsAndWrites_data() {
 
     QTest::newRow("first read") << QStringList{"Button1"} << 1 << "read"
                                 << "read" << false << "new" << false << "";
+    // The code goes out with every encoder write; the device's own is no code sent.
     QTest::newRow("write after a read")
         << QStringList{"Button1", "edit:GpsMode", "Button2"} << 1 << "write"
+        << "written" << true << "new" << false << "";
+    QTest::newRow("write of a new access code")
+        << QStringList{"Button1", "newcode:1A2B3C4D", "Button2"} << 1 << "write"
         << "written" << true << "new" << true << "";
     // What the device holds after the window's own write is what the next read compares with.
     QTest::newRow("read after a write")
@@ -789,6 +803,39 @@ void HistoryWindowTest::buttonAndLoadAreIgnoredWhileACommandWaits() {
     // Once the command has ended, the same record is laid over the block.
     form.LoadHistoryRecord(record);
     QCOMPARE(app.State().Master.NetTestInterval, read.Master.NetTestInterval);
+}
+
+void HistoryWindowTest::reasonIsShownInPolishFromItsCode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    // The command line's records keep their run's words, in English under an English locale.
+    QTest::newRow("english run") << "no-reply"
+                                 << "The device did not answer within 5000 ms."
+                                 << "urządzenie nie odpowiedziało";
+    QTest::newRow("another tracker") << "other-device"
+                                     << "d1 is the tracker +48111222333, and record ..."
+                                     << "w urządzeniu jest inny nadajnik niż w rekordzie; nic "
+                                        "nie wysłano";
+    // A record made before codes were kept shows its own words.
+    QTest::newRow("no code") << ""
+                             << "The device did not answer within 5000 ms."
+                             << "The device did not answer within 5000 ms.";
+}
+
+void HistoryWindowTest::reasonIsShownInPolishFromItsCode() {
+    QFETCH(QString, code);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    HistoryRecord record;
+    record.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    record.Time = QDateTime::currentDateTimeUtc();
+    record.Outcome = HistoryOutcome::Failed;
+    record.Reason = stored;
+    record.ReasonCode = code;
+    HistoryTableModel model;
+    model.SetRecords({record});
+    QCOMPARE(model.index(0, HistoryTableModel::Outcome).data(Qt::ToolTipRole).toString(), shown);
 }
 
 QTEST_MAIN(HistoryWindowTest)

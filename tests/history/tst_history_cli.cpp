@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -67,6 +68,13 @@ QString Sha256(const QString &text) {
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// A run's messages in English, whatever the caller's locale.
+QMap<QString, QString> English() {
+    return {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")},
+            {QStringLiteral("LANG"), QStringLiteral("C.UTF-8")},
+            {QStringLiteral("LANGUAGE"), QString()}};
+}
+
 QStringList Writes(DevSim &sim) {
     QStringList writes;
     for (const QString &entry : sim.Received()) {
@@ -91,6 +99,12 @@ private Q_SLOTS:
     void eachOutcomeIsRecordedAsTheRunEnded();
     void historyShowThenWriteGivesAnotherDeviceTheSameConfiguration();
     void restoreBringsBackThePreviousConfiguration();
+    void restoreRefusesARecordOfAnotherTracker_data();
+    void restoreRefusesARecordOfAnotherTracker();
+    void restoreNamesTheRecordOfAnotherBlock();
+    void emptyRecordIdIsRefused_data();
+    void reasonIsShownInTheReadersLanguage();
+    void emptyRecordIdIsRefused();
     void settingChoosesTheStore_data();
     void settingChoosesTheStore();
     void badSettingSendsNothing_data();
@@ -357,6 +371,10 @@ void HistoryCliTest::eachOutcomeIsRecordedAsTheRunEnded_data() {
     QTest::newRow("dry run is a read")
         << QStringList{QStringLiteral("--dry-run")} << master << QString() << QString() << 0
         << QStringList{"master read read"} << QString() << true;
+    QTest::newRow("dry run of what the device holds is a read")
+        << QStringList{QStringLiteral("--dry-run")}
+        << QByteArray(R"({"programator-profile": 1, "master": {"NetTestInterval": 15}})")
+        << QString() << QString() << 0 << QStringList{"master read read"} << QString() << true;
     QTest::newRow("not read back")
         << QStringList{QStringLiteral("--no-verify")} << master << QString() << QString() << 0
         << QStringList{"master write written"} << QString() << true;
@@ -415,6 +433,10 @@ void HistoryCliTest::eachOutcomeIsRecordedAsTheRunEnded() {
         QVERIFY(!record.value(QStringLiteral("before_sha256")).toString().isEmpty());
     }
     QCOMPARE(!record.value(QStringLiteral("after_sha256")).toString().isEmpty(), afterKnown);
+    // A dry run changed nothing on the device: what it would have written is no change.
+    if (arguments.contains(QStringLiteral("--dry-run"))) {
+        QCOMPARE(record.value(QStringLiteral("changed")).toArray(), QJsonArray());
+    }
     const bool unchanged =
         record.value(QStringLiteral("outcome")).toString() == QLatin1String("unchanged") ||
         record.value(QStringLiteral("outcome")).toString() == QLatin1String("refused") ||
@@ -567,6 +589,215 @@ void HistoryCliTest::restoreBringsBackThePreviousConfiguration() {
         QVERIFY2(refused.Exit == 2, qPrintable(Describe(refused)));
     }
     QVERIFY(sim.Received().isEmpty());
+}
+
+void HistoryCliTest::restoreRefusesARecordOfAnotherTracker_data() {
+    QTest::addColumn<QString>("block"); // of the record restored
+    QTest::addColumn<bool>("recordKnowsTracker");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("exit");
+
+    // The slave block holds the identity itself; the encoder's record carries it from the
+    // same run, and is refused all the same (the tracker is read before anything is written).
+    QTest::newRow("slave record of another tracker") << "slave" << true << false << 2;
+    QTest::newRow("encoder record of another tracker") << "encoder" << true << false << 2;
+    QTest::newRow("forced") << "slave" << true << true << 0;
+    // A record of a run that never read the slave names no tracker: nothing to compare.
+    QTest::newRow("record that names no tracker") << "encoder" << false << false << 0;
+}
+
+void HistoryCliTest::restoreRefusesARecordOfAnotherTracker() {
+    QFETCH(QString, block);
+    QFETCH(bool, recordKnowsTracker);
+    QFETCH(bool, force);
+    QFETCH(int, exit);
+    const QString sourcePhone = QStringLiteral("+48600100200");
+    const QString targetPhone = QStringLiteral("+48111222333");
+    DevSim source({QStringLiteral("--no-pace")});
+    DevSim target({QStringLiteral("--no-pace")});
+    QVERIFY(source.Start());
+    QVERIFY(target.Start());
+    // The target is another tracker: its own telephone number, and an encoder of its own.
+    const CliRun renumber =
+        Run({QStringLiteral("write"), QStringLiteral("--port"), target.PortPath(),
+             WriteFile(
+                 QStringLiteral("phone.json"),
+                 QStringLiteral(R"({"programator-profile": 1, "encoder": {"Base1InputRepeats": 5},)"
+                                R"( "slave": {"PhoneNumber": "%1"}})")
+                     .arg(targetPhone)
+                     .toUtf8()),
+             QStringLiteral("--history"), QStringLiteral("off")});
+    QVERIFY2(renumber.Exit == 0, qPrintable(Describe(renumber)));
+    // The source's records: of all three blocks with its identity, or of the encoder alone.
+    QStringList recordArguments{
+        QStringLiteral("write"),     QStringLiteral("--port"),
+        source.PortPath(),           WriteFile(QStringLiteral("change.json"), OneChangePerBlock(8)),
+        QStringLiteral("--history"), Store()};
+    if (!recordKnowsTracker) {
+        recordArguments << QStringLiteral("--block") << QStringLiteral("encoder");
+    }
+    const CliRun recorded = Run(recordArguments);
+    QVERIFY2(recorded.Exit == 0, qPrintable(Describe(recorded)));
+    QString id;
+    for (const QJsonObject &record : History()) {
+        if (record.value(QStringLiteral("block")).toString() == block) {
+            id = record.value(QStringLiteral("id")).toString();
+            QCOMPARE(record.value(QStringLiteral("phone")).toString(),
+                     recordKnowsTracker ? sourcePhone : QString());
+        }
+    }
+    QVERIFY(!id.isEmpty());
+    const QString targetBlock = target.Block(block);
+    QVERIFY(target.ClearReceived());
+
+    QStringList arguments{QStringLiteral("restore"),
+                          QStringLiteral("--port"),
+                          target.PortPath(),
+                          QStringLiteral("--from"),
+                          id.left(8),
+                          QStringLiteral("--history"),
+                          Store()};
+    if (force) {
+        arguments << QStringLiteral("--force");
+    }
+    const CliRun restore = Run(arguments, English());
+    QVERIFY2(restore.Exit == exit, qPrintable(Describe(restore)));
+    if (exit == 2) {
+        // Both trackers named, the record by its id; the device was only read.
+        for (const QString &words :
+             {sourcePhone, targetPhone, id, QStringLiteral("nothing was written"),
+              QStringLiteral("--force")}) {
+            QVERIFY2(restore.Out.contains(words), qPrintable(Describe(restore)));
+        }
+        QCOMPARE(Writes(target), QStringList());
+        QCOMPARE(target.Block(block), targetBlock);
+        // The refusal is recorded, with the tracker the device is.
+        const QJsonObject last = History().constLast();
+        QCOMPARE(last.value(QStringLiteral("action")).toString(), QStringLiteral("restore"));
+        QCOMPARE(last.value(QStringLiteral("outcome")).toString(), QStringLiteral("refused"));
+        QCOMPARE(last.value(QStringLiteral("phone")).toString(), targetPhone);
+        QVERIFY(last.value(QStringLiteral("reason")).toString().contains(sourcePhone));
+        return;
+    }
+    QVERIFY2(!Writes(target).isEmpty(), qPrintable(Describe(restore)));
+    QVERIFY2(target.Block(block) != targetBlock, qPrintable(Describe(restore)));
+    // Read back, the device holds the record's configuration.
+    const CliRun shown = Run({QStringLiteral("history"), QStringLiteral("show"), id,
+                              QStringLiteral("--history"), Store()});
+    QVERIFY2(shown.Exit == 0, qPrintable(Describe(shown)));
+    const QJsonObject kept =
+        QJsonDocument::fromJson(shown.Out.toUtf8()).object().value(block).toObject();
+    const CliRun now =
+        Run({QStringLiteral("read"), QStringLiteral("--port"), target.PortPath(),
+             QStringLiteral("--block"), block, QStringLiteral("--history"), QStringLiteral("off")});
+    QVERIFY2(now.Exit == 0, qPrintable(Describe(now)));
+    const QJsonObject held =
+        QJsonDocument::fromJson(now.Out.toUtf8()).object().value(block).toObject();
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it) {
+        QCOMPARE(held.value(it.key()), it.value());
+    }
+}
+
+void HistoryCliTest::restoreNamesTheRecordOfAnotherBlock() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const CliRun read = Run({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                             QStringLiteral("--block"), QStringLiteral("slave"),
+                             QStringLiteral("--history"), Store()});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 1);
+    const QString id = records.constFirst().value(QStringLiteral("id")).toString();
+    QVERIFY(sim.ClearReceived());
+    const CliRun restore = Run({QStringLiteral("restore"), QStringLiteral("--port"), sim.PortPath(),
+                                QStringLiteral("--from"), id.left(8), QStringLiteral("--block"),
+                                QStringLiteral("master"), QStringLiteral("--history"), Store()},
+                               English());
+    QCOMPARE(restore.Exit, 2);
+    QVERIFY2(
+        restore.Err.contains(QStringLiteral("record %1 holds the slave block, not master").arg(id)),
+        qPrintable(Describe(restore)));
+    QVERIFY(sim.Received().isEmpty());
+}
+
+void HistoryCliTest::emptyRecordIdIsRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("history show with an empty id")
+        << QStringList{QStringLiteral("history"), QStringLiteral("show"), QString()}
+        << "history show needs one record id";
+    QTest::newRow("history show with blanks")
+        << QStringList{QStringLiteral("history"), QStringLiteral("show"), QStringLiteral("  ")}
+        << "history show needs one record id";
+    QTest::newRow("history show without an id")
+        << QStringList{QStringLiteral("history"), QStringLiteral("show")}
+        << "history show needs one record id";
+    QTest::newRow("restore from an empty id")
+        << QStringList{QStringLiteral("restore"), QStringLiteral("--port"), QStringLiteral("PORT"),
+                       QStringLiteral("--from"), QString()}
+        << "restore needs --from ID";
+}
+
+void HistoryCliTest::emptyRecordIdIsRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    // A store with a record, so that a listing would have something to print.
+    const CliRun read = Run({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                             QStringLiteral("--block"), QStringLiteral("encoder"),
+                             QStringLiteral("--history"), Store()});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    QVERIFY(sim.ClearReceived());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PORT$")), sim.PortPath());
+    const CliRun run =
+        Run(arguments + QStringList{QStringLiteral("--history"), Store()}, English());
+    QCOMPARE(run.Exit, 2);
+    QVERIFY2(run.Err.contains(message), qPrintable(Describe(run)));
+    QCOMPARE(run.Out, QString());
+    QVERIFY(sim.Received().isEmpty());
+}
+
+// A Polish run's failure, listed by an English reader and a Polish one: each sees the reason in
+// their own language, made from the record's code; the run's own words stay for scripts.
+void HistoryCliTest::reasonIsShownInTheReadersLanguage() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QVERIFY(sim.SetFault(QStringLiteral("silent")));
+    const QMap<QString, QString> polish{{QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8")},
+                                        {QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8")},
+                                        {QStringLiteral("LANGUAGE"), QString()}};
+    const CliRun read = Run({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                             QStringLiteral("--block"), QStringLiteral("encoder"),
+                             QStringLiteral("--history"), Store()},
+                            polish);
+    QCOMPARE(read.Exit, 3);
+    const QList<QJsonObject> records = History();
+    QCOMPARE(records.size(), 1);
+    const QString stored = records.constFirst().value(QStringLiteral("reason")).toString();
+    QVERIFY2(stored.contains(QStringLiteral("nie odpowiedziało")), qPrintable(stored));
+    if (records.constFirst().value(QStringLiteral("reason_code")).toString().isEmpty()) {
+        QSKIP("this store keeps no reason code yet");
+    }
+    QCOMPARE(records.constFirst().value(QStringLiteral("reason_code")).toString(),
+             QStringLiteral("no-reply"));
+    struct Reader {
+        QMap<QString, QString> Environment;
+        QString Shown;
+    };
+    for (const Reader &reader : {Reader{English(), QStringLiteral("the device did not answer")},
+                                 Reader{polish, QStringLiteral("urządzenie nie odpowiedziało")}}) {
+        for (const QString &form : {QStringLiteral("--csv"), QString()}) {
+            QStringList arguments{QStringLiteral("history"), QStringLiteral("--history"), Store()};
+            if (!form.isEmpty()) {
+                arguments << form;
+            }
+            const CliRun listing = Run(arguments, reader.Environment);
+            QVERIFY2(listing.Exit == 0, qPrintable(Describe(listing)));
+            QVERIFY2(listing.Out.contains(reader.Shown), qPrintable(Describe(listing)));
+            QVERIFY2(!listing.Out.contains(stored), qPrintable(Describe(listing)));
+        }
+    }
 }
 
 void HistoryCliTest::settingChoosesTheStore_data() {

@@ -140,7 +140,9 @@ unsigned DeviceCommand::Groups() const {
     return kPortOptions | kBlockOptions | kTraceOptions | kBatchOptions | OwnGroups();
 }
 
-std::unique_ptr<Profile> DeviceCommand::SourceProfile(const CliOptions &options) const {
+std::unique_ptr<Profile> DeviceCommand::SourceProfile(const CliOptions &options,
+                                                      JobDescription &job) const {
+    Q_UNUSED(job)
     return std::make_unique<Profile>(LoadProfile(options.Files.constFirst()));
 }
 
@@ -155,7 +157,7 @@ void DeviceCommand::Prepare(const CliOptions &options, BatchPlan &plan) const {
     } catch (const HistoryLocationError &error) {
         throw FileFailure{kExitUsage, error.Message};
     }
-    plan.Source = SourceProfile(options);
+    plan.Source = SourceProfile(options, plan.Job);
     if (options.IsBatch()) {
         plan.Detected = DetectSerialPorts();
     }

@@ -20,8 +20,10 @@ protected:
     virtual JobKind Kind() const = 0;
     // The option groups of this command beyond those every device command takes.
     virtual unsigned OwnGroups() const { return 0; }
-    // The profile laid over the devices; nullptr for a read. Throws FileFailure.
-    virtual std::unique_ptr<Profile> SourceProfile(const CliOptions &options) const;
+    // The profile laid over the devices; nullptr for a read. What else the job needs of where
+    // the profile came from goes into `job` (a restore's records). Throws FileFailure.
+    virtual std::unique_ptr<Profile> SourceProfile(const CliOptions &options,
+                                                   JobDescription &job) const;
     // Checks the files of this command's own output before anything is sent. Throws
     // FileFailure.
     virtual void CheckOwnOutput(const CliOptions &options) const { Q_UNUSED(options) }

@@ -124,7 +124,8 @@ const std::array<CsvColumn, 22> kCsvColumns = {{
     {"action", [](const HistoryRecord &r) { return HistoryActionName(r.Action); }},
     {"block", [](const HistoryRecord &r) { return BlockKey(r.Block); }},
     {"outcome", [](const HistoryRecord &r) { return HistoryOutcomeName(r.Outcome); }},
-    {"reason", [](const HistoryRecord &r) { return r.Reason; }},
+    // In the reader's language; the run's own words are in --json and history show.
+    {"reason", [](const HistoryRecord &r) { return HistoryReasonShown(r); }},
     {"reason_code", [](const HistoryRecord &r) { return r.ReasonCode; }},
     {"changed", [](const HistoryRecord &r) { return ChangesText(r.Changed); }},
     {"phone", [](const HistoryRecord &r) { return r.Phone; }},
@@ -157,8 +158,8 @@ QStringList TableRow(const HistoryRecord &record) {
             record.Id.left(8), OrDash(record.Station), OrDash(record.Operator), OrDash(record.Port),
             OrDash(record.Phone), BlockKey(record.Block), HistoryActionName(record.Action),
             HistoryOutcomeName(record.Outcome), OrDash(ChangesText(record.Changed)),
-            // A reason spans one line of the table.
-            record.Reason.simplified()};
+            // A reason spans one line of the table, in the reader's language.
+            HistoryReasonShown(record).simplified()};
 }
 
 QString TableLine(const QStringList &row, const QList<qsizetype> &widths) {
@@ -480,7 +481,9 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
 
     if (options.Restore) {
         options.RestoreFrom = parser.values(QLatin1String(kFromOption));
-        if (options.RestoreFrom.isEmpty()) {
+        const bool emptyId = std::any_of(options.RestoreFrom.cbegin(), options.RestoreFrom.cend(),
+                                         [](const QString &id) { return id.trimmed().isEmpty(); });
+        if (options.RestoreFrom.isEmpty() || emptyId) {
             Usage(QCoreApplication::translate(
                 "HistoryCommand", "restore needs --from ID, the record to go back before."));
         }
@@ -539,7 +542,8 @@ void TakeHistoryOptions(const QCommandLineParser &parser, QStringList &positiona
     options.HistorySync = parser.isSet(QStringLiteral("sync"));
     options.HistoryShowAfter = parser.isSet(QStringLiteral("after"));
     if (!positional.isEmpty() && positional.constFirst() == QLatin1String("show")) {
-        if (positional.size() != 2) {
+        // An empty id would be no id at all, and `history` alone lists every record.
+        if (positional.size() != 2 || positional.at(1).trimmed().isEmpty()) {
             Usage(
                 QCoreApplication::translate("HistoryCommand", "history show needs one record id."));
         }
@@ -679,7 +683,7 @@ int RunHistory(const CliOptions &options) {
     return kExitOk;
 }
 
-Profile RestoreProfile(const CliOptions &options) {
+Profile RestoreProfile(const CliOptions &options, QList<RestoredRecord> *records) {
     HistoryLocation location;
     try {
         location = HistoryLocationFor(options);
@@ -748,6 +752,25 @@ Profile RestoreProfile(const CliOptions &options) {
         if (kept.Slave) {
             profile.Slave = kept.Slave;
         }
+        records->append({record->Id, record->Block, record->Phone, record->DeviceCode});
+    }
+    // A block asked for that no record holds: the records say what they hold.
+    for (const BlockId block : options.Blocks) {
+        const bool held =
+            std::any_of(records->cbegin(), records->cend(),
+                        [block](const RestoredRecord &r) { return r.Block == block; });
+        if (held) {
+            continue;
+        }
+        QStringList holding;
+        for (const RestoredRecord &record : std::as_const(*records)) {
+            holding.append(
+                QCoreApplication::translate("HistoryCommand", "record %1 holds the %2 block")
+                    .arg(record.Id, BlockKey(record.Block)));
+        }
+        throw RestoreFailure{kExitUsage,
+                             QCoreApplication::translate("HistoryCommand", "History: %1, not %2.")
+                                 .arg(holding.join(QStringLiteral("; ")), BlockKey(block))};
     }
     if (!options.IncludeSecrets) {
         // The history keeps no secrets: the device keeps its own PIN and password.

@@ -6,6 +6,7 @@
 // `restore` writes.
 
 #include "CliOptions.h"
+#include "DeviceJob.h"
 #include "commands/Command.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryWriter.h"
@@ -59,5 +60,6 @@ struct RestoreFailure {
 
 // The configuration the device had before each record of --from, one block per record, as the
 // profile the restore writes; with --include-secrets the GPRS password and SIM PIN of the
-// profile given with it. Throws RestoreFailure.
-Profile RestoreProfile(const CliOptions &options);
+// profile given with it; and in `records` the records it comes from, with the tracker each was
+// made on. Throws RestoreFailure, also for a --block no record holds.
+Profile RestoreProfile(const CliOptions &options, QList<RestoredRecord> *records);

@@ -55,7 +55,9 @@ int SaveReadProfile(const CliOptions &options, bool intoDirectory, DeviceResult 
 
 } // namespace
 
-std::unique_ptr<Profile> ReadCommand::SourceProfile(const CliOptions &options) const {
+std::unique_ptr<Profile> ReadCommand::SourceProfile(const CliOptions &options,
+                                                    JobDescription &job) const {
+    Q_UNUSED(job)
     Q_UNUSED(options)
     return nullptr;
 }

@@ -13,7 +13,8 @@ public:
 protected:
     JobKind Kind() const override { return JobKind::Read; }
     unsigned OwnGroups() const override { return kOutputOptions | kSecretOptions; }
-    std::unique_ptr<Profile> SourceProfile(const CliOptions &options) const override;
+    std::unique_ptr<Profile> SourceProfile(const CliOptions &options,
+                                           JobDescription &job) const override;
     void CheckOwnOutput(const CliOptions &options) const override;
     std::function<int(DeviceResult &result)> Keeper(const CliOptions &options) const override;
 };

@@ -14,5 +14,6 @@ public:
 protected:
     // --vars is taken here to be refused with the history's own reason.
     unsigned OwnGroups() const override { return kVarsOptions | kWriteOptions | kSecretOptions; }
-    std::unique_ptr<Profile> SourceProfile(const CliOptions &options) const override;
+    std::unique_ptr<Profile> SourceProfile(const CliOptions &options,
+                                           JobDescription &job) const override;
 };

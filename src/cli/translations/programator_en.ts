@@ -309,6 +309,18 @@ users can read a process&apos;s arguments.</source>
         <source>not run, the run was stopped</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>device code %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no telephone number or device code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is the tracker %2, and record %3 (%4) was made on the tracker %5; nothing was written. restore --force writes it all the same.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -623,6 +635,14 @@ users can read a process&apos;s arguments.</source>
             <numerusform> %n records wait in the spool %1 for that store, and programator-cli history --sync sends them.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>record %1 holds the %2 block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: %1, not %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HistoryLocation</name>
@@ -633,6 +653,69 @@ users can read a process&apos;s arguments.</source>
     <message>
         <source>PROGRAMATOR_HISTORY: a server is named postgresql://user@host[:port]/dbname.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryReason</name>
+    <message>
+        <source>port nie istnieje</source>
+        <translation>the port does not exist</translation>
+    </message>
+    <message>
+        <source>brak uprawnień do portu</source>
+        <translation>no permission to use the port</translation>
+    </message>
+    <message>
+        <source>port jest używany przez inny program</source>
+        <translation>the port is in use by another program</translation>
+    </message>
+    <message>
+        <source>nie można otworzyć portu</source>
+        <translation>the port cannot be opened</translation>
+    </message>
+    <message>
+        <source>urządzenie nie odpowiedziało</source>
+        <translation>the device did not answer</translation>
+    </message>
+    <message>
+        <source>odpowiedź urządzenia jest uszkodzona</source>
+        <translation>the device&apos;s reply is corrupt</translation>
+    </message>
+    <message>
+        <source>połączenie z urządzeniem zostało przerwane</source>
+        <translation>the connection to the device was lost</translation>
+    </message>
+    <message>
+        <source>nie udało się wysłać danych do urządzenia</source>
+        <translation>the data could not be sent to the device</translation>
+    </message>
+    <message>
+        <source>błędna wersja kodera</source>
+        <translation>wrong encoder version</translation>
+    </message>
+    <message>
+        <source>niepoprawny kod dostępu; nic nie wysłano</source>
+        <translation>the access code is not valid; nothing was sent</translation>
+    </message>
+    <message>
+        <source>wartości nie można zapisać w urządzeniu; nic nie wysłano</source>
+        <translation>a value cannot go to the device; nothing was sent</translation>
+    </message>
+    <message>
+        <source>odczyt kontrolny pokazał inne wartości</source>
+        <translation>reads back differently</translation>
+    </message>
+    <message>
+        <source>w urządzeniu jest inny nadajnik niż w rekordzie; nic nie wysłano</source>
+        <translation>another tracker than the record&apos;s; nothing was sent</translation>
+    </message>
+    <message>
+        <source>zapis nie został odczytany ponownie: przebieg przerwano</source>
+        <translation>not read back: the run was stopped</translation>
+    </message>
+    <message>
+        <source>przebieg przerwano przed tym blokiem</source>
+        <translation>the run was stopped before this block</translation>
     </message>
 </context>
 <context>

@@ -357,6 +357,18 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <source>not run, the run was stopped</source>
         <translation>nie wykonano, uruchomienie zostało zatrzymane</translation>
     </message>
+    <message>
+        <source>device code %1</source>
+        <translation>kod urządzenia %1</translation>
+    </message>
+    <message>
+        <source>no telephone number or device code</source>
+        <translation>bez numeru telefonu i kodu urządzenia</translation>
+    </message>
+    <message>
+        <source>%1 is the tracker %2, and record %3 (%4) was made on the tracker %5; nothing was written. restore --force writes it all the same.</source>
+        <translation>%1 to nadajnik %2, a rekord %3 (%4) powstał na nadajniku %5; nic nie zapisano. restore --force zapisze go mimo to.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -681,6 +693,14 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
             <numerusform> na tę bazę w lokalnej kolejce %1 czeka %n wpisów, a wyśle je programator-cli history --sync.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>record %1 holds the %2 block</source>
+        <translation>rekord %1 zawiera blok %2</translation>
+    </message>
+    <message>
+        <source>History: %1, not %2.</source>
+        <translation>Historia: %1, nie %2.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryLocation</name>
@@ -691,6 +711,69 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>PROGRAMATOR_HISTORY: a server is named postgresql://user@host[:port]/dbname.</source>
         <translation>PROGRAMATOR_HISTORY: serwer podaje się jako postgresql://user@host[:port]/dbname.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryReason</name>
+    <message>
+        <source>port nie istnieje</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>brak uprawnień do portu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>port jest używany przez inny program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nie można otworzyć portu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>urządzenie nie odpowiedziało</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>odpowiedź urządzenia jest uszkodzona</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>połączenie z urządzeniem zostało przerwane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nie udało się wysłać danych do urządzenia</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>błędna wersja kodera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>niepoprawny kod dostępu; nic nie wysłano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wartości nie można zapisać w urządzeniu; nic nie wysłano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>odczyt kontrolny pokazał inne wartości</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>w urządzeniu jest inny nadajnik niż w rekordzie; nic nie wysłano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zapis nie został odczytany ponownie: przebieg przerwano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>przebieg przerwano przed tym blokiem</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
