@@ -26,6 +26,7 @@ public:
     void Start() override {}
     void Record(HistoryRecord record) override { Records.append(std::move(record)); }
     void Flush() override {}
+    void Notify(std::function<void(const HistoryWriterSummary &)> done) override { done({}); }
     HistoryWriterSummary Finish() override { return {}; }
 
     QList<HistoryRecord> Records;
