@@ -1,6 +1,9 @@
 # Run by CPack on its staging tree, after the programs were stripped: strip leaves the
 # compiler's .comment and .note sections in, which only add bytes to an installed program.
+# The programs, and the modules the window loads late.
 file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")
+file(GLOB_RECURSE modules "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/lib/*.so")
+list(APPEND programs ${modules})
 foreach(program ${programs})
     execute_process(
         COMMAND "${CPACK_STRIP}" --remove-section=.comment --remove-section=.note "${program}"

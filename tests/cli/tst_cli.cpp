@@ -887,6 +887,22 @@ void CliTest::diffComparesTwoProfiles() {
         {QStringLiteral("diff"), Path(QStringLiteral("a.json")), Path(QStringLiteral("b.json"))});
     QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
     QCOMPARE(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+
+    // The same fields in the same order for scripts.
+    const CliRun json = RunCli({QStringLiteral("diff"), QStringLiteral("--json"),
+                                Path(QStringLiteral("a.json")), Path(QStringLiteral("b.json"))});
+    QVERIFY2(json.Exit == exit, qPrintable(Describe(json)));
+    const QJsonObject result = QJsonDocument::fromJson(json.Out.toUtf8()).object();
+    QCOMPARE(result.value(QStringLiteral("differs")).toBool(), !lines.isEmpty());
+    QStringList fields;
+    for (const QJsonValue &entry : result.value(QStringLiteral("fields")).toArray()) {
+        fields.append(entry.toObject().value(QStringLiteral("field")).toString());
+    }
+    QStringList keys;
+    for (const QString &line : std::as_const(lines)) {
+        keys.append(line.section(QLatin1Char(':'), 0, 0));
+    }
+    QCOMPARE(fields, keys);
 }
 
 void CliTest::severalPortsNeedFilesOfTheirOwn_data() {

@@ -136,21 +136,28 @@ int DiffCommand::Run(const CliOptions &options) const {
     DiffBlock(files.at(0).Encoder, files.at(1).Encoder, differences);
     DiffBlock(files.at(0).Master, files.at(1).Master, differences);
     DiffBlock(files.at(0).Slave, files.at(1).Slave, differences);
-    // By key, whatever order the files hold them in.
-    std::sort(differences.begin(), differences.end(),
-              [](const FileDifference &x, const FileDifference &y) { return x.Key < y.Key; });
+    // By key, whatever order the files hold them in. The order is sorted, the records stay where
+    // they are: a record's absent values are empty optionals, and moving those through a sort
+    // is what GCC 12 at -O3 takes for reading an uninitialised text.
+    QList<const FileDifference *> sorted;
+    sorted.reserve(differences.size());
+    for (const FileDifference &d : std::as_const(differences)) {
+        sorted.append(&d);
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FileDifference *x, const FileDifference *y) { return x->Key < y->Key; });
 
     if (options.Json) {
         // "(absent)" for scripts, whatever the run's language.
         const QString absent = QStringLiteral("(absent)");
         QJsonArray list;
-        for (const FileDifference &d : std::as_const(differences)) {
-            QJsonObject entry{{QStringLiteral("field"), d.Key}};
-            if (d.Secret) {
+        for (const FileDifference *d : std::as_const(sorted)) {
+            QJsonObject entry{{QStringLiteral("field"), d->Key}};
+            if (d->Secret) {
                 entry.insert(QStringLiteral("secret"), true);
             } else {
-                entry.insert(QStringLiteral("a"), d.A.value_or(absent));
-                entry.insert(QStringLiteral("b"), d.B.value_or(absent));
+                entry.insert(QStringLiteral("a"), d->A.value_or(absent));
+                entry.insert(QStringLiteral("b"), d->B.value_or(absent));
             }
             list.append(entry);
         }
@@ -160,8 +167,9 @@ int DiffCommand::Run(const CliOptions &options) const {
                 .toJson(QJsonDocument::Compact)));
     } else {
         const QString absent = QCoreApplication::translate("Commands", "(absent)");
-        for (const FileDifference &d : std::as_const(differences)) {
-            PrintOut(DifferenceText({d.Key, d.A.value_or(absent), d.B.value_or(absent), d.Secret}));
+        for (const FileDifference *d : std::as_const(sorted)) {
+            PrintOut(
+                DifferenceText({d->Key, d->A.value_or(absent), d->B.value_or(absent), d->Secret}));
         }
     }
     return differences.isEmpty() ? kExitOk : kExitDiffers;
