@@ -75,16 +75,6 @@ QMap<QString, QString> English() {
             {QStringLiteral("LANGUAGE"), QString()}};
 }
 
-QStringList Writes(DevSim &sim) {
-    QStringList writes;
-    for (const QString &entry : sim.Received()) {
-        if (entry.contains(QLatin1String("-write"))) {
-            writes.append(entry);
-        }
-    }
-    return writes;
-}
-
 } // namespace
 
 class HistoryCliTest : public QObject {
@@ -669,7 +659,7 @@ void HistoryCliTest::restoreRefusesARecordOfAnotherTracker() {
               QStringLiteral("--force")}) {
             QVERIFY2(restore.Out.contains(words), qPrintable(Describe(restore)));
         }
-        QCOMPARE(Writes(target), QStringList());
+        QCOMPARE(target.Writes(), QStringList());
         QCOMPARE(target.Block(block), targetBlock);
         // The refusal is recorded, with the tracker the device is.
         const QJsonObject last = History().constLast();
@@ -679,7 +669,7 @@ void HistoryCliTest::restoreRefusesARecordOfAnotherTracker() {
         QVERIFY(last.value(QStringLiteral("reason")).toString().contains(sourcePhone));
         return;
     }
-    QVERIFY2(!Writes(target).isEmpty(), qPrintable(Describe(restore)));
+    QVERIFY2(!target.Writes().isEmpty(), qPrintable(Describe(restore)));
     QVERIFY2(target.Block(block) != targetBlock, qPrintable(Describe(restore)));
     // Read back, the device holds the record's configuration.
     const CliRun shown = Run({QStringLiteral("history"), QStringLiteral("show"), id,
@@ -996,7 +986,7 @@ void HistoryCliTest::ctrlCWaitsForTheRecords() {
                WriteFile(QStringLiteral("change.json"), OneChangePerBlock(7)),
                QStringLiteral("--history"), Store()});
     QVERIFY(cli.waitForStarted());
-    QVERIFY(WaitFor([&] { return !Writes(sim).filter(QStringLiteral("slave-write-1")).isEmpty(); },
+    QVERIFY(WaitFor([&] { return !sim.Writes().filter(QStringLiteral("slave-write-1")).isEmpty(); },
                     60000));
     ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
     QVERIFY(cli.waitForFinished(kRunTimeoutMs));

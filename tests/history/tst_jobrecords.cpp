@@ -35,16 +35,6 @@ private:
     HistoryRun m_run;
 };
 
-QStringList Writes(DevSim &sim) {
-    QStringList writes;
-    for (const QString &entry : sim.Received()) {
-        if (entry.contains(QLatin1String("-write"))) {
-            writes.append(entry);
-        }
-    }
-    return writes;
-}
-
 } // namespace
 
 class JobRecordsTest : public QObject {
@@ -179,7 +169,7 @@ void JobRecordsTest::recordSaysWhatHappened() {
     QCOMPARE(got.Reason.isEmpty(), reasonCode.isEmpty());
     QCOMPARE(got.CodeSent, codeSent);
     QCOMPARE(got.Changed.size(), changes);
-    QCOMPARE(!Writes(sim).isEmpty(), written);
+    QCOMPARE(!sim.Writes().isEmpty(), written);
     // The recorder's JSON carries the code as scripts read it.
     QCOMPARE(HistoryRecordJson(got).value(QStringLiteral("reason_code")).toString(), reasonCode);
 }

@@ -90,6 +90,16 @@ QStringList DevSim::Received() {
     return Command(QStringLiteral("received")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+QStringList DevSim::Writes() {
+    QStringList writes;
+    for (const QString &entry : Received()) {
+        if (entry.contains(QLatin1String("-write"))) {
+            writes.append(entry);
+        }
+    }
+    return writes;
+}
+
 QStringList DevSim::LineSettings() {
     return Command(QStringLiteral("settings")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }

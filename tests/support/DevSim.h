@@ -62,6 +62,8 @@ public:
     // encoder-read, master-read, slave-read, encoder-write, master-write, slave-write-1,
     // slave-write-2 or unknown, and length counts the line's characters without its CR.
     QStringList Received();
+    // Those of them that are writes (encoder-write, master-write, slave-write-1/2).
+    QStringList Writes();
     // For each of those lines, the port's settings when its CR reached the device, e.g.
     // "9600 8N1 none" (speed, data bits, parity, stop bits, flow control: none, rtscts,
     // xonxoff or rtscts+xonxoff).
