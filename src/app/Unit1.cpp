@@ -85,7 +85,7 @@ TForm1::TForm1(ProgramState &state, SerialLink &link, QWidget *parent)
     connect(m_ui->HistoryButton, &QPushButton::clicked, this, &TForm1::HistoryButtonClick);
 
     // The reply buffers live in the exchange; the hidden fields mirror them.
-    connect(&m_session.Engine(), &Exchange::ReplyStored, this,
+    connect(&m_session.Exchange(), &Exchange::ReplyStored, this,
             [this](int kind, const QString &text) {
                 QLineEdit *fields[] = {nullptr, m_ui->Edit7, m_ui->Edit8, m_ui->Edit9};
                 if (kind >= 1 && kind <= 3) {
@@ -167,7 +167,7 @@ void TForm1::OpenDialog(QDialog *dialog) {
 }
 
 bool TForm1::CommandRunning() const {
-    return m_commandRunning || m_session.Engine().IsBusy();
+    return m_commandRunning || m_session.Exchange().IsBusy();
 }
 
 void TForm1::RunCommand(const std::function<void()> &command) {
@@ -213,7 +213,7 @@ QList<QPushButton *> TForm1::EnabledByRead(BlockId block) const {
 }
 
 QString TForm1::CurrentPort() const {
-    const Exchange &link = m_session.Engine();
+    const Exchange &link = m_session.Exchange();
     return link.DevicePath.isEmpty() ? PortDeviceName(link.SelectedPort) : link.DevicePath;
 }
 
@@ -222,17 +222,7 @@ QByteArray TForm1::KnownConfiguration(BlockId block) const {
 }
 
 void TForm1::NoteOnDevice(BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        m_onDevice.Encoder = m_state.Encoder;
-        break;
-    case BlockId::Master:
-        m_onDevice.Master = m_state.Master;
-        break;
-    case BlockId::Slave:
-        m_onDevice.Slave = m_state.Slave;
-        break;
-    }
+    CopyStateBlock(block, m_state, m_onDevice);
     m_onDeviceText.at(static_cast<size_t>(block) - 1) =
         BlockProfileText(block, m_state, IsOdometerLayout());
 }
@@ -242,15 +232,7 @@ QList<FieldDifference> TForm1::ChangesOnDevice(BlockId block) const {
     if (!WasRead(block)) {
         return {};
     }
-    switch (block) {
-    case BlockId::Encoder:
-        return Compare(m_onDevice.Encoder, m_state.Encoder);
-    case BlockId::Master:
-        return Compare(m_onDevice.Master, m_state.Master);
-    case BlockId::Slave:
-        break;
-    }
-    return Compare(m_onDevice.Slave, m_state.Slave, IsOdometerLayout());
+    return CompareStateBlock(block, m_onDevice, m_state, IsOdometerLayout());
 }
 
 void TForm1::Record(const WindowOperation &operation, const CommandResult &result) {
@@ -366,14 +348,10 @@ QString TForm1::ChooseFile(FileAction action) {
 
 Profile TForm1::ReadBlocksProfile() const {
     Profile profile;
-    if (WasRead(BlockId::Encoder)) {
-        profile.Encoder = EncoderProfileBlock(m_state.Encoder);
-    }
-    if (WasRead(BlockId::Master)) {
-        profile.Master = MasterProfileBlock(m_state.Master);
-    }
-    if (WasRead(BlockId::Slave)) {
-        profile.Slave = SlaveProfileBlock(m_state.Slave, IsOdometerLayout());
+    for (const BlockId block : kAllBlocks) {
+        if (WasRead(block)) {
+            PutStateBlock(block, m_state, IsOdometerLayout(), profile);
+        }
     }
     return profile;
 }
@@ -383,7 +361,7 @@ void TForm1::ButtonSaveProfileClick() {
         return;
     }
     QStringList blocks;
-    for (const BlockId block : {BlockId::Encoder, BlockId::Master, BlockId::Slave}) {
+    for (const BlockId block : kAllBlocks) {
         if (WasRead(block)) {
             blocks.append(BlockWords(block));
         }
@@ -499,14 +477,14 @@ void TForm1::LoadHistoryRecord(const HistoryRecord &record) {
 void TForm1::LoadProfile(const ProfileSource &source, const Profile &profile) {
     ClearLog();
     AddLogLine(source.Heading);
-    const std::array<bool, 3> inFile = {profile.Encoder.has_value(), profile.Master.has_value(),
-                                        profile.Slave.has_value()};
+    bool inFile = false;
     bool applied = false;
     bool changed = false;
-    for (const BlockId block : {BlockId::Encoder, BlockId::Master, BlockId::Slave}) {
-        if (!inFile.at(static_cast<size_t>(block) - 1)) {
+    for (const BlockId block : kAllBlocks) {
+        if (!ProfileHasBlock(profile, block)) {
             continue;
         }
+        inFile = true;
         // A record never read holds no device's values for the file to complete; the file's
         // values alone would be written as if they were the whole block.
         if (!WasRead(block)) {
@@ -515,33 +493,16 @@ void TForm1::LoadProfile(const ProfileSource &source, const Profile &profile) {
             continue;
         }
         applied = true;
-        QList<FieldDifference> changes;
-        switch (block) {
-        case BlockId::Encoder: {
-            const EncoderSettings before = m_state.Encoder;
-            Overlay(profile, m_state.Encoder);
-            changes = Compare(before, m_state.Encoder);
-            break;
-        }
-        case BlockId::Master: {
-            const MasterSettings before = m_state.Master;
-            Overlay(profile, m_state.Master);
-            changes = Compare(before, m_state.Master);
-            break;
-        }
-        case BlockId::Slave: {
-            const SlaveSettings before = m_state.Slave;
-            Overlay(profile, m_state.Slave);
-            changes = Compare(before, m_state.Slave, IsOdometerLayout());
-            break;
-        }
-        }
+        const ProgramState before = m_state;
+        OverlayStateBlock(block, profile, m_state);
+        const QList<FieldDifference> changes =
+            CompareStateBlock(block, before, m_state, IsOdometerLayout());
         for (const FieldDifference &change : changes) {
             AddLogLine(ChangeLine(change));
         }
         changed = changed || !changes.isEmpty();
     }
-    if (!inFile.at(0) && !inFile.at(1) && !inFile.at(2)) {
+    if (!inFile) {
         AddLogLine(source.NoBlocks);
     } else if (applied && !changed) {
         AddLogLine(source.Same);

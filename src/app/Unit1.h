@@ -49,7 +49,7 @@ public:
     // The history this window records its reads and writes in and lists with "Historia…";
     // without one (or with the history off) nothing is recorded and the button stays disabled.
     void AttachHistory(WindowHistory *history);
-    Exchange &Link() { return m_session.Engine(); }
+    Exchange &Link() { return m_session.Exchange(); }
     DeviceSession &Session() { return m_session; }
     // The slave write's pauses; tests may record or shorten them (DeviceSession::SetPause).
     void SetPause(std::function<void(int)> pause) { m_session.SetPause(std::move(pause)); }

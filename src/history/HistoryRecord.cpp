@@ -211,17 +211,7 @@ QList<HistoryChange> HistoryChanges(const QList<FieldDifference> &differences) {
 
 QByteArray BlockProfileText(BlockId block, const ProgramState &state, bool odometerLayout) {
     Profile profile;
-    switch (block) {
-    case BlockId::Encoder:
-        profile.Encoder = EncoderProfileBlock(state.Encoder);
-        break;
-    case BlockId::Master:
-        profile.Master = MasterProfileBlock(state.Master);
-        break;
-    case BlockId::Slave:
-        profile.Slave = SlaveProfileBlock(state.Slave, odometerLayout);
-        break;
-    }
+    PutStateBlock(block, state, odometerLayout, profile);
     try {
         // Never with secrets: the history keeps no PIN and no password.
         return ProfileToJson(profile, false);

@@ -248,16 +248,6 @@ const QStringList &WholeColumnNames() {
 
 std::atomic<int> g_connections{0};
 
-BlockId BlockFromKey(const QString &key) {
-    if (key == QLatin1String("master")) {
-        return BlockId::Master;
-    }
-    if (key == QLatin1String("slave")) {
-        return BlockId::Slave;
-    }
-    return BlockId::Encoder;
-}
-
 // Makes an SQLite file that does not exist yet: owner-only from its first byte, so that no
 // other user of the machine ever reads the records.
 bool CreateOwnerOnlyFile(const QString &path, QString *error) {
@@ -1002,7 +992,7 @@ HistoryRecord HistoryStore::RecordFrom(const QSqlQuery &query, bool whole) const
     record.Phone = text(kPhone);
     record.DeviceCode = text(kDeviceCode);
     record.VersionByte = text(kVersionByte);
-    record.Block = BlockFromKey(text(kBlock));
+    record.Block = BlockFromKey(text(kBlock)).value_or(BlockId::Encoder);
     record.Action = HistoryActionFromName(text(kAction)).value_or(HistoryAction::Read);
     record.Outcome = HistoryOutcomeFromName(text(kOutcome)).value_or(HistoryOutcome::Failed);
     record.Reason = text(kReason);

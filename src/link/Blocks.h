@@ -14,6 +14,11 @@
 // The same numbers as the reply kinds of the exchange engine.
 enum class BlockId { Encoder = 1, Master = 2, Slave = 3 };
 
+// The reply kind of the exchange engine that reads `block` (see BlockOfKind for the way back).
+constexpr int KindOfBlock(BlockId block) {
+    return static_cast<int>(block);
+}
+
 // Every block, in the order a device is read and written.
 inline constexpr std::array<BlockId, 3> kAllBlocks = {BlockId::Encoder, BlockId::Master,
                                                       BlockId::Slave};

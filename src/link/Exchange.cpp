@@ -1,5 +1,6 @@
 #include "Exchange.h"
 
+#include "Blocks.h"
 #include "Frames.h"
 #include "PortNaming.h"
 #include "SerialLink.h"
@@ -164,7 +165,7 @@ ExchangeFailure Exchange::ReadFailure() const {
     if (m_linkLost) {
         return ExchangeFailure::LineLost;
     }
-    if (LinkState == 2 && !m_replyIntact) {
+    if (LinkState == kLinkComplete && !m_replyIntact) {
         return ExchangeFailure::CorruptReply;
     }
     return ExchangeFailure::NoReply;
@@ -214,7 +215,7 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
     WaitFlag = false;
     ReplyKind = kind;
     const QByteArray request = ReadRequest(kind);
-    LinkState = 0;
+    LinkState = kLinkAwaitingFirstLine;
     m_linkLost = false;
     m_replyIntact = false;
     m_reporter.ClearLog();
@@ -231,10 +232,10 @@ bool Exchange::ReadExchange(int kind, const QString &startLine, const QString &s
     m_link.Send(request);
     // A reply cannot complete before the request is out, but if the driver delivered one
     // during the send the wait is already over.
-    WaitFlag = LinkState != 2 && !m_linkLost;
+    WaitFlag = LinkState != kLinkComplete && !m_linkLost;
     m_timer1.start(m_timing.replyTimeoutMs);
     WaitForEnd();
-    const bool ok = LinkState == 2 && m_replyIntact && !m_linkLost;
+    const bool ok = LinkState == kLinkComplete && m_replyIntact && !m_linkLost;
     if (!ok) {
         SetFailure(ReadFailure());
     }
@@ -247,7 +248,7 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
                              bool clearLog) {
     BusyScope busy(m_busy);
     WaitFlag = false;
-    LinkState = 0;
+    LinkState = kLinkAwaitingFirstLine;
     m_sendFailed = false;
     m_linkLost = false;
     if (clearLog) {
@@ -279,7 +280,7 @@ bool Exchange::WriteExchange(const std::function<void()> &sendOperation, const Q
     }
     PulseRts();
     WaitForEnd();
-    const bool ok = LinkState == 2 && !m_sendFailed && !m_linkLost;
+    const bool ok = LinkState == kLinkComplete && !m_sendFailed && !m_linkLost;
     if (!ok) {
         SetFailure(m_linkLost ? ExchangeFailure::LineLost : ExchangeFailure::SendFailed);
     }
@@ -313,7 +314,7 @@ bool Exchange::SendFrame(const QString &frame) {
 
 void Exchange::MarkWriteSent() {
     WaitFlag = false;
-    LinkState = 2;
+    LinkState = kLinkComplete;
 }
 
 void Exchange::Pause(int ms, const std::function<void(int)> &wait) {
@@ -340,8 +341,8 @@ void Exchange::OnLinkReceived(const QByteArray &bytes) {
 void Exchange::CommPortDriverReceiveData(const QByteArray &bytes) {
     for (char byte : bytes) {
         RxAccumulator.append(byte);
-        if (ReplyKind >= 1 && ReplyKind <= 3 && byte == '\r') {
-            if (LinkState == 1) {
+        if (byte == '\r' && BlockOfKind(ReplyKind)) {
+            if (LinkState == kLinkCollectingReply) {
                 const QString line = QString::fromLatin1(RxAccumulator.mid(1));
                 m_replyIntact = CheckReplyIntegrity(line, ReplyKind);
                 if (m_replyIntact) {
@@ -352,12 +353,12 @@ void Exchange::CommPortDriverReceiveData(const QByteArray &bytes) {
                 m_link.SetRts(true);
                 // The device answered, so it has heard the whole request.
                 m_outputPending = false;
-                LinkState = 2;
+                LinkState = kLinkComplete;
                 WaitFlag = false;
-            } else if (LinkState == 0) {
+            } else if (LinkState == kLinkAwaitingFirstLine) {
                 RxAccumulator.clear();
                 m_link.SetRts(true);
-                LinkState = 1;
+                LinkState = kLinkCollectingReply;
             }
         }
         // Line noise, or line ends that no read is waiting for, must not grow the buffer

@@ -1,7 +1,8 @@
 #pragma once
 
 // The exchange engine: one read or one write over the serial line, from opening the port to
-// its result line in the log. One instance for the program, shared by every command.
+// its result line in the log. One per device session, shared by every command of that session:
+// the window has one, the command line one per device it works on.
 
 #include <QByteArray>
 #include <QObject>
@@ -12,13 +13,15 @@
 
 class SerialLink;
 
-// How the engine tells the window what happened; the window decides how to show it.
+// How the engine tells its front end what happened; the front end (the window, a device job of
+// the command line) decides how to show it.
 class ExchangeReporter {
 public:
     virtual ~ExchangeReporter();
     virtual void ClearLog() = 0;
     virtual void AddLogLine(const QString &line) = 0;
-    // The port could not be opened: beep and the box "Wybrany port jest zajęty".
+    // The port could not be opened: the window beeps and shows the box "Wybrany port jest
+    // zajęty"; the command line says it from the command's failure instead.
     virtual void PortBusy(const QString &reason) = 0;
 };
 
@@ -44,11 +47,22 @@ struct ExchangeTiming {
     int echoTimeoutMs = 2000;
 };
 
+// The values of LinkState: where the current exchange stands. A read first waits for the end
+// of a first line, which it drops whatever it holds, then collects the reply line, and is
+// complete at the reply's CR; a write is complete once its send operation has sent its frame.
+inline constexpr int kLinkAwaitingFirstLine = 0;
+inline constexpr int kLinkCollectingReply = 1;
+inline constexpr int kLinkComplete = 2;
+
+// ReplyKind until the first read: no block's reply is awaited, so every byte, CR included, only
+// grows RxAccumulator. A read sets it to its block's kind (KindOfBlock in Blocks.h) for good.
+inline constexpr int kNoReplyKind = 0;
+
 // The exchange state at one moment, as a copy: what tests and diagnostics read, so none of them
 // needs to reach into the engine's own fields.
 struct ExchangeState {
-    int ReplyKind = 0;
-    int LinkState = 0;
+    int ReplyKind = kNoReplyKind;
+    int LinkState = kLinkAwaitingFirstLine;
     bool WaitFlag = false;
     QByteArray RxAccumulator;
     QString ReplyBuffer[4]; // [1] encoder/GPS, [2] master, [3] slave; [0] unused
@@ -61,8 +75,8 @@ public:
 
     // Exchange state, under the names the window's design gives it. Only the engine changes it
     // (a test or fuzzer may set a starting state); readers outside the engine use State().
-    int ReplyKind = 0;
-    int LinkState = 0;
+    int ReplyKind = kNoReplyKind;
+    int LinkState = kLinkAwaitingFirstLine;
     bool WaitFlag = false;
     QByteArray RxAccumulator;
     QString ReplyBuffer[4]; // [1] encoder/GPS, [2] master, [3] slave; [0] unused
@@ -91,7 +105,7 @@ public:
     const ExchangeTiming &Timing() const { return m_timing; }
     QTimer &Timer1() { return m_timer1; }
 
-    // True while a read or write waits; a second command is then ignored by the window.
+    // True while a read or write waits; the window then ignores a second command.
     bool IsBusy() const { return m_busy; }
     // Why the last read or write failed, in words for the technician; empty after a success.
     const QString &LastFailure() const { return m_lastFailure; }

@@ -19,7 +19,8 @@
 //
 // The parts, by what they do: ProfileTypes.h (the profile in memory), ProfileReader.h (the file
 // read and checked), ProfileWriter.h (blocks from records, the file written), ProfileCompare.h
-// (overlay and comparison).
+// (overlay and comparison); below, the same steps on any block, for code that holds a block's
+// record type or only its identity.
 
 #include "ProfileCompare.h"
 #include "ProfileReader.h"

@@ -2,6 +2,7 @@
 
 #include "ProfileCells.h"
 #include "link/FieldError.h"
+#include "session/AllBlocks.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -205,33 +206,15 @@ template <typename S> ProfileKeyShape ShapeIn(const QString &member) {
     return IsTableRow(*field) ? ProfileKeyShape::Table : ProfileKeyShape::Value;
 }
 
-// Reads the block `S` from the file's object when the file has it.
-template <typename S>
-void ReadBlock(const QJsonObject &root, std::optional<ProfileBlock<S>> &block) {
-    const QString name = BlockName<S>();
-    if (root.contains(name)) {
-        block = BlockFromJson<S>(root.value(name));
-    }
-}
-
-bool IsBlockName(const QString &key) {
-    return key == BlockName<EncoderSettings>() || key == BlockName<MasterSettings>() ||
-           key == BlockName<SlaveSettings>();
-}
-
 } // namespace
 
 ProfileKeyShape ShapeOfProfileKey(const QString &block, const QString &member) {
-    if (block == BlockName<EncoderSettings>()) {
-        return ShapeIn<EncoderSettings>(member);
+    const std::optional<BlockId> known = BlockFromKey(block);
+    if (!known) {
+        return ProfileKeyShape::None;
     }
-    if (block == BlockName<MasterSettings>()) {
-        return ShapeIn<MasterSettings>(member);
-    }
-    if (block == BlockName<SlaveSettings>()) {
-        return ShapeIn<SlaveSettings>(member);
-    }
-    return ProfileKeyShape::None;
+    return ForBlock(*known,
+                    [&member](auto tag) { return ShapeIn<SettingsOf<decltype(tag)>>(member); });
 }
 
 Profile ProfileFromJson(const QByteArray &utf8) {
@@ -264,7 +247,7 @@ Profile ProfileFromJson(const QByteArray &utf8) {
     }
     for (auto it = root.begin(); it != root.end(); ++it) {
         const QString &key = it.key();
-        if (key != kVersionKey && !IsBlockName(key)) {
+        if (key != kVersionKey && !BlockFromKey(key)) {
             throw ProfileError(key, QCoreApplication::translate(
                                         "Profile", "nieznany blok; znane są encoder, master i "
                                                    "slave."));
@@ -272,8 +255,12 @@ Profile ProfileFromJson(const QByteArray &utf8) {
     }
 
     Profile profile;
-    ReadBlock(root, profile.Encoder);
-    ReadBlock(root, profile.Master);
-    ReadBlock(root, profile.Slave);
+    ForEachBlock([&root, &profile](auto tag) {
+        using S = SettingsOf<decltype(tag)>;
+        const QString name = BlockName<S>();
+        if (root.contains(name)) {
+            Get<S>(profile) = BlockFromJson<S>(root.value(name));
+        }
+    });
     return profile;
 }

@@ -15,6 +15,7 @@ const char kAborted[] = "Programowanie przerwane";
 // the record and how the record becomes the write frame. The slave block's write is a
 // sequence of its own (verification read, two frames) and has no single frame here.
 struct BlockCommands {
+    BlockId Block;
     const char *ReadStart;
     const char *ReadSuccess;
     const char *WriteStart;
@@ -24,6 +25,7 @@ struct BlockCommands {
 };
 
 const BlockCommands kEncoder = {
+    BlockId::Encoder,
     "Programowanie - Odczyt GPS",
     "Poprawnie odczytane dane GPS",
     "Programowanie - Zapis GPS",
@@ -35,6 +37,7 @@ const BlockCommands kEncoder = {
 };
 
 const BlockCommands kMaster = {
+    BlockId::Master,
     "Programowanie - Odczyt Master",
     "Poprawnie odczytane dane Master",
     "Programowanie - Zapis MASTER",
@@ -46,6 +49,7 @@ const BlockCommands kMaster = {
 };
 
 const BlockCommands kSlave = {
+    BlockId::Slave,
     "Programowanie - Odczyt Slave",
     "Poprawnie odczytane dane Slave",
     nullptr,
@@ -60,14 +64,12 @@ const BlockCommands kSlave = {
 };
 
 const BlockCommands &Commands(BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        return kEncoder;
-    case BlockId::Master:
-        return kMaster;
-    case BlockId::Slave:
-        break;
+    for (const BlockCommands *commands : {&kEncoder, &kMaster, &kSlave}) {
+        if (commands->Block == block) {
+            return *commands;
+        }
     }
+    // Only a number that names no block gets here; it reads as the last block.
     return kSlave;
 }
 
@@ -123,7 +125,7 @@ CommandResult DeviceSession::Failed(const QString &reason) const {
 
 CommandResult DeviceSession::Read(BlockId block) {
     const BlockCommands &commands = Commands(block);
-    const int kind = static_cast<int>(block);
+    const int kind = KindOfBlock(block);
     if (!m_exchange.ReadExchange(kind, Text(commands.ReadStart), Text(commands.ReadSuccess))) {
         return Failed(m_exchange.LastFailure());
     }
@@ -172,12 +174,13 @@ CommandResult DeviceSession::WriteFrame(BlockId block, const AccessCodes &codes)
 
 bool DeviceSession::VerifySlaveVersion() {
     m_state.SlaveVersionVerified = false;
-    if (!m_exchange.ReadExchange(3, QStringLiteral("Weryfkacja - Odczyt Slave "),
+    const int kind = KindOfBlock(BlockId::Slave);
+    if (!m_exchange.ReadExchange(kind, QStringLiteral("Weryfkacja - Odczyt Slave "),
                                  QStringLiteral("Weryfikacja odczytane dane Slave"))) {
         return false;
     }
     const bool matches =
-        SlaveVersionMatches(m_state.SlaveVersionCaption, m_exchange.ReplyBuffer[3]);
+        SlaveVersionMatches(m_state.SlaveVersionCaption, m_exchange.ReplyBuffer[kind]);
     m_reporter.AddLogLine(matches ? QStringLiteral("Poprawna wersja kodera")
                                   : QStringLiteral("Błędna wersja kodera"));
     m_state.SlaveVersionVerified = matches;

@@ -76,8 +76,11 @@ class DeviceSession {
 public:
     DeviceSession(SerialLink &link, SessionReporter &reporter, ProgramState &state);
 
-    Exchange &Engine() { return m_exchange; }
-    const Exchange &Engine() const { return m_exchange; }
+    // The session's exchange engine: its port, its exchange state, its reply buffers.
+    class Exchange &Exchange() {
+        return m_exchange;
+    }
+    const class Exchange &Exchange() const { return m_exchange; }
     ProgramState &State() { return m_state; }
 
     // The pauses of the slave write keep the line quiet for their length, while the thread's
@@ -110,7 +113,7 @@ private:
 
     ProgramState &m_state;
     SessionReporter &m_reporter;
-    Exchange m_exchange;
+    ::Exchange m_exchange;
     std::function<void(int)> m_pause;
     int m_slaveFramePauseMs = 1000;
     int m_slaveGapMs = 500;

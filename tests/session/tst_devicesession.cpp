@@ -61,7 +61,7 @@ void DeviceSessionTest::init() {
     m_reporter = new RecordingReporter;
     m_state = new ProgramState;
     m_session = new DeviceSession(*m_link, *m_reporter, *m_state);
-    m_session->Engine().SetTiming({150});
+    m_session->Exchange().SetTiming({150});
     m_session->SetPause([](int) {});
 }
 
@@ -130,7 +130,7 @@ void DeviceSessionTest::readOutcomes() {
 }
 
 void DeviceSessionTest::readOfAnotherPathOpensThatPath() {
-    m_session->Engine().DevicePath = QStringLiteral("/dev/ttyUSB7");
+    m_session->Exchange().DevicePath = QStringLiteral("/dev/ttyUSB7");
     m_link->AnswerEachSendWith({ReadRequest(2), replies::Master()});
     QVERIFY(m_session->Read(BlockId::Master).Ok());
     QCOMPARE(m_link->lastDevice, QStringLiteral("/dev/ttyUSB7"));
@@ -254,7 +254,7 @@ void DeviceSessionTest::twoSessionsRunSideBySideOnTheirOwnThreads() {
         RecordingReporter reporter;
         ProgramState state;
         DeviceSession session(link, reporter, state);
-        session.Engine().SetTiming({answers ? 2000 : 1500});
+        session.Exchange().SetTiming({answers ? 2000 : 1500});
         if (answers) {
             link.AnswerEachSendWith({ReadRequest(1), replies::Encoder()});
         }
