@@ -50,8 +50,7 @@ Row Choice(const char *key, int S::*member, int firstBit) {
 } // namespace
 
 const BlockInfo &BlockFields<EncoderSettings>::Info() {
-    static const BlockInfo info{BlockId::Encoder, FramesOf(BlockId::Encoder).Key, "encoder/GPS",
-                                FramesOf(BlockId::Encoder)};
+    static const BlockInfo info{BlockId::Encoder, "encoder/GPS", FramesOf(BlockId::Encoder)};
     return info;
 }
 

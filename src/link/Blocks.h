@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -22,8 +23,6 @@ inline constexpr std::array<BlockId, 3> kAllBlocks = {BlockId::Encoder, BlockId:
 // + CR.
 struct BlockFrames {
     BlockId Block;
-    // The block's key in files and on the command line: "encoder", "master", "slave".
-    const char *Key;
     // Header of the read request; the reply starts with the same three bytes.
     const char *ReadHeader;
     // Header of the write frame (of each frame, for the slave's two).
@@ -40,6 +39,14 @@ struct BlockFrames {
     // The shortest reply that holds the whole block: up to its last byte, and the check.
     int ReplyMinimumBytes() const { return ReplyBlockFirstByte + BlockBytes + 1; }
 };
+
+// The block's key in profiles, vars, the history and on the command line: "encoder",
+// "master", "slave". The one spelling of it; empty for a number that names no block (a damaged
+// record, say).
+QString BlockKey(BlockId block);
+
+// The block a key names; none for any other text, keys being compared exactly.
+std::optional<BlockId> BlockFromKey(QStringView key);
 
 // Body of a read request: header, access code, check.
 inline constexpr int kReadRequestBytes = 3 + 4 + 1;

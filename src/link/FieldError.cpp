@@ -2,12 +2,6 @@
 
 #include <utility>
 
-QString BlockKey(BlockId block) {
-    // A number that names no block (a damaged record, say) has no key.
-    const std::optional<BlockId> known = BlockOfKind(static_cast<int>(block));
-    return known ? QLatin1String(FramesOf(*known).Key) : QString();
-}
-
 QString FieldKey(const FieldId &field) {
     QString key = BlockKey(field.Block) + QLatin1Char('.') + field.Name;
     if (field.Index >= 0) {

@@ -28,9 +28,6 @@ struct FieldId {
     bool operator!=(const FieldId &other) const { return !(*this == other); }
 };
 
-// "encoder", "master" or "slave".
-QString BlockKey(BlockId block);
-
 // The field as a key of a configuration file: "slave.GprsApn", "master.RoutePort[3]".
 QString FieldKey(const FieldId &field);
 

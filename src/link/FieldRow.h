@@ -89,10 +89,8 @@ template <typename S> int RowWidth(const FieldRow<S> &row, bool odometerLayout) 
 
 // What names a block everywhere but on the line's bytes.
 struct BlockInfo {
+    // Its key in files and on the command line is BlockKey(Id).
     BlockId Id;
-    // The block's key in files and on the command line: "encoder", "master", "slave" (the
-    // link table's, which BlockKey gives too).
-    const char *Name;
     // The unit of the device the block configures, as the trace names it: "encoder/GPS",
     // "master", "slave".
     const char *Unit;

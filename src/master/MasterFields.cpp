@@ -17,8 +17,7 @@ Row Field(const char *key, M S::*member, FieldKind kind, int place, int width, q
 } // namespace
 
 const BlockInfo &BlockFields<MasterSettings>::Info() {
-    static const BlockInfo info{BlockId::Master, FramesOf(BlockId::Master).Key, "master",
-                                FramesOf(BlockId::Master)};
+    static const BlockInfo info{BlockId::Master, "master", FramesOf(BlockId::Master)};
     return info;
 }
 

@@ -27,7 +27,7 @@ inline const QString kVersionKey = QStringLiteral("programator-profile");
 
 // The block's key in the file: "encoder", "master", "slave".
 template <typename S> QString BlockName() {
-    return QLatin1String(BlockFields<S>::Info().Name);
+    return BlockKey(BlockFields<S>::Info().Id);
 }
 
 template <typename S> const std::vector<FieldRow<S>> &Rows() {

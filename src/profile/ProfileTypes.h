@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 // The format version this program reads and writes.
 constexpr int kProfileVersion = 1;
@@ -54,3 +55,28 @@ struct Profile {
     std::optional<ProfileBlock<MasterSettings>> Master;
     std::optional<ProfileBlock<SlaveSettings>> Slave;
 };
+
+namespace ProfileDetail {
+
+// The member of `profile` (a Profile, const or not) that holds the block of record S.
+template <typename S, typename P> auto &BlockIn(P &profile) {
+    if constexpr (std::is_same_v<S, EncoderSettings>) {
+        return profile.Encoder;
+    } else if constexpr (std::is_same_v<S, MasterSettings>) {
+        return profile.Master;
+    } else {
+        static_assert(std::is_same_v<S, SlaveSettings>, "not a block's settings record");
+        return profile.Slave;
+    }
+}
+
+} // namespace ProfileDetail
+
+// The profile's block of record S, present or not: Get<SlaveSettings>(profile) is
+// profile.Slave.
+template <typename S> std::optional<ProfileBlock<S>> &Get(Profile &profile) {
+    return ProfileDetail::BlockIn<S>(profile);
+}
+template <typename S> const std::optional<ProfileBlock<S>> &Get(const Profile &profile) {
+    return ProfileDetail::BlockIn<S>(profile);
+}

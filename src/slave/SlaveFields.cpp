@@ -44,8 +44,7 @@ Row DeviceOwn(const char *key, QString S::*member, int place, int width) {
 } // namespace
 
 const BlockInfo &BlockFields<SlaveSettings>::Info() {
-    static const BlockInfo info{BlockId::Slave, FramesOf(BlockId::Slave).Key, "slave",
-                                FramesOf(BlockId::Slave)};
+    static const BlockInfo info{BlockId::Slave, "slave", FramesOf(BlockId::Slave)};
     return info;
 }
 

@@ -202,7 +202,7 @@ template <typename S> void AddRows(const char *layoutName, bool odometer) {
         for (const int index : indices) {
             const QString name =
                 QStringLiteral("%1.%2%3%4")
-                    .arg(QLatin1String(BlockFields<S>::Info().Name), QLatin1String(row.Key),
+                    .arg(BlockKey(BlockFields<S>::Info().Id), QLatin1String(row.Key),
                          index >= 0 ? QStringLiteral("[%1]").arg(index) : QString(),
                          QLatin1String(layoutName));
             QTest::newRow(qPrintable(name)) << MakeProbe(row, index, odometer);
