@@ -49,62 +49,6 @@ private:
     QString m_step;
 };
 
-QList<FieldDifference> CompareBlock(BlockId block, const ProgramState &before,
-                                    const ProgramState &after, bool odometerLayout) {
-    switch (block) {
-    case BlockId::Encoder:
-        return Compare(before.Encoder, after.Encoder);
-    case BlockId::Master:
-        return Compare(before.Master, after.Master);
-    case BlockId::Slave:
-        break;
-    }
-    return Compare(before.Slave, after.Slave, odometerLayout);
-}
-
-void OverlayBlock(BlockId block, const Profile &profile, ProgramState &state) {
-    switch (block) {
-    case BlockId::Encoder:
-        Overlay(profile, state.Encoder);
-        return;
-    case BlockId::Master:
-        Overlay(profile, state.Master);
-        return;
-    case BlockId::Slave:
-        Overlay(profile, state.Slave);
-        return;
-    }
-}
-
-void CopyBlock(BlockId block, const ProgramState &from, ProgramState &to) {
-    switch (block) {
-    case BlockId::Encoder:
-        to.Encoder = from.Encoder;
-        return;
-    case BlockId::Master:
-        to.Master = from.Master;
-        return;
-    case BlockId::Slave:
-        to.Slave = from.Slave;
-        return;
-    }
-}
-
-void AddToProfile(BlockId block, const DeviceSession &session, const ProgramState &state,
-                  Profile &profile) {
-    switch (block) {
-    case BlockId::Encoder:
-        profile.Encoder = EncoderProfileBlock(state.Encoder);
-        return;
-    case BlockId::Master:
-        profile.Master = MasterProfileBlock(state.Master);
-        return;
-    case BlockId::Slave:
-        profile.Slave = SlaveProfileBlock(state.Slave, session.IsOdometerLayout());
-        return;
-    }
-}
-
 int ExitFor(const CommandResult &result) {
     return result.Outcome == CommandResult::Status::Refusal ? kExitUsage : kExitDevice;
 }
@@ -395,7 +339,7 @@ bool JobRun::RunBlock(BlockId block) {
         return false;
     }
     if (m_job.Kind == JobKind::Read) {
-        AddToProfile(block, m_session, m_state, m_result.ReadProfile);
+        PutStateBlock(block, m_state, m_session.IsOdometerLayout(), m_result.ReadProfile);
         Finish(run, QStringLiteral("read"), kExitOk);
         return true;
     }
@@ -406,7 +350,7 @@ bool JobRun::RunBlock(BlockId block) {
         return false;
     }
     const QList<FieldDifference> changes =
-        CompareBlock(block, device, target, m_session.IsOdometerLayout());
+        CompareStateBlock(block, device, target, m_session.IsOdometerLayout());
     if (m_job.Kind == JobKind::Verify) {
         run.Outcome.Differences = changes;
         Finish(run, changes.isEmpty() ? QStringLiteral("matches") : QStringLiteral("differs"),
@@ -437,7 +381,7 @@ bool JobRun::ReadStep(BlockId block, BlockRun &run) {
 
 // The profile, then the device's row of the vars file, laid over what the device holds.
 bool JobRun::OverlayStep(BlockId block, BlockRun &run, ProgramState &target) {
-    OverlayBlock(block, *m_job.Source, target);
+    OverlayStateBlock(block, *m_job.Source, target);
     if (m_task.Vars == nullptr) {
         return true;
     }
@@ -473,7 +417,7 @@ bool JobRun::WriteBlock(BlockId block, BlockRun &run, const ProgramState &target
     if (Stopping()) {
         return false;
     }
-    CopyBlock(block, target, m_state);
+    CopyStateBlock(block, target, m_state);
     if (!WriteStep(block, run)) {
         return false;
     }
@@ -546,7 +490,8 @@ bool JobRun::ReadBackStep(BlockId block, BlockRun &run, const ProgramState &targ
         Finish(run, QStringLiteral("failed"), kExitDevice);
         return false;
     }
-    run.Outcome.Differences = CompareBlock(block, target, m_state, m_session.IsOdometerLayout());
+    run.Outcome.Differences =
+        CompareStateBlock(block, target, m_state, m_session.IsOdometerLayout());
     run.After = Configuration(block);
     if (block == BlockId::Slave) {
         m_history.NoteIdentity(m_state);

@@ -11,18 +11,6 @@
 
 namespace {
 
-bool ProfileHolds(const Profile &profile, BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        return profile.Encoder.has_value();
-    case BlockId::Master:
-        return profile.Master.has_value();
-    case BlockId::Slave:
-        break;
-    }
-    return profile.Slave.has_value();
-}
-
 // The blocks a command works on: those asked for (all by default), and for a profile only
 // those it holds. Asking for a block the profile does not hold is a mistake worth stopping for.
 QList<BlockId> BlocksToHandle(const DeviceRunOptions &options, const BatchPlan &plan,
@@ -34,7 +22,8 @@ QList<BlockId> BlocksToHandle(const DeviceRunOptions &options, const BatchPlan &
         if (!asked) {
             continue;
         }
-        if (profile != nullptr && !ProfileHolds(*profile, block) && !varsBlocks.contains(block)) {
+        if (profile != nullptr && !ProfileHasBlock(*profile, block) &&
+            !varsBlocks.contains(block)) {
             if (!options.Blocks.isEmpty()) {
                 throw FileFailure{kExitUsage, QCoreApplication::translate(
                                                   "Commands", "%1: the profile holds no %2 block.")

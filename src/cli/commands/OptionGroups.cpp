@@ -236,15 +236,14 @@ PortOptions TakePorts(const CommandLine &line, bool mustExist) {
 QList<BlockId> TakeBlocks(const CommandLine &line) {
     QList<BlockId> blocks;
     for (const QString &name : line.Parser.values(line.Options.Block)) {
-        bool ok = false;
-        const BlockId id = BlockFromName(name, &ok);
-        if (!ok) {
+        const std::optional<BlockId> id = BlockFromKey(name);
+        if (!id) {
             Usage(QCoreApplication::translate("CliOptions",
                                               "Unknown block '%1': encoder, master or slave.")
                       .arg(name));
         }
-        if (!blocks.contains(id)) {
-            blocks.append(id);
+        if (!blocks.contains(*id)) {
+            blocks.append(*id);
         }
     }
     return blocks;
@@ -298,15 +297,4 @@ QStringList TakeFiles(const CommandLine &line, int files) {
                       .arg(line.Word));
     }
     return line.Positional;
-}
-
-BlockId BlockFromName(const QString &name, bool *ok) {
-    for (const BlockId block : kAllBlocks) {
-        if (name == BlockKey(block)) {
-            *ok = true;
-            return block;
-        }
-    }
-    *ok = false;
-    return BlockId::Encoder;
 }

@@ -153,6 +153,3 @@ QString TakeHistoryStore(const CommandLine &line);
 
 // The files that follow the command, as many as it takes. Throws UsageError.
 QStringList TakeFiles(const CommandLine &line, int files);
-
-// Blocks by their names "encoder", "master", "slave".
-BlockId BlockFromName(const QString &name, bool *ok);
