@@ -40,11 +40,9 @@ void TakeRestoreOptions(const CommandLine &line, RestoreOptions &options) {
     }
 }
 
-// The configuration the device had before each record of --from, one block per record, as the
-// profile the restore writes; with --include-secrets the GPRS password and SIM PIN of the
-// profile given with it; and in `records` the records it comes from, with the tracker each was
-// made on. Throws FileFailure, also for a --block no record holds.
-Profile RestoreProfile(const RestoreOptions &options, QList<RestoredRecord> *records) {
+// The store the records are in, opened; `opened` says whether it exists. Throws FileFailure.
+void OpenRecords(const RestoreOptions &options, HistoryStore &store,
+                 HistoryStore::OpenResult *opened) {
     HistoryLocation location;
     try {
         location = HistoryLocationFor(options.Device.HistoryStore);
@@ -57,73 +55,59 @@ Profile RestoreProfile(const RestoreOptions &options, QList<RestoredRecord> *rec
                                                       "restore takes its configuration from the "
                                                       "history, and the history is off.")};
     }
-    HistoryStore store;
-    const HistoryStore::OpenResult opened = store.Open(location, false);
-    if (opened == HistoryStore::OpenResult::Unreachable ||
-        opened == HistoryStore::OpenResult::Refused) {
+    *opened = store.Open(location, false);
+    if (*opened == HistoryStore::OpenResult::Unreachable ||
+        *opened == HistoryStore::OpenResult::Refused) {
         throw FileFailure{kExitDevice, QCoreApplication::translate("HistoryCommand", "History: %1")
                                            .arg(store.Error().simplified())};
     }
-    Profile profile;
-    for (const QString &id : options.From) {
-        const std::optional<HistoryRecord> record =
-            opened == HistoryStore::OpenResult::Opened ? store.Get(id) : std::nullopt;
-        if (!record) {
-            throw FileFailure{
-                kExitUsage,
-                QCoreApplication::translate("HistoryCommand", "History: %1.")
-                    .arg(opened == HistoryStore::OpenResult::Opened
-                             ? store.Error()
-                             : QCoreApplication::translate("HistoryCommand", "no record %1")
-                                   .arg(id))};
-        }
-        if (record->Before.isEmpty()) {
-            throw FileFailure{
-                kExitUsage,
-                QCoreApplication::translate("HistoryCommand",
-                                            "History: record %1 holds no configuration before it "
-                                            "(%2 %3: %4).")
-                    .arg(record->Id, HistoryActionName(record->Action), BlockKey(record->Block),
-                         HistoryOutcomeName(record->Outcome))};
-        }
-        Profile kept;
-        try {
-            kept = ProfileFromJson(record->Before);
-        } catch (const ProfileError &error) {
-            throw FileFailure{
-                kExitUsage, QCoreApplication::translate("HistoryCommand", "History: record %1: %2")
-                                .arg(record->Id, error.Message())};
-        }
-        const bool twice = (kept.Encoder && profile.Encoder) || (kept.Master && profile.Master) ||
-                           (kept.Slave && profile.Slave);
-        if (twice) {
-            throw FileFailure{kExitUsage,
-                              QCoreApplication::translate(
-                                  "HistoryCommand", "History: two records of the %1 block; give "
-                                                    "one record per block.")
-                                  .arg(BlockKey(record->Block))};
-        }
-        if (kept.Encoder) {
-            profile.Encoder = kept.Encoder;
-        }
-        if (kept.Master) {
-            profile.Master = kept.Master;
-        }
-        if (kept.Slave) {
-            profile.Slave = kept.Slave;
-        }
-        records->append({record->Id, record->Block, record->Phone, record->DeviceCode});
+}
+
+// The record `id` and the configuration before it, as the profile it was kept as. Throws
+// FileFailure.
+Profile KeptBefore(HistoryStore &store, HistoryStore::OpenResult opened, const QString &id,
+                   QList<RestoredRecord> *records) {
+    const std::optional<HistoryRecord> record =
+        opened == HistoryStore::OpenResult::Opened ? store.Get(id) : std::nullopt;
+    if (!record) {
+        throw FileFailure{
+            kExitUsage,
+            QCoreApplication::translate("HistoryCommand", "History: %1.")
+                .arg(opened == HistoryStore::OpenResult::Opened
+                         ? store.Error()
+                         : QCoreApplication::translate("HistoryCommand", "no record %1").arg(id))};
     }
-    // A block asked for that no record holds: the records say what they hold.
-    for (const BlockId block : options.Device.Blocks) {
+    if (record->Before.isEmpty()) {
+        throw FileFailure{kExitUsage,
+                          QCoreApplication::translate(
+                              "HistoryCommand", "History: record %1 holds no configuration before "
+                                                "it (%2 %3: %4).")
+                              .arg(record->Id, HistoryActionName(record->Action),
+                                   BlockKey(record->Block), HistoryOutcomeName(record->Outcome))};
+    }
+    Profile kept;
+    try {
+        kept = ProfileFromJson(record->Before);
+    } catch (const ProfileError &error) {
+        throw FileFailure{kExitUsage,
+                          QCoreApplication::translate("HistoryCommand", "History: record %1: %2")
+                              .arg(record->Id, error.Message())};
+    }
+    records->append({record->Id, record->Block, record->Phone, record->DeviceCode});
+    return kept;
+}
+
+// A block asked for that no record holds: the records say what they hold. Throws FileFailure.
+void CheckBlocksHeld(const QList<BlockId> &asked, const QList<RestoredRecord> &records) {
+    for (const BlockId block : asked) {
         const bool held =
-            std::any_of(records->cbegin(), records->cend(),
+            std::any_of(records.cbegin(), records.cend(),
                         [block](const RestoredRecord &r) { return r.Block == block; });
         if (held) {
             continue;
         }
         QStringList holding;
-        for (const RestoredRecord &record : std::as_const(*records)) {
+        for (const RestoredRecord &record : records) {
             holding.append(
                 QCoreApplication::translate("HistoryCommand", "record %1 holds the %2 block")
                     .arg(record.Id, BlockKey(record.Block)));
@@ -132,11 +116,11 @@ Profile RestoreProfile(const RestoreOptions &options, QList<RestoredRecord> *rec
                           QCoreApplication::translate("HistoryCommand", "History: %1, not %2.")
                               .arg(holding.join(QStringLiteral("; ")), BlockKey(block))};
     }
-    if (!options.IncludeSecrets) {
-        // The history keeps no secrets: the device keeps its own PIN and password.
-        return profile;
-    }
-    const QString &path = options.SecretsFile;
+}
+
+// The GPRS password and SIM PIN of the profile at `path` laid over the restored slave block:
+// only the secrets are taken from it, everything else is the history's. Throws FileFailure.
+void AddSecrets(const QString &path, Profile &profile) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw FileFailure{kExitUsage,
@@ -164,7 +148,6 @@ Profile RestoreProfile(const RestoreOptions &options, QList<RestoredRecord> *rec
                                                       "block is restored, and the secrets "
                                                       "belong to it.")};
     }
-    // Only the secrets are taken from that profile; everything else is the history's.
     if (secrets.Slave->Holds(pin)) {
         profile.Slave->Values.SimPin = secrets.Slave->Values.SimPin;
         profile.Slave->Keys.append(pin);
@@ -172,6 +155,43 @@ Profile RestoreProfile(const RestoreOptions &options, QList<RestoredRecord> *rec
     if (secrets.Slave->Holds(password)) {
         profile.Slave->Values.GprsPassword = secrets.Slave->Values.GprsPassword;
         profile.Slave->Keys.append(password);
+    }
+}
+
+// The configuration the device had before each record of --from, one block per record, as the
+// profile the restore writes; with --include-secrets the GPRS password and SIM PIN of the
+// profile given with it; and in `records` the records it comes from, with the tracker each was
+// made on. Throws FileFailure, also for a --block no record holds.
+Profile RestoreProfile(const RestoreOptions &options, QList<RestoredRecord> *records) {
+    HistoryStore store;
+    HistoryStore::OpenResult opened = HistoryStore::OpenResult::Missing;
+    OpenRecords(options, store, &opened);
+    Profile profile;
+    for (const QString &id : options.From) {
+        const Profile kept = KeptBefore(store, opened, id, records);
+        bool twice = false;
+        ForEachBlock([&](auto tag) {
+            using S = SettingsOf<decltype(tag)>;
+            twice = twice || (Get<S>(kept) && Get<S>(profile));
+        });
+        if (twice) {
+            throw FileFailure{kExitUsage,
+                              QCoreApplication::translate(
+                                  "HistoryCommand", "History: two records of the %1 block; give "
+                                                    "one record per block.")
+                                  .arg(BlockKey(records->constLast().Block))};
+        }
+        ForEachBlock([&](auto tag) {
+            using S = SettingsOf<decltype(tag)>;
+            if (Get<S>(kept)) {
+                Get<S>(profile) = Get<S>(kept);
+            }
+        });
+    }
+    CheckBlocksHeld(options.Device.Blocks, *records);
+    // The history keeps no secrets: the device keeps its own PIN and password.
+    if (options.IncludeSecrets) {
+        AddSecrets(options.SecretsFile, profile);
     }
     return profile;
 }
