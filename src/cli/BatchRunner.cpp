@@ -1,9 +1,9 @@
 #include "BatchRunner.h"
 
+#include "HistoryOfRun.h"
 #include "OutputFiles.h"
 #include "Stopping.h"
 #include "Summary.h"
-#include "commands/HistoryCommand.h"
 #include "link/FileSave.h"
 #include "link/PortNaming.h"
 
@@ -39,7 +39,7 @@ QString ProgressText(const QString &port, BlockId block, const QString &step, in
 
 } // namespace
 
-AccessCodes CodesFor(const CliOptions &options, const DeviceVars *vars) {
+AccessCodes CodesFor(const CodeOptions &options, const DeviceVars *vars) {
     AccessCodes codes = options.Codes;
     if (vars == nullptr) {
         return codes;
@@ -56,16 +56,16 @@ AccessCodes CodesFor(const CliOptions &options, const DeviceVars *vars) {
     return codes;
 }
 
-QString TraceFileFor(const CliOptions &options, const QString &port) {
+QString TraceFileFor(const DeviceRunOptions &options, const QString &port) {
     if (options.TraceFile.isEmpty() ||
-        (options.Ports.size() < 2 && options.WatchPattern.isEmpty())) {
+        (options.Ports.Ports.size() < 2 && options.Batch.WatchPattern.isEmpty())) {
         return options.TraceFile;
     }
     return options.TraceFile + QLatin1Char('.') + QFileInfo(port).fileName();
 }
 
-BatchRunner::BatchRunner(const CliOptions &options, BatchPlan &plan)
-    : m_options(options), m_plan(plan), m_watching(!options.WatchPattern.isEmpty()),
+BatchRunner::BatchRunner(const DeviceRunOptions &options, BatchPlan &plan)
+    : m_options(options), m_plan(plan), m_watching(!options.Batch.WatchPattern.isEmpty()),
       m_batch(options.IsBatch()) {
     m_stepLines = m_batch && !m_liveLines.Enabled();
 }
@@ -97,7 +97,7 @@ void BatchRunner::ReportStepEnded(const QString &port, BlockId block, const QStr
 
 void BatchRunner::RedrawProgressLine() {
     QStringList parts;
-    for (const QString &port : m_options.Ports) {
+    for (const QString &port : m_options.Ports.Ports) {
         if (m_progressTexts.contains(port)) {
             parts.append(m_progressTexts.value(port));
         }
@@ -120,7 +120,7 @@ void BatchRunner::FinishIfDone() {
 
 const DeviceVars *BatchRunner::RowFor(const QString &port, QString *refusal) {
     *refusal = QCoreApplication::translate("Commands", "%1 has no row for this device")
-                   .arg(m_options.VarsFile);
+                   .arg(m_options.Batch.VarsFile);
     const auto row = m_plan.VarsByPort.constFind(port);
     if (row != m_plan.VarsByPort.cend()) {
         return &row.value();
@@ -130,14 +130,14 @@ const DeviceVars *BatchRunner::RowFor(const QString &port, QString *refusal) {
     }
     // A device plugged in while watching: its row by path, slot or adapter serial.
     try {
-        const DeviceVars *found =
-            VarsForPort(m_plan.Vars, port, m_plan.Detected, MatchingPaths(m_options.WatchPattern));
+        const DeviceVars *found = VarsForPort(m_plan.Vars, port, m_plan.Detected,
+                                              MatchingPaths(m_options.Batch.WatchPattern));
         if (found != nullptr) {
             m_watchedVars.append(std::make_shared<DeviceVars>(*found));
             return m_watchedVars.constLast().get();
         }
     } catch (const VarsError &error) {
-        *refusal = m_options.VarsFile + QStringLiteral(": ") + error.Message;
+        *refusal = m_options.Batch.VarsFile + QStringLiteral(": ") + error.Message;
     }
     return nullptr;
 }
@@ -163,7 +163,7 @@ void BatchRunner::StartDevice(const QString &port) {
     DeviceTask task;
     task.Port = port;
     task.Serial = SerialOf(m_plan.Detected, port);
-    if (!m_options.VarsFile.isEmpty()) {
+    if (!m_options.Batch.VarsFile.isEmpty()) {
         QString refusal;
         task.Vars = RowFor(port, &refusal);
         if (task.Vars == nullptr) {
@@ -171,7 +171,7 @@ void BatchRunner::StartDevice(const QString &port) {
             return;
         }
     }
-    task.Codes = CodesFor(m_options, task.Vars);
+    task.Codes = CodesFor(m_options.Codes, task.Vars);
     task.TraceFile = TraceFileFor(m_options, port);
     task.History = m_history.get();
 
@@ -221,7 +221,7 @@ void BatchRunner::DeviceDone(DeviceResult result) {
 
 void BatchRunner::ShowResult(const DeviceResult &result) {
     if (m_options.Json) {
-        PrintOut(QString::fromUtf8(JsonResult(result, m_plan.Job.Kind, m_options.IncludeSecrets)));
+        PrintOut(QString::fromUtf8(JsonResult(result, m_plan.Job.Kind, m_plan.ShowSecrets)));
         return;
     }
     // A read's profile may take standard output; its lines keep out of the way.
@@ -255,7 +255,7 @@ void BatchRunner::PollWatch() {
     if (StopRequested()) {
         return;
     }
-    const QStringList present = MatchingPaths(m_options.WatchPattern);
+    const QStringList present = MatchingPaths(m_options.Batch.WatchPattern);
     const QStringList fresh = m_arrivals.Arrivals(present);
     if (!fresh.isEmpty()) {
         m_plan.Detected = DetectSerialPorts();
@@ -270,14 +270,14 @@ int BatchRunner::Run() {
 
     // Started before the first device, so that its store is open when the first record comes.
     m_history = StartHistoryWriter(m_plan.History);
-    for (const QString &port : m_options.Ports) {
+    for (const QString &port : m_options.Ports.Ports) {
         StartDevice(port);
     }
     if (m_watching) {
         PrintKept([&] {
             PrintErr(
                 QCoreApplication::translate("Commands", "Watching %1 for devices; Ctrl-C ends.")
-                    .arg(m_options.WatchPattern));
+                    .arg(m_options.Batch.WatchPattern));
         });
         // Polling, not a file-system watch: /dev entries of USB adapters come and go through
         // the kernel, and a few stat calls every 200 ms cost next to nothing.
@@ -299,10 +299,11 @@ int BatchRunner::Run() {
 int BatchRunner::Finish() {
     // The summary follows the order the ports were given in (or came in, when watching).
     if (!m_watching) {
-        std::stable_sort(
-            m_results.begin(), m_results.end(), [&](const DeviceResult &a, const DeviceResult &b) {
-                return m_options.Ports.indexOf(a.Port) < m_options.Ports.indexOf(b.Port);
-            });
+        std::stable_sort(m_results.begin(), m_results.end(),
+                         [&](const DeviceResult &a, const DeviceResult &b) {
+                             return m_options.Ports.Ports.indexOf(a.Port) <
+                                    m_options.Ports.Ports.indexOf(b.Port);
+                         });
     }
     for (const DeviceResult &result : std::as_const(m_results)) {
         m_exit = WorseExit(m_exit, result.Exit);
@@ -312,13 +313,13 @@ int BatchRunner::Finish() {
             PrintErr(line);
         }
     }
-    if (!m_options.ReportFile.isEmpty()) {
+    if (!m_options.Batch.ReportFile.isEmpty()) {
         QByteArray bytes;
         QString error;
-        ReportFor(m_options.ReportFile, m_results, &bytes);
-        if (!SaveFileWhole(m_options.ReportFile, bytes, false, &error)) {
+        ReportFor(m_options.Batch.ReportFile, m_results, &bytes);
+        if (!SaveFileWhole(m_options.Batch.ReportFile, bytes, false, &error)) {
             PrintErr(QCoreApplication::translate("Commands", "%1: cannot be written (%2).")
-                         .arg(m_options.ReportFile, error));
+                         .arg(m_options.Batch.ReportFile, error));
             m_exit = WorseExit(m_exit, kExitUsage);
         }
     }

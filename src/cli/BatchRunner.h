@@ -4,11 +4,11 @@
 // for its session's waits; new ports found while watching; the live lines of a terminal;
 // stopping on Ctrl-C; and at the end the summary, the report and the history's last records.
 
-#include "CliOptions.h"
 #include "DeviceJob.h"
 #include "Output.h"
 #include "Vars.h"
 #include "Watch.h"
+#include "commands/OptionGroups.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryWriter.h"
 
@@ -37,19 +37,23 @@ struct BatchPlan {
     // Keeps a device's result once it is done (a read saves its profile), on the main thread,
     // before the result is shown; gives the exit status of keeping it. Null: nothing to keep.
     std::function<int(DeviceResult &result)> Keep;
+    // The profile's file, as messages about the profile name it; empty when it has none.
+    QString SourceFile;
+    // read --include-secrets: a device's JSON result shows the profile with its secrets.
+    bool ShowSecrets = false;
 };
 
 // A device's codes: its row's, else those of the environment. A row's current code alone also
 // stays the device's code, unless PROGRAMATOR_NEW_CODE asks for another.
-AccessCodes CodesFor(const CliOptions &options, const DeviceVars *vars);
+AccessCodes CodesFor(const CodeOptions &options, const DeviceVars *vars);
 
 // The trace file of one device: the one named, or with several devices (or a watch) one file
 // each, the port's name appended ("trace.log.ttyUSB0").
-QString TraceFileFor(const CliOptions &options, const QString &port);
+QString TraceFileFor(const DeviceRunOptions &options, const QString &port);
 
 class BatchRunner {
 public:
-    BatchRunner(const CliOptions &options, BatchPlan &plan);
+    BatchRunner(const DeviceRunOptions &options, BatchPlan &plan);
     BatchRunner(const BatchRunner &) = delete;
     BatchRunner &operator=(const BatchRunner &) = delete;
 
@@ -79,7 +83,7 @@ private:
     // The summary, the report and the run's exit status, once every device is done.
     int Finish();
 
-    const CliOptions &m_options;
+    const DeviceRunOptions &m_options;
     BatchPlan &m_plan;
     const bool m_watching;
     const bool m_batch;

@@ -49,62 +49,6 @@ private:
     QString m_step;
 };
 
-QList<FieldDifference> CompareBlock(BlockId block, const ProgramState &before,
-                                    const ProgramState &after, bool odometerLayout) {
-    switch (block) {
-    case BlockId::Encoder:
-        return Compare(before.Encoder, after.Encoder);
-    case BlockId::Master:
-        return Compare(before.Master, after.Master);
-    case BlockId::Slave:
-        break;
-    }
-    return Compare(before.Slave, after.Slave, odometerLayout);
-}
-
-void OverlayBlock(BlockId block, const Profile &profile, ProgramState &state) {
-    switch (block) {
-    case BlockId::Encoder:
-        Overlay(profile, state.Encoder);
-        return;
-    case BlockId::Master:
-        Overlay(profile, state.Master);
-        return;
-    case BlockId::Slave:
-        Overlay(profile, state.Slave);
-        return;
-    }
-}
-
-void CopyBlock(BlockId block, const ProgramState &from, ProgramState &to) {
-    switch (block) {
-    case BlockId::Encoder:
-        to.Encoder = from.Encoder;
-        return;
-    case BlockId::Master:
-        to.Master = from.Master;
-        return;
-    case BlockId::Slave:
-        to.Slave = from.Slave;
-        return;
-    }
-}
-
-void AddToProfile(BlockId block, const DeviceSession &session, const ProgramState &state,
-                  Profile &profile) {
-    switch (block) {
-    case BlockId::Encoder:
-        profile.Encoder = EncoderProfileBlock(state.Encoder);
-        return;
-    case BlockId::Master:
-        profile.Master = MasterProfileBlock(state.Master);
-        return;
-    case BlockId::Slave:
-        profile.Slave = SlaveProfileBlock(state.Slave, session.IsOdometerLayout());
-        return;
-    }
-}
-
 int ExitFor(const CommandResult &result) {
     return result.Outcome == CommandResult::Status::Refusal ? kExitUsage : kExitDevice;
 }
@@ -213,298 +157,386 @@ QString OtherTracker(const QString &port, const QList<RestoredRecord> &records,
     return {};
 }
 
+// One block's part of the job: its outcome, and its configuration before and after as far as
+// the run knows them, for the history.
+struct BlockRun {
+    explicit BlockRun(BlockId block) {
+        Outcome.Block = block;
+        Elapsed.start();
+    }
+    QElapsedTimer Elapsed;
+    BlockOutcome Outcome;
+    QByteArray Before;
+    QByteArray After;
+    bool CodeSent = false;
+    // Why the block did not succeed, as the history's code.
+    std::optional<HistoryReason> Reason;
+};
+
+// The job on one device, step by step: the restore's tracker check, then per block the read,
+// the profile and the vars laid over it, the comparison, the write, the read-back and the
+// code's rotation; a stop starts no new step; every block's end goes to the history. Each step
+// returns false when the device's run ends there.
+class JobRun {
+public:
+    JobRun(const JobDescription &job, const DeviceTask &task, const ProgressFunction &progress,
+           const StepFunction &stepEnded)
+        : m_job(job), m_task(task), m_stepEnded(stepEnded),
+          m_link(TraceIfRequested(std::make_unique<QtSerialLink>(), task.TraceFile, &m_traceError)),
+          m_reporter(task.Port, progress), m_session(*m_link, m_reporter, m_state),
+          m_codes(task.Codes), m_history(task.History, task.Port, task.Serial) {
+        m_result.Port = task.Port;
+        m_result.Serial = task.Serial;
+    }
+
+    DeviceResult Run();
+
+private:
+    bool Stopping();
+    void Ended(BlockId block, const char *step, const QString &status);
+    void Finish(BlockRun &run, const QString &status, int exit);
+    QByteArray Configuration(BlockId block) const;
+
+    bool TraceRefused();
+    bool TrackerMatches();
+    bool RunBlock(BlockId block);
+    bool ReadStep(BlockId block, BlockRun &run);
+    bool OverlayStep(BlockId block, BlockRun &run, ProgramState &target);
+    bool WriteBlock(BlockId block, BlockRun &run, const ProgramState &target,
+                    const QList<FieldDifference> &changes);
+    bool WriteStep(BlockId block, BlockRun &run);
+    bool ReadBackStep(BlockId block, BlockRun &run, const ProgramState &target);
+    void RotateCode(BlockId block, bool taken);
+    void MarkBlocksLeft();
+
+    const JobDescription &m_job;
+    const DeviceTask &m_task;
+    const StepFunction &m_stepEnded;
+    DeviceResult m_result;
+    // The trace file was checked before any port was opened; several devices each append
+    // their own lines. A device found while watching has a file of its own, which is opened
+    // only now: a device whose trace cannot be kept is not touched rather than run untraced.
+    QString m_traceError;
+    std::unique_ptr<SerialLink> m_link;
+    ProgramState m_state;
+    JobReporter m_reporter;
+    DeviceSession m_session;
+    // The device's codes come from its vars row or the environment. A master write gives the
+    // GPRS module the new code, and the slave write is checked against that module's code:
+    // once the master has taken it, the slave needs it too.
+    AccessCodes m_codes;
+    // Every block's outcome goes to the history when the device is done; handing it over never
+    // waits for the database.
+    HistoryRecorder m_history;
+};
+
+// A stop lets the step under way finish and starts no other.
+bool JobRun::Stopping() {
+    if (StopRequested()) {
+        m_result.Stopped = true;
+    }
+    return m_result.Stopped;
+}
+
+void JobRun::Ended(BlockId block, const char *step, const QString &status) {
+    if (m_stepEnded) {
+        m_stepEnded(m_task.Port, block, QLatin1String(step), status);
+    }
+}
+
+void JobRun::Finish(BlockRun &run, const QString &status, int exit) {
+    run.Outcome.Status = status;
+    run.Outcome.DurationMs = run.Elapsed.elapsed();
+    m_result.Exit = WorseExit(m_result.Exit, exit);
+    m_result.Blocks.append(run.Outcome);
+    m_history.Add(BlockRecord(m_job, run.Outcome, run.Reason, run.Before, run.After, run.CodeSent));
+}
+
+QByteArray JobRun::Configuration(BlockId block) const {
+    return m_history.Enabled() ? BlockProfileText(block, m_state, m_session.IsOdometerLayout())
+                               : QByteArray();
+}
+
+DeviceResult JobRun::Run() {
+    QElapsedTimer total;
+    total.start();
+    const bool refused = TraceRefused();
+    m_session.Engine().DevicePath = m_task.Port;
+    // The job owns its port from its first exchange to its last: one opening, one lock, and no
+    // other program between two exchanges.
+    m_session.HoldPort(true);
+    if (!refused && TrackerMatches()) {
+        for (const BlockId block : m_job.Blocks) {
+            if (!RunBlock(block)) {
+                break;
+            }
+        }
+    }
+    // The last exchange's bytes have left; the port is free for whoever comes next.
+    m_session.HoldPort(false);
+    // A device the stop cut short is not done, whatever its blocks so far say.
+    if (m_result.Stopped) {
+        m_result.Exit = WorseExit(m_result.Exit, kExitInterrupted);
+    }
+    MarkBlocksLeft();
+    m_result.DurationMs = total.elapsed();
+    return m_result;
+}
+
+bool JobRun::TraceRefused() {
+    if (m_traceError.isEmpty()) {
+        return false;
+    }
+    BlockOutcome refused;
+    refused.Block = m_job.Blocks.constFirst();
+    refused.Status = QStringLiteral("refused");
+    refused.Error = m_traceError;
+    m_result.Blocks.append(refused);
+    m_result.Exit = kExitUsage;
+    return true;
+}
+
+// A restore gives the device its records' configuration: from a record of another tracker (a
+// mistyped id is enough) it would give this one another's identity. So the tracker is read
+// before anything is written, whichever blocks are restored.
+bool JobRun::TrackerMatches() {
+    const bool check = m_job.Restore && !m_job.Force &&
+                       std::any_of(m_job.Records.cbegin(), m_job.Records.cend(), NamesTracker);
+    if (m_job.Blocks.isEmpty() || !check || Stopping()) {
+        return true;
+    }
+    BlockRun run(m_job.Blocks.constFirst());
+    m_reporter.SetStep(BlockId::Slave, QStringLiteral("read"));
+    const CommandResult read = m_session.Read(BlockId::Slave);
+    if (!read.Ok()) {
+        run.Outcome.Error = ErrorText(read);
+        run.Reason = HistoryReasonOf(read);
+        Ended(BlockId::Slave, "read",
+              QCoreApplication::translate("DeviceJob", "failed: %1").arg(run.Outcome.Error));
+        Finish(run, QStringLiteral("failed"), kExitDevice);
+        return false;
+    }
+    Ended(BlockId::Slave, "read", QCoreApplication::translate("DeviceJob", "done"));
+    m_history.NoteIdentity(m_state);
+    run.Outcome.Error = OtherTracker(m_task.Port, m_job.Records, m_state.Slave);
+    if (run.Outcome.Error.isEmpty()) {
+        return true;
+    }
+    run.Reason = HistoryReason::OtherDevice;
+    if (run.Outcome.Block == BlockId::Slave) {
+        run.Before = run.After = Configuration(BlockId::Slave);
+    }
+    Finish(run, QStringLiteral("refused"), kExitUsage);
+    return false;
+}
+
+bool JobRun::RunBlock(BlockId block) {
+    if (Stopping()) {
+        return false;
+    }
+    BlockRun run(block);
+    if (!ReadStep(block, run)) {
+        return false;
+    }
+    if (m_job.Kind == JobKind::Read) {
+        PutStateBlock(block, m_state, m_session.IsOdometerLayout(), m_result.ReadProfile);
+        Finish(run, QStringLiteral("read"), kExitOk);
+        return true;
+    }
+    // What the device holds, and what it is to hold with the profile laid over it.
+    const ProgramState device = m_state;
+    ProgramState target = m_state;
+    if (!OverlayStep(block, run, target)) {
+        return false;
+    }
+    const QList<FieldDifference> changes =
+        CompareStateBlock(block, device, target, m_session.IsOdometerLayout());
+    if (m_job.Kind == JobKind::Verify) {
+        run.Outcome.Differences = changes;
+        Finish(run, changes.isEmpty() ? QStringLiteral("matches") : QStringLiteral("differs"),
+               changes.isEmpty() ? kExitOk : kExitDiffers);
+        return true;
+    }
+    return WriteBlock(block, run, target, changes);
+}
+
+bool JobRun::ReadStep(BlockId block, BlockRun &run) {
+    m_reporter.SetStep(block, QStringLiteral("read"));
+    const CommandResult read = m_session.Read(block);
+    if (!read.Ok()) {
+        run.Outcome.Error = ErrorText(read);
+        run.Reason = HistoryReasonOf(read);
+        Ended(block, "read",
+              QCoreApplication::translate("DeviceJob", "failed: %1").arg(run.Outcome.Error));
+        Finish(run, QStringLiteral("failed"), kExitDevice);
+        return false;
+    }
+    Ended(block, "read", QCoreApplication::translate("DeviceJob", "done"));
+    run.Before = run.After = Configuration(block);
+    if (block == BlockId::Slave) {
+        m_history.NoteIdentity(m_state);
+    }
+    return true;
+}
+
+// The profile, then the device's row of the vars file, laid over what the device holds.
+bool JobRun::OverlayStep(BlockId block, BlockRun &run, ProgramState &target) {
+    OverlayStateBlock(block, *m_job.Source, target);
+    if (m_task.Vars == nullptr) {
+        return true;
+    }
+    try {
+        ApplyVars(block, *m_task.Vars, target);
+    } catch (const ProfileError &error) {
+        run.Outcome.Error = QCoreApplication::translate("DeviceJob", "row %1: %2")
+                                .arg(QString::number(m_task.Vars->Row), error.Message());
+        run.Reason = HistoryReason::ValueRefused;
+        Finish(run, QStringLiteral("refused"), kExitUsage);
+        return false;
+    }
+    return true;
+}
+
+bool JobRun::WriteBlock(BlockId block, BlockRun &run, const ProgramState &target,
+                        const QList<FieldDifference> &changes) {
+    run.Outcome.Changes = changes;
+    // The encoder and master writes carry the unit's code and the code it is to take. A new
+    // one is sent even when no field changes: nothing else would give it to the unit.
+    const bool carriesNewCode = SendsNewCode(block, m_codes);
+    if (changes.isEmpty() && !m_job.Force && !carriesNewCode) {
+        Finish(run, QStringLiteral("unchanged"), kExitOk);
+        return true;
+    }
+    if (m_job.DryRun) {
+        if (carriesNewCode) {
+            run.Outcome.Code = BlockOutcome::NewCode::WouldSend;
+        }
+        Finish(run, QStringLiteral("would-write"), kExitOk);
+        return true;
+    }
+    if (Stopping()) {
+        return false;
+    }
+    CopyStateBlock(block, target, m_state);
+    if (!WriteStep(block, run)) {
+        return false;
+    }
+    if (carriesNewCode) {
+        run.Outcome.Code = BlockOutcome::NewCode::Sent;
+    }
+    run.After = Configuration(block);
+    run.CodeSent = carriesNewCode;
+    const int changed = static_cast<int>(changes.size());
+    Ended(block, "write",
+          carriesNewCode ? QCoreApplication::translate(
+                               "DeviceJob", "done, %n field(s) changed, new access code sent",
+                               nullptr, changed)
+                         : QCoreApplication::translate("DeviceJob", "done, %n field(s) changed",
+                                                       nullptr, changed));
+    if (!m_job.ReadBack) {
+        RotateCode(block, true);
+        Finish(run, QStringLiteral("written"), kExitOk);
+        return true;
+    }
+    return ReadBackStep(block, run, target);
+}
+
+bool JobRun::WriteStep(BlockId block, BlockRun &run) {
+    m_reporter.SetStep(block, QStringLiteral("write"));
+    CommandResult written;
+    {
+        // A second Ctrl-C is refused while a slave write is between its frames.
+        std::optional<SlaveWriteInFlight> inFlight;
+        if (block == BlockId::Slave) {
+            inFlight.emplace();
+        }
+        written = m_session.Write(block, m_codes);
+    }
+    if (written.Ok()) {
+        return true;
+    }
+    run.Outcome.Error = ErrorText(written);
+    run.Reason = HistoryReasonOf(written);
+    const int exit = ExitFor(written);
+    // A refused write sent nothing; after a failed one the device's state is unknown.
+    if (exit != kExitUsage) {
+        run.After.clear();
+    }
+    Ended(block, "write",
+          QCoreApplication::translate("DeviceJob", "failed: %1").arg(run.Outcome.Error));
+    Finish(run, exit == kExitUsage ? QStringLiteral("refused") : QStringLiteral("failed"), exit);
+    return false;
+}
+
+// A device that ignored the write (a wrong access code, say) still answers the read: only
+// reading back shows whether it took the new settings.
+bool JobRun::ReadBackStep(BlockId block, BlockRun &run, const ProgramState &target) {
+    // The stop came while the block was being written: it went out, but nothing has shown
+    // that the device took it.
+    if (Stopping()) {
+        Ended(block, "verify",
+              QCoreApplication::translate("DeviceJob", "not run, the run was stopped"));
+        Finish(run, QStringLiteral("unverified"), kExitInterrupted);
+        return false;
+    }
+    m_reporter.SetStep(block, QStringLiteral("verify"));
+    const CommandResult readBack = m_session.Read(block);
+    if (!readBack.Ok()) {
+        run.Outcome.Error = ErrorText(readBack);
+        run.Reason = HistoryReasonOf(readBack);
+        run.After.clear();
+        Ended(block, "verify",
+              QCoreApplication::translate("DeviceJob", "failed: %1").arg(run.Outcome.Error));
+        Finish(run, QStringLiteral("failed"), kExitDevice);
+        return false;
+    }
+    run.Outcome.Differences =
+        CompareStateBlock(block, target, m_state, m_session.IsOdometerLayout());
+    run.After = Configuration(block);
+    if (block == BlockId::Slave) {
+        m_history.NoteIdentity(m_state);
+    }
+    const bool same = run.Outcome.Differences.isEmpty();
+    // A master that reads back differently ignored the write, code and all.
+    RotateCode(block, same);
+    const QString status = same ? QStringLiteral("verified") : QStringLiteral("differs");
+    Ended(block, "verify", StatusText(status));
+    Finish(run, status, same ? kExitOk : kExitDiffers);
+    return true;
+}
+
+// The master's write gives the unit its new code; the blocks after it go with that one.
+void JobRun::RotateCode(BlockId block, bool taken) {
+    if (block == BlockId::Master && taken) {
+        m_codes.Current = m_codes.New;
+    }
+}
+
+// Blocks after a failure are not attempted: the device is not to be trusted for them. A block
+// left after a failure was never tried; one the stop left out was, and the history says so.
+void JobRun::MarkBlocksLeft() {
+    for (const BlockId block : m_job.Blocks) {
+        const bool handled =
+            std::any_of(m_result.Blocks.cbegin(), m_result.Blocks.cend(),
+                        [block](const BlockOutcome &o) { return o.Block == block; });
+        if (handled) {
+            continue;
+        }
+        BlockOutcome skipped;
+        skipped.Block = block;
+        skipped.Status = m_result.Stopped ? QStringLiteral("stopped") : QStringLiteral("skipped");
+        m_result.Blocks.append(skipped);
+        if (m_result.Stopped) {
+            skipped.Error = QStringLiteral("the run was stopped before this block");
+            m_history.Add(BlockRecord(m_job, skipped, HistoryReason::Stopped, {}, {}, false));
+        }
+    }
+}
+
 } // namespace
 
 DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
                           const ProgressFunction &progress, const StepFunction &stepEnded) {
-    const QList<BlockId> &blocks = job.Blocks;
-    QElapsedTimer total;
-    total.start();
-    const QString &port = task.Port;
-    DeviceResult result;
-    result.Port = port;
-    result.Serial = task.Serial;
-    const auto ended = [&](BlockId block, const char *step, const QString &status) {
-        if (stepEnded) {
-            stepEnded(port, block, QLatin1String(step), status);
-        }
-    };
-    // A stop lets the step under way finish and starts no other.
-    const auto stopping = [&] {
-        if (StopRequested()) {
-            result.Stopped = true;
-        }
-        return result.Stopped;
-    };
-
-    // The trace file was checked before any port was opened; several devices each append
-    // their own lines. A device found while watching has a file of its own, which is opened
-    // only now: a device whose trace cannot be kept is not touched rather than run untraced.
-    QString traceError;
-    std::unique_ptr<SerialLink> link =
-        TraceIfRequested(std::make_unique<QtSerialLink>(), task.TraceFile, &traceError);
-    if (!traceError.isEmpty()) {
-        BlockOutcome refused;
-        refused.Block = blocks.constFirst();
-        refused.Status = QStringLiteral("refused");
-        refused.Error = traceError;
-        result.Blocks.append(refused);
-        result.Exit = kExitUsage;
-    }
-    ProgramState state;
-    JobReporter reporter(port, progress);
-    DeviceSession session(*link, reporter, state);
-    session.Engine().DevicePath = port;
-    // The job owns its port from its first exchange to its last: one opening, one lock, and no
-    // other program between two exchanges.
-    session.HoldPort(true);
-    // The device's codes come from its vars row or the environment. A master write gives the
-    // GPRS module the new code, and the slave write is checked against that module's code:
-    // once the master has taken it, the slave needs it too.
-    AccessCodes codes = task.Codes;
-    // Every block's outcome goes to the history when the device is done; handing it over never
-    // waits for the database.
-    HistoryRecorder history(task.History, port, task.Serial);
-    const auto configuration = [&](BlockId block) {
-        return history.Enabled() ? BlockProfileText(block, state, session.IsOdometerLayout())
-                                 : QByteArray();
-    };
-
-    QList<BlockId> toRun = traceError.isEmpty() ? blocks : QList<BlockId>();
-
-    // A restore gives the device its records' configuration: from a record of another tracker
-    // (a mistyped id is enough) it would give this one another's identity. So the tracker is
-    // read before anything is written, whichever blocks are restored.
-    const bool checkTracker = job.Restore && !job.Force &&
-                              std::any_of(job.Records.cbegin(), job.Records.cend(), NamesTracker);
-    if (!toRun.isEmpty() && checkTracker && !stopping()) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        BlockOutcome outcome;
-        outcome.Block = toRun.constFirst();
-        std::optional<HistoryReason> reason;
-        QByteArray known;
-        reporter.SetStep(BlockId::Slave, QStringLiteral("read"));
-        const CommandResult read = session.Read(BlockId::Slave);
-        int exit = kExitOk;
-        if (!read.Ok()) {
-            outcome.Error = ErrorText(read);
-            reason = HistoryReasonOf(read);
-            exit = kExitDevice;
-            outcome.Status = QStringLiteral("failed");
-            ended(BlockId::Slave, "read",
-                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
-        } else {
-            ended(BlockId::Slave, "read", QCoreApplication::translate("DeviceJob", "done"));
-            history.NoteIdentity(state);
-            outcome.Error = OtherTracker(port, job.Records, state.Slave);
-            if (!outcome.Error.isEmpty()) {
-                reason = HistoryReason::OtherDevice;
-                exit = kExitUsage;
-                outcome.Status = QStringLiteral("refused");
-                if (outcome.Block == BlockId::Slave) {
-                    known = configuration(BlockId::Slave);
-                }
-            }
-        }
-        if (exit != kExitOk) {
-            outcome.DurationMs = elapsed.elapsed();
-            result.Exit = WorseExit(result.Exit, exit);
-            result.Blocks.append(outcome);
-            history.Add(BlockRecord(job, outcome, reason, known, known, false));
-            toRun.clear();
-        }
-    }
-    for (const BlockId block : toRun) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        BlockOutcome outcome;
-        outcome.Block = block;
-        // The block's configuration before and after, as far as the run knows them.
-        QByteArray before;
-        QByteArray after;
-        bool codeSent = false;
-        // Why the block did not succeed, as the history's code.
-        std::optional<HistoryReason> reason;
-        const auto finish = [&](const QString &status, int exit) {
-            outcome.Status = status;
-            outcome.DurationMs = elapsed.elapsed();
-            result.Exit = WorseExit(result.Exit, exit);
-            result.Blocks.append(outcome);
-            history.Add(BlockRecord(job, outcome, reason, before, after, codeSent));
-        };
-
-        if (stopping()) {
-            break;
-        }
-        reporter.SetStep(block, QStringLiteral("read"));
-        const CommandResult read = session.Read(block);
-        if (!read.Ok()) {
-            outcome.Error = ErrorText(read);
-            reason = HistoryReasonOf(read);
-            ended(block, "read",
-                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
-            finish(QStringLiteral("failed"), kExitDevice);
-            break;
-        }
-        ended(block, "read", QCoreApplication::translate("DeviceJob", "done"));
-        before = after = configuration(block);
-        if (block == BlockId::Slave) {
-            history.NoteIdentity(state);
-        }
-        if (job.Kind == JobKind::Read) {
-            AddToProfile(block, session, state, result.ReadProfile);
-            finish(QStringLiteral("read"), kExitOk);
-            continue;
-        }
-
-        // What the device holds, and what it is to hold with the profile laid over it.
-        const ProgramState device = state;
-        ProgramState target = state;
-        OverlayBlock(block, *job.Source, target);
-        if (task.Vars != nullptr) {
-            try {
-                ApplyVars(block, *task.Vars, target);
-            } catch (const ProfileError &error) {
-                outcome.Error = QCoreApplication::translate("DeviceJob", "row %1: %2")
-                                    .arg(QString::number(task.Vars->Row), error.Message());
-                reason = HistoryReason::ValueRefused;
-                finish(QStringLiteral("refused"), kExitUsage);
-                break;
-            }
-        }
-        const bool odometer = session.IsOdometerLayout();
-        const QList<FieldDifference> changes = CompareBlock(block, device, target, odometer);
-
-        if (job.Kind == JobKind::Verify) {
-            outcome.Differences = changes;
-            finish(changes.isEmpty() ? QStringLiteral("matches") : QStringLiteral("differs"),
-                   changes.isEmpty() ? kExitOk : kExitDiffers);
-            continue;
-        }
-
-        outcome.Changes = changes;
-        // The encoder and master writes carry the unit's code and the code it is to take. A
-        // new one is sent even when no field changes: nothing else would give it to the unit.
-        const bool carriesNewCode = SendsNewCode(block, codes);
-        if (changes.isEmpty() && !job.Force && !carriesNewCode) {
-            finish(QStringLiteral("unchanged"), kExitOk);
-            continue;
-        }
-        if (job.DryRun) {
-            if (carriesNewCode) {
-                outcome.Code = BlockOutcome::NewCode::WouldSend;
-            }
-            finish(QStringLiteral("would-write"), kExitOk);
-            continue;
-        }
-        if (stopping()) {
-            break;
-        }
-        CopyBlock(block, target, state);
-        reporter.SetStep(block, QStringLiteral("write"));
-        CommandResult written;
-        {
-            // A second Ctrl-C is refused while a slave write is between its frames.
-            std::optional<SlaveWriteInFlight> inFlight;
-            if (block == BlockId::Slave) {
-                inFlight.emplace();
-            }
-            written = session.Write(block, codes);
-        }
-        if (!written.Ok()) {
-            outcome.Error = ErrorText(written);
-            reason = HistoryReasonOf(written);
-            const int exit = ExitFor(written);
-            // A refused write sent nothing; after a failed one the device's state is unknown.
-            if (exit != kExitUsage) {
-                after.clear();
-            }
-            ended(block, "write",
-                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
-            finish(exit == kExitUsage ? QStringLiteral("refused") : QStringLiteral("failed"), exit);
-            break;
-        }
-        const bool takesNewCode = block == BlockId::Master;
-        if (carriesNewCode) {
-            outcome.Code = BlockOutcome::NewCode::Sent;
-        }
-        after = configuration(block);
-        codeSent = carriesNewCode;
-        const int changed = static_cast<int>(changes.size());
-        ended(block, "write",
-              carriesNewCode ? QCoreApplication::translate(
-                                   "DeviceJob", "done, %n field(s) changed, new access code sent",
-                                   nullptr, changed)
-                             : QCoreApplication::translate("DeviceJob", "done, %n field(s) changed",
-                                                           nullptr, changed));
-        if (!job.ReadBack) {
-            if (takesNewCode) {
-                codes.Current = codes.New;
-            }
-            finish(QStringLiteral("written"), kExitOk);
-            continue;
-        }
-        // The stop came while the block was being written: it went out, but nothing has
-        // shown that the device took it.
-        if (stopping()) {
-            ended(block, "verify",
-                  QCoreApplication::translate("DeviceJob", "not run, the run was stopped"));
-            finish(QStringLiteral("unverified"), kExitInterrupted);
-            break;
-        }
-        // A device that ignored the write (a wrong access code, say) still answers the read:
-        // only reading back shows whether it took the new settings.
-        reporter.SetStep(block, QStringLiteral("verify"));
-        const CommandResult readBack = session.Read(block);
-        if (!readBack.Ok()) {
-            outcome.Error = ErrorText(readBack);
-            reason = HistoryReasonOf(readBack);
-            after.clear();
-            ended(block, "verify",
-                  QCoreApplication::translate("DeviceJob", "failed: %1").arg(outcome.Error));
-            finish(QStringLiteral("failed"), kExitDevice);
-            break;
-        }
-        outcome.Differences = CompareBlock(block, target, state, session.IsOdometerLayout());
-        after = configuration(block);
-        if (block == BlockId::Slave) {
-            history.NoteIdentity(state);
-        }
-        // A master that reads back differently ignored the write, code and all.
-        if (takesNewCode && outcome.Differences.isEmpty()) {
-            codes.Current = codes.New;
-        }
-        ended(block, "verify",
-              StatusText(outcome.Differences.isEmpty() ? QStringLiteral("verified")
-                                                       : QStringLiteral("differs")));
-        finish(outcome.Differences.isEmpty() ? QStringLiteral("verified")
-                                             : QStringLiteral("differs"),
-               outcome.Differences.isEmpty() ? kExitOk : kExitDiffers);
-    }
-    // The last exchange's bytes have left; the port is free for whoever comes next.
-    session.HoldPort(false);
-    // A device the stop cut short is not done, whatever its blocks so far say.
-    if (result.Stopped) {
-        result.Exit = WorseExit(result.Exit, kExitInterrupted);
-    }
-    // Blocks after a failure are not attempted: the device is not to be trusted for them.
-    for (const BlockId block : blocks) {
-        const bool handled =
-            std::any_of(result.Blocks.cbegin(), result.Blocks.cend(),
-                        [block](const BlockOutcome &o) { return o.Block == block; });
-        if (!handled) {
-            BlockOutcome skipped;
-            skipped.Block = block;
-            skipped.Status = result.Stopped ? QStringLiteral("stopped") : QStringLiteral("skipped");
-            result.Blocks.append(skipped);
-            // A block left after a failure was never tried; one the stop left out was.
-            if (result.Stopped) {
-                skipped.Error = QStringLiteral("the run was stopped before this block");
-                history.Add(BlockRecord(job, skipped, HistoryReason::Stopped, {}, {}, false));
-            }
-        }
-    }
-    result.DurationMs = total.elapsed();
-    return result;
+    JobRun run(job, task, progress, stepEnded);
+    return run.Run();
 }

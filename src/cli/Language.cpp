@@ -6,8 +6,8 @@
 namespace {
 
 // Texts of Qt's own that reach the user of the command line: the parser's help and errors, why
-// a profile is not JSON, and why a port held by another program cannot be opened. Listed here so that the catalogues keep their translations; Qt
-// looks them up under its own contexts.
+// a profile is not JSON, and why a port held by another program cannot be opened. Listed here so
+// that the catalogues keep their translations; Qt looks them up under its own contexts.
 [[maybe_unused]] const char *const kQtTexts[] = {
     QT_TRANSLATE_NOOP("QCommandLineParser", "Usage: %1"),
     QT_TRANSLATE_NOOP("QCommandLineParser", "Options:"),

@@ -1,6 +1,7 @@
 #include "Summary.h"
 
 #include "Output.h"
+#include "TextTable.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -18,15 +19,6 @@ bool TookWrite(const BlockOutcome &block) {
 
 QString Seconds(qint64 ms) {
     return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1) + QLatin1Char('s');
-}
-
-QString CsvCell(const QString &text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n'))) {
-        return text;
-    }
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
 }
 
 } // namespace
@@ -79,34 +71,21 @@ QStringList CodeSentBlocks(const DeviceResult &result) {
 
 QStringList SummaryLines(const QList<DeviceResult> &results) {
     // The table is for people, in the run's language; the report keeps the words of scripts.
-    QList<QStringList> rows{{QCoreApplication::translate("Summary", "PORT"),
+    const QStringList header{QCoreApplication::translate("Summary", "PORT"),
                              QCoreApplication::translate("Summary", "SERIAL"),
                              QCoreApplication::translate("Summary", "RESULT"),
                              QCoreApplication::translate("Summary", "BLOCKS"),
                              QCoreApplication::translate("Summary", "FIELDS"),
                              QCoreApplication::translate("Summary", "TIME"),
-                             QCoreApplication::translate("Summary", "REASON")}};
+                             QCoreApplication::translate("Summary", "REASON")};
+    QList<QStringList> rows;
     for (const DeviceResult &result : results) {
         rows.append({result.Port, result.Serial.isEmpty() ? QStringLiteral("-") : result.Serial,
                      ResultWordText(ResultText(result)), QString::number(BlocksWritten(result)),
                      QString::number(FieldsChanged(result)), Seconds(result.DurationMs),
                      FirstError(result)});
     }
-    QList<qsizetype> widths(rows.constFirst().size(), 0);
-    for (const QStringList &row : rows) {
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], row.at(c).size());
-        }
-    }
-    QStringList lines;
-    for (const QStringList &row : rows) {
-        QString line;
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            line += c + 1 < row.size() ? row.at(c).leftJustified(widths[c] + 2) : row.at(c);
-        }
-        lines.append(line.trimmed());
-    }
-    return lines;
+    return AlignedLines(header, rows);
 }
 
 QByteArray ReportCsv(const QList<DeviceResult> &results) {

@@ -40,16 +40,17 @@ QString Where(int row, const QString &column) {
 // "slave.PhoneNumber" or "master.RoutePort[3]"; false when the name is not shaped like a key.
 bool SplitKey(const QString &name, Column &column) {
     static const QRegularExpression shape(
-        QStringLiteral("^(encoder|master|slave)\\.([A-Za-z][A-Za-z0-9]*)(?:\\[([0-9])\\])?$"));
+        QStringLiteral("^([a-z]+)\\.([A-Za-z][A-Za-z0-9]*)(?:\\[([0-9])\\])?$"));
     const QRegularExpressionMatch match = shape.match(name);
     if (!match.hasMatch()) {
         return false;
     }
+    const std::optional<BlockId> block = BlockFromKey(match.capturedView(1));
+    if (!block) {
+        return false;
+    }
     column.Name = name;
-    const QString block = match.captured(1);
-    column.Block = block == QLatin1String("encoder")  ? BlockId::Encoder
-                   : block == QLatin1String("master") ? BlockId::Master
-                                                      : BlockId::Slave;
+    column.Block = *block;
     column.Field = match.captured(2);
     column.Index = match.hasCaptured(3) ? match.captured(3).toInt() : -1;
     return true;
@@ -468,9 +469,8 @@ const DeviceVars *VarsForPort(const VarsTable &table, const QString &port,
 
 namespace {
 
-template <typename Settings>
-void ApplyCells(BlockId block, const DeviceVars &vars, const ProfileBlock<Settings> &current,
-                std::optional<ProfileBlock<Settings>> Profile::*member, Settings &settings) {
+template <typename Settings> void ApplyCells(const DeviceVars &vars, Settings &settings) {
+    const BlockId block = BlockIdOf<Settings>();
     QJsonObject fields;
     for (const VarsCell &cell : vars.Cells) {
         if (cell.Block != block) {
@@ -484,7 +484,7 @@ void ApplyCells(BlockId block, const DeviceVars &vars, const ProfileBlock<Settin
         // laid over it), with only this entry replaced.
         if (!fields.contains(cell.Field)) {
             Profile table;
-            table.*member = ProfileBlock<Settings>{current.Values, {cell.Field}};
+            Get<Settings>(table) = ProfileBlock<Settings>{settings, {cell.Field}};
             const QJsonObject root = QJsonDocument::fromJson(ProfileToJson(table, true)).object();
             fields.insert(cell.Field, root.value(BlockKey(block)).toObject().value(cell.Field));
         }
@@ -504,18 +504,5 @@ void ApplyCells(BlockId block, const DeviceVars &vars, const ProfileBlock<Settin
 } // namespace
 
 void ApplyVars(BlockId block, const DeviceVars &vars, ProgramState &state) {
-    switch (block) {
-    case BlockId::Encoder:
-        ApplyCells(block, vars, ProfileBlock<EncoderSettings>{state.Encoder, {}}, &Profile::Encoder,
-                   state.Encoder);
-        return;
-    case BlockId::Master:
-        ApplyCells(block, vars, ProfileBlock<MasterSettings>{state.Master, {}}, &Profile::Master,
-                   state.Master);
-        return;
-    case BlockId::Slave:
-        ApplyCells(block, vars, ProfileBlock<SlaveSettings>{state.Slave, {}}, &Profile::Slave,
-                   state.Slave);
-        return;
-    }
+    ForBlock(block, [&](auto tag) { ApplyCells(vars, Get<SettingsOf<decltype(tag)>>(state)); });
 }

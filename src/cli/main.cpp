@@ -1,8 +1,7 @@
 // programator-cli: the device session of the window, on the command line. Reads, writes with
 // read-back verification, verifies and compares device configurations kept as profiles.
 
-#include "CliOptions.h"
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Language.h"
 #include "Output.h"
 
@@ -13,12 +12,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("programator-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PROGRAMATOR_VERSION));
     InstallCliLanguage();
-    CliOptions options;
+    std::function<int()> run;
     try {
-        options = ParseCommandLine(QCoreApplication::arguments());
+        run = ParseCommandLine(QCoreApplication::arguments());
     } catch (const UsageError &error) {
         PrintErr(QStringLiteral("programator-cli: ") + error.Message);
         return kExitUsage;
     }
-    return CommandFor(options).Run(options);
+    return run();
 }

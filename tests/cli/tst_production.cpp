@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +50,14 @@ Run RunCli(const QStringList &arguments, const QProcessEnvironment &env = CliEnv
     return RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, env, kRunTimeoutMs,
                     workingDirectory);
 }
+
+// programator-cli started and left running, for a test that acts while it runs.
+class BackgroundCli : public RunningCli {
+public:
+    explicit BackgroundCli(const QStringList &arguments,
+                           const QProcessEnvironment &env = CliEnvironment())
+        : RunningCli(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, env) {}
+};
 
 // What a device holds, read with the tool itself: "slave.PhoneNumber" -> value.
 QJsonObject ReadBack(const QString &port, BlockId block) {
@@ -366,24 +373,16 @@ void TestProduction::rowsMeetTheirPortsByAnyName() {
     QStringList arguments{QStringLiteral("write"), profile, QStringLiteral("--vars"), varsFile};
 
     if (portsBy == QLatin1String("watch")) {
-        QProcess cli;
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
-                  arguments + QStringList{QStringLiteral("--watch"),
-                                          serialDir + QStringLiteral("/by-id/*")});
-        QVERIFY(cli.waitForStarted());
-        QByteArray err;
-        const bool bothDone = WaitFor(
-            [&] {
-                err += cli.readAllStandardError();
-                return err.count("slave verify: verified") == count;
-            },
-            30000);
-        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-        QVERIFY(cli.waitForFinished(10000));
-        err += cli.readAllStandardError();
-        QVERIFY2(bothDone, err.constData());
-        QCOMPARE(cli.exitCode(), 130);
+        BackgroundCli cli(arguments + QStringList{QStringLiteral("--watch"),
+                                                  serialDir + QStringLiteral("/by-id/*")},
+                          env);
+        QVERIFY(cli.Started());
+        const bool bothDone =
+            WaitFor([&] { return cli.ErrSoFar().count("slave verify: verified") == count; }, 30000);
+        cli.Signal(SIGINT);
+        const Run run = cli.Finish(10000);
+        QVERIFY2(bothDone, qPrintable(Describe(run)));
+        QCOMPARE(run.Exit, 130);
     } else {
         for (const QString &port : std::as_const(ports)) {
             arguments << QStringLiteral("--port") << port;
@@ -452,17 +451,15 @@ void TestProduction::deviceKilledMidSlaveWriteFailsAlone() {
     for (const QString &port : Ports()) {
         arguments << QStringLiteral("--port") << port;
     }
-    QProcess cli;
-    cli.setProcessEnvironment(CliEnvironment());
-    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
-    QVERIFY(cli.waitForStarted());
+    BackgroundCli cli(arguments);
+    QVERIFY(cli.Started());
     // The slave write pauses a second between its frames: the simulator dies in that pause.
     DevSim &killed = *m_devices.at(victim);
     QVERIFY(WaitFor([&] { return CountOf(killed.Received(), "slave-write-1") > 0; }, 30000));
     QCOMPARE(CountOf(killed.Received(), "slave-write-2"), 0);
     killed.Kill();
-    QVERIFY(cli.waitForFinished(kRunTimeoutMs));
-    QCOMPARE(cli.exitCode(), 3);
+    const Run run = cli.Finish(kRunTimeoutMs);
+    QVERIFY2(run.Exit == 3, qPrintable(Describe(run)));
 
     QFile reportFile(report);
     QVERIFY(reportFile.open(QIODevice::ReadOnly));
@@ -488,38 +485,25 @@ void TestProduction::watchPicksUpDeviceStartedLater() {
     DevSim late({QStringLiteral("--no-pace")});
     const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
     const QString report = m_dir->filePath(QStringLiteral("report.csv"));
-    QProcess cli;
-    cli.setProcessEnvironment(CliEnvironment());
-    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
-              {QStringLiteral("write"), profile, QStringLiteral("--watch"),
-               late.LinkDirectory() + QStringLiteral("/tty*"), QStringLiteral("--report"), report});
-    QVERIFY(cli.waitForStarted());
-    QByteArray err;
-    QVERIFY(WaitFor(
-        [&] {
-            err += cli.readAllStandardError();
-            return err.contains("Watching");
-        },
-        10000));
+    BackgroundCli cli({QStringLiteral("write"), profile, QStringLiteral("--watch"),
+                       late.LinkDirectory() + QStringLiteral("/tty*"), QStringLiteral("--report"),
+                       report});
+    QVERIFY(cli.Started());
+    QVERIFY(WaitFor([&] { return cli.ErrSoFar().contains("Watching"); }, 10000));
     // Nothing there yet: the tool waits.
     QTest::qWait(300);
-    QCOMPARE(cli.state(), QProcess::Running);
+    QVERIFY(cli.Running());
 
     QVERIFY(late.Start());
-    QVERIFY(WaitFor(
-        [&] {
-            err += cli.readAllStandardError();
-            return err.contains("slave verify: verified");
-        },
-        30000));
+    QVERIFY(WaitFor([&] { return cli.ErrSoFar().contains("slave verify: verified"); }, 30000));
     // Still there: it is not written a second time.
     QTest::qWait(600);
     QCOMPARE(CountOf(late.Received(), "slave-write-1"), 1);
-    QCOMPARE(cli.state(), QProcess::Running);
+    QVERIFY(cli.Running());
 
-    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    QVERIFY(cli.waitForFinished(10000));
-    QCOMPARE(cli.exitCode(), 130);
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(10000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
     QFile reportFile(report);
     QVERIFY(reportFile.open(QIODevice::ReadOnly));
     const QStringList rows =
@@ -541,22 +525,18 @@ void TestProduction::interruptFinishesSlaveWritesAndExits130() {
     for (const QString &port : Ports()) {
         arguments << QStringLiteral("--port") << port;
     }
-    QProcess cli;
-    cli.setProcessEnvironment(CliEnvironment());
-    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments);
-    QVERIFY(cli.waitForStarted());
+    BackgroundCli cli(arguments);
+    QVERIFY(cli.Started());
     DevSim &first = *m_devices.front();
     QVERIFY(WaitFor([&] { return CountOf(first.Received(), "slave-write-1") > 0; }, 60000));
-    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    cli.Signal(SIGINT);
     QTest::qWait(50);
     // A second Ctrl-C while a slave write is between its frames is refused, not obeyed.
-    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(cli.exitCode(), 130);
-    const QString err = QString::fromUtf8(cli.readAllStandardError());
-    QVERIFY2(err.contains(QLatin1String("cannot be stopped between its two frames")),
-             qPrintable(err));
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(30000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(QLatin1String("cannot be stopped between its two frames")),
+             qPrintable(run.Err));
 
     for (const auto &device : m_devices) {
         const QStringList received = device->Received();
@@ -581,10 +561,10 @@ void TestProduction::interruptFinishesSlaveWritesAndExits130() {
     }
     // The summary still lists every device.
     for (const QString &port : Ports()) {
-        QVERIFY2(err.contains(QRegularExpression(QStringLiteral("(^|\\n)") +
-                                                 QRegularExpression::escape(port) +
-                                                 QStringLiteral(" +- +(ok|stopped) "))),
-                 qPrintable(err));
+        QVERIFY2(run.Err.contains(QRegularExpression(QStringLiteral("(^|\\n)") +
+                                                     QRegularExpression::escape(port) +
+                                                     QStringLiteral(" +- +(ok|stopped) "))),
+                 qPrintable(run.Err));
     }
 }
 
@@ -593,22 +573,14 @@ void TestProduction::stopStartsNoNewStep() {
     QVERIFY(StartDevices(2, {}));
     const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
     const QString report = m_dir->filePath(QStringLiteral("report.csv"));
-    QProcess cli;
-    cli.setProcessEnvironment(CliEnvironment());
-    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
-              {QStringLiteral("write"), profile, QStringLiteral("--report"), report,
-               QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
-    QVERIFY(cli.waitForStarted());
-    QByteArray err;
-    QVERIFY(WaitFor(
-        [&] {
-            err += cli.readAllStandardError();
-            return err.contains("master read: done");
-        },
-        30000));
-    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 130);
+    BackgroundCli cli({QStringLiteral("write"), profile, QStringLiteral("--report"), report,
+                       QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"),
+                       Ports().at(1)});
+    QVERIFY(cli.Started());
+    QVERIFY(WaitFor([&] { return cli.ErrSoFar().contains("master read: done"); }, 30000));
+    cli.Signal(SIGTERM);
+    const Run run = cli.Finish(30000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
     for (const auto &device : m_devices) {
         const QStringList received = device->Received();
         // The write under way was finished; nothing after it was begun.
@@ -688,20 +660,18 @@ void TestProduction::stopBeforeReadBackIsNotCountedDone() {
                                        .arg(Ports().at(0), Ports().at(1))
                                        .toUtf8());
     const QString report = m_dir->filePath(QStringLiteral("report.json"));
-    QProcess cli;
-    cli.setProcessEnvironment(CliEnvironment());
-    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
-              {QStringLiteral("write"), profile, QStringLiteral("--vars"), vars,
-               QStringLiteral("--report"), report, QStringLiteral("--json"),
-               QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"), Ports().at(1)});
-    QVERIFY(cli.waitForStarted());
+    BackgroundCli cli({QStringLiteral("write"), profile, QStringLiteral("--vars"), vars,
+                       QStringLiteral("--report"), report, QStringLiteral("--json"),
+                       QStringLiteral("--port"), Ports().at(0), QStringLiteral("--port"),
+                       Ports().at(1)});
+    QVERIFY(cli.Started());
     DevSim &first = *m_devices.front();
     QVERIFY(WaitFor([&] { return CountOf(first.Received(), "slave-write-1") > 0; }, 30000));
-    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 130);
-    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
-    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(30000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
+    const QString &out = run.Out;
+    const QString &err = run.Err;
 
     QMap<QString, QJsonObject> printed;
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -761,12 +731,9 @@ void TestProduction::watchKeepsEveryTrackersProfile() {
         return QDir(out.path()).entryList({QStringLiteral("*.json")}, QDir::Files);
     };
 
-    QProcess cli;
-    cli.setProcessEnvironment(CliEnvironment());
-    cli.start(QStringLiteral(PROGRAMATOR_CLI_PATH),
-              {QStringLiteral("read"), QStringLiteral("--watch"),
-               ports.filePath(QStringLiteral("w1*")), QStringLiteral("-o"), out.path()});
-    QVERIFY(cli.waitForStarted());
+    BackgroundCli cli({QStringLiteral("read"), QStringLiteral("--watch"),
+                       ports.filePath(QStringLiteral("w1*")), QStringLiteral("-o"), out.path()});
+    QVERIFY(cli.Started());
     QVERIFY(WaitFor([&] { return profiles().size() == 1; }, 30000));
     // The first tracker is unplugged, and the next one plugged into the same adapter once the
     // watch, which looks every 200 ms, has seen it gone.
@@ -774,10 +741,10 @@ void TestProduction::watchKeepsEveryTrackersProfile() {
     QTest::qWait(1000);
     QVERIFY(QFile::link(m_devices.at(1)->PortPath(), adapter));
     const bool both = WaitFor([&] { return profiles().size() == 2; }, 30000);
-    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    QVERIFY(cli.waitForFinished(30000));
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(30000);
     QVERIFY2(both, qPrintable(profiles().join(u' ')));
-    QCOMPARE(cli.exitCode(), 130);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
 
     QList<int> intervals;
     for (const QString &name : profiles()) {

@@ -60,6 +60,8 @@ private Q_SLOTS:
 
     void summaryCountsWrittenBlocksAndFields();
     void reportFormats();
+    void reportCellsKeepToTheirRow_data();
+    void reportCellsKeepToTheirRow();
 
     void profileFileNames_data();
     void profileFileNames();
@@ -829,6 +831,33 @@ void TestVars::summaryCountsWrittenBlocksAndFields() {
     QVERIFY(
         lines.at(1).contains(QRegularExpression(QStringLiteral("^/dev/a +- +ok +2 +5 +2.5s$"))));
     QVERIFY(lines.at(2).contains(QLatin1String("slave: no answer")));
+}
+
+// A reason holding what ends a CSV cell or row is quoted, or a spreadsheet would split the
+// device's row (a carriage return included: some readers end a row there).
+void TestVars::reportCellsKeepToTheirRow_data() {
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("plain") << QStringLiteral("no answer") << QByteArray("slave: no answer");
+    QTest::newRow("comma") << QStringLiteral("a, b") << QByteArray("\"slave: a, b\"");
+    QTest::newRow("quote") << QStringLiteral("say \"hi\"")
+                           << QByteArray("\"slave: say \"\"hi\"\"\"");
+    QTest::newRow("line feed") << QStringLiteral("a\nb") << QByteArray("\"slave: a\nb\"");
+    QTest::newRow("carriage return") << QStringLiteral("a\rb") << QByteArray("\"slave: a\rb\"");
+}
+
+void TestVars::reportCellsKeepToTheirRow() {
+    QFETCH(QString, error);
+    QFETCH(QByteArray, cell);
+    const DeviceResult result =
+        Result(QStringLiteral("/dev/a"), kExitDevice,
+               {Outcome(BlockId::Slave, QStringLiteral("failed"), 0, error)});
+    QByteArray bytes;
+    QVERIFY(ReportFor(QStringLiteral("report.csv"), {result}, &bytes));
+    QCOMPARE(bytes, QByteArray("port,serial,result,exit,blocks_written,fields_changed,"
+                               "duration_ms,reason,code_sent\n"
+                               "/dev/a,,failed,3,0,0,2500,") +
+                        cell + QByteArray(",\n"));
 }
 
 void TestVars::reportFormats() {

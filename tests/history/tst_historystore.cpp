@@ -9,6 +9,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
 
+#include "SlaveFixtures.h"
 #include "VersionOneStore.h"
 
 #include <QCoreApplication>
@@ -1103,17 +1104,9 @@ void HistoryStoreTest::recorderStampsIdentityOnEarlierRecords() {
 void HistoryStoreTest::noSecretInTheFileBytes() {
     const QString path = Path(QStringLiteral("h.sqlite"));
     ProgramState before;
-    SlaveSettings &slave = before.Slave;
-    slave.GprsApn = QStringLiteral("internet");
-    slave.GprsIp = QStringLiteral("10.0.0.10");
-    slave.SimPin = QStringLiteral("907531");
-    slave.PhoneNumber = QStringLiteral("+48600100200");
-    slave.GprsUser = QStringLiteral("gprs");
-    slave.GprsPassword = QStringLiteral("Stare-Haslo-1");
-    slave.DriftLength = QStringLiteral("100");
-    slave.DriftWidth = QStringLiteral("50");
-    slave.AutosaveTime = QStringLiteral("240");
-    slave.Odometer = QStringLiteral("0");
+    before.Slave = InServiceSlaveSettings();
+    before.Slave.SimPin = QStringLiteral("907531");
+    before.Slave.GprsPassword = QStringLiteral("Stare-Haslo-1");
     ProgramState after = before;
     after.Slave.SimPin = QStringLiteral("864208");
     after.Slave.GprsPassword = QStringLiteral("Nowe-Haslo-2");

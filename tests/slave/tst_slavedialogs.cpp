@@ -3,6 +3,7 @@
 
 #include "MessageBoxCatcher.h"
 #include "ProgramWindow.h"
+#include "SlaveFixtures.h"
 #include "app/Application.h"
 #include "slave/Unit10.h"
 #include "slave/Unit7.h"
@@ -17,21 +18,14 @@
 
 namespace {
 
+// A device in service as the dialogs get it after a read: a Polish user name and a password to
+// mask, and drifts whose labels the tests know ([12 m], [18 m]).
 SlaveSettings ReadSettings() {
-    SlaveSettings s;
-    s.GprsIp = QStringLiteral("10.1.2.3");
-    s.GprsApn = QStringLiteral("internet.pl");
+    SlaveSettings s = InServiceSlaveSettings();
     s.GprsUser = QStringLiteral("użytkownik");
     s.GprsPassword = QStringLiteral("tajne");
-    s.SimPin = QStringLiteral("1234");
-    s.PhoneNumber = QStringLiteral("+48600100200");
     s.DriftLength = QStringLiteral("10");
     s.DriftWidth = QStringLiteral("10");
-    s.AutosaveTime = QStringLiteral("240");
-    s.Odometer = QStringLiteral("8000");
-    s.PreservedBytes = QStringLiteral("0000");
-    s.EncoderVersion = QStringLiteral("FF");
-    s.DeviceCode = QStringLiteral("0102");
     return s;
 }
 

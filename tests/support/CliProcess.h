@@ -3,6 +3,8 @@
 // Running a program of ours to its end as a script would, and waiting for a condition while
 // the test's own events run: what the command-line tests share.
 
+#include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,33 @@ struct CliRun {
 CliRun RunToEnd(const QString &program, const QStringList &arguments,
                 const QProcessEnvironment &environment, int timeoutMs,
                 const QString &workingDirectory = {});
+
+// A program of ours started and left running, for a test that acts while it runs: a signal as
+// Ctrl-C sends it, a device plugged in, its standard error read as it comes. One still running
+// when the test ends is killed.
+class RunningCli {
+public:
+    RunningCli(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment, const QString &workingDirectory = {});
+    ~RunningCli();
+    RunningCli(const RunningCli &) = delete;
+    RunningCli &operator=(const RunningCli &) = delete;
+
+    // Whether it started within `timeoutMs`.
+    bool Started(int timeoutMs = 30000);
+    bool Running() const;
+    // Its standard error so far, all of it.
+    const QByteArray &ErrSoFar();
+    // Sends `signal` (SIGINT, SIGTERM) to it.
+    void Signal(int signal);
+    // Waits for its end: the run as RunToEnd gives it, Err with every line it wrote. Exit is -1
+    // when it crashed or did not end within `timeoutMs` (Err then says so).
+    CliRun Finish(int timeoutMs);
+
+private:
+    QProcess m_process;
+    QByteArray m_err;
+};
 
 // A run in a few lines, for the message of a failed check.
 QString Describe(const CliRun &run);

@@ -40,16 +40,6 @@ const Command *CommandNamed(const QString &name) {
     return nullptr;
 }
 
-const Command &CommandFor(const CliOptions &options) {
-    for (const Command *command : AllCommands()) {
-        if (command->Id() == options.Command && command->Restores() == options.Restore) {
-            return *command;
-        }
-    }
-    // Every CliCommand has its class above.
-    Q_UNREACHABLE();
-}
-
 QByteArray ReadWholeFile(const QString &path) {
     QFile file(path);
     if (path == QLatin1String("-")) {

@@ -1,37 +1,24 @@
 #pragma once
 
 // A command of programator-cli: the word that names it, the option groups and files it takes,
-// and how it runs. Every command is one class in this folder; the parser finds it by its word,
-// refuses the options it does not take, and main() runs it.
+// its own options record, and how it runs. Every command is one class in this folder; the
+// parser finds it by its word, refuses the options of the groups it does not take, and the
+// command parses the rest into its record before anything runs.
 
-#include "CliOptions.h"
+#include "ExitStatus.h"
+#include "commands/OptionGroups.h"
 #include "profile/Profile.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
-// The options that belong to some commands only, in groups defined once (OptionGroups.h).
-enum OptionGroup : unsigned {
-    kPortOptions = 1u << 0,   // --port
-    kBlockOptions = 1u << 1,  // --block
-    kTraceOptions = 1u << 2,  // --trace
-    kBatchOptions = 1u << 3,  // --watch, --report
-    kVarsOptions = 1u << 4,   // --vars
-    kOutputOptions = 1u << 5, // -o
-    kSecretOptions = 1u << 6, // --include-secrets
-    kWriteOptions = 1u << 7,  // --dry-run, --no-verify, --force
-};
+#include <functional>
 
 class Command {
 public:
     virtual ~Command() = default;
     // The word on the command line.
     virtual QString Name() const = 0;
-    // What the command is, for the parsed options.
-    virtual CliCommand Id() const = 0;
-    // A write whose profile comes from the history.
-    virtual bool Restores() const { return false; }
     // The option groups it takes (OptionGroup bits); those of the others are refused.
     virtual unsigned Groups() const = 0;
     // Whether it opens ports (read, write, verify, restore): it needs --port or --watch and
@@ -39,14 +26,24 @@ public:
     virtual bool TalksToDevices() const { return false; }
     // How many files follow the command; -1 for as many as the options call for.
     virtual int Files() const { return 0; }
-    // Runs the parsed command; returns the process's exit status.
-    virtual int Run(const CliOptions &options) const = 0;
+    // Parses the command line into the command's own options and returns the run of them,
+    // which gives the process's exit status. Throws UsageError.
+    virtual std::function<int()> Parse(const CommandLine &line) const = 0;
+};
+
+// A command with its options record: parsed first, whole, then run.
+template <typename Options> class CommandWith : public Command {
+public:
+    std::function<int()> Parse(const CommandLine &line) const final {
+        return [this, options = ParseOptions(line)] { return Run(options); };
+    }
+    // Throws UsageError.
+    virtual Options ParseOptions(const CommandLine &line) const = 0;
+    virtual int Run(const Options &options) const = 0;
 };
 
 // The command a word names, or nullptr.
 const Command *CommandNamed(const QString &name);
-// The command parsed options ask for.
-const Command &CommandFor(const CliOptions &options);
 
 // A run that ends before anything was sent: its message and exit status.
 struct FileFailure {

@@ -1,8 +1,8 @@
 #include "commands/DeviceCommand.h"
 
+#include "HistoryOfRun.h"
 #include "OutputFiles.h"
 #include "Vars.h"
-#include "commands/HistoryCommand.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,33 +11,23 @@
 
 namespace {
 
-bool ProfileHolds(const Profile &profile, BlockId block) {
-    switch (block) {
-    case BlockId::Encoder:
-        return profile.Encoder.has_value();
-    case BlockId::Master:
-        return profile.Master.has_value();
-    case BlockId::Slave:
-        break;
-    }
-    return profile.Slave.has_value();
-}
-
 // The blocks a command works on: those asked for (all by default), and for a profile only
 // those it holds. Asking for a block the profile does not hold is a mistake worth stopping for.
-QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile,
+QList<BlockId> BlocksToHandle(const DeviceRunOptions &options, const BatchPlan &plan,
                               const QList<BlockId> &varsBlocks) {
+    const Profile *profile = plan.Source.get();
     QList<BlockId> blocks;
     for (const BlockId block : kAllBlocks) {
         const bool asked = options.Blocks.isEmpty() || options.Blocks.contains(block);
         if (!asked) {
             continue;
         }
-        if (profile != nullptr && !ProfileHolds(*profile, block) && !varsBlocks.contains(block)) {
+        if (profile != nullptr && !ProfileHasBlock(*profile, block) &&
+            !varsBlocks.contains(block)) {
             if (!options.Blocks.isEmpty()) {
                 throw FileFailure{kExitUsage, QCoreApplication::translate(
                                                   "Commands", "%1: the profile holds no %2 block.")
-                                                  .arg(options.Files.value(0), BlockName(block))};
+                                                  .arg(plan.SourceFile, BlockName(block))};
             }
             continue;
         }
@@ -46,7 +36,7 @@ QList<BlockId> BlocksToHandle(const CliOptions &options, const Profile *profile,
     if (blocks.isEmpty()) {
         throw FileFailure{kExitUsage,
                           QCoreApplication::translate("Commands", "%1: the profile holds no block.")
-                              .arg(options.Files.value(0))};
+                              .arg(plan.SourceFile)};
     }
     return blocks;
 }
@@ -62,45 +52,46 @@ VarsTable LoadVars(const QString &path) {
 
 // Every row names a device of this run and every device has a row, so no device goes out with
 // the shared values alone or with another's.
-QMap<QString, DeviceVars> MatchVars(const CliOptions &options, const VarsTable &table,
+QMap<QString, DeviceVars> MatchVars(const DeviceRunOptions &options, const VarsTable &table,
                                     const QList<DetectedPort> &detected) {
     QMap<QString, DeviceVars> byPort;
     try {
-        byPort = VarsByPort(table, detected, options.Ports);
+        byPort = VarsByPort(table, detected, options.Ports.Ports);
     } catch (const VarsError &error) {
-        throw FileFailure{kExitUsage, options.VarsFile + QStringLiteral(": ") + error.Message};
+        throw FileFailure{kExitUsage,
+                          options.Batch.VarsFile + QStringLiteral(": ") + error.Message};
     }
     for (auto row = byPort.cbegin(); row != byPort.cend(); ++row) {
-        if (!options.Ports.contains(row.key())) {
+        if (!options.Ports.Ports.contains(row.key())) {
             throw FileFailure{kExitUsage,
                               QCoreApplication::translate(
                                   "Commands", "%1: row %2 names %3, not a port of this run.")
-                                  .arg(options.VarsFile)
+                                  .arg(options.Batch.VarsFile)
                                   .arg(row.value().Row)
                                   .arg(row.key())};
         }
     }
-    for (const QString &port : options.Ports) {
+    for (const QString &port : options.Ports.Ports) {
         if (!byPort.contains(port)) {
             throw FileFailure{kExitUsage,
                               QCoreApplication::translate("Commands", "%1: no row for %2.")
-                                  .arg(options.VarsFile, port)};
+                                  .arg(options.Batch.VarsFile, port)};
         }
     }
     return byPort;
 }
 
 // Whether any device of the run is to take an access code other than its current one.
-bool AnyNewCode(const CliOptions &options, const VarsTable &table) {
+bool AnyNewCode(const DeviceRunOptions &options, const VarsTable &table) {
     const auto isNew = [](const AccessCodes &codes) {
         return codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0;
     };
-    if (options.VarsFile.isEmpty()) {
-        return isNew(options.Codes);
+    if (options.Batch.VarsFile.isEmpty()) {
+        return isNew(options.Codes.Codes);
     }
     // With a vars file every device goes by its row, or is not touched.
     return std::any_of(table.Rows.cbegin(), table.Rows.cend(),
-                       [&](const DeviceVars &row) { return isNew(CodesFor(options, &row)); });
+                       [&](const DeviceVars &row) { return isNew(CodesFor(options.Codes, &row)); });
 }
 
 [[noreturn]] void RefuseOutput(const QString &path, const QString &error) {
@@ -111,22 +102,22 @@ bool AnyNewCode(const CliOptions &options, const VarsTable &table) {
 
 // The report and the traces are tried before the first byte goes to a device: a run that
 // could not keep them sends nothing.
-void CheckSharedOutput(const CliOptions &options) {
+void CheckSharedOutput(const DeviceRunOptions &options) {
     QString error;
-    if (!options.ReportFile.isEmpty() && !CanSaveFile(options.ReportFile, &error)) {
-        RefuseOutput(options.ReportFile, error);
+    if (!options.Batch.ReportFile.isEmpty() && !CanSaveFile(options.Batch.ReportFile, &error)) {
+        RefuseOutput(options.Batch.ReportFile, error);
     }
     if (options.TraceFile.isEmpty()) {
         return;
     }
-    if (!options.WatchPattern.isEmpty()) {
+    if (!options.Batch.WatchPattern.isEmpty()) {
         // Each device found gets its own file when it comes; the directory is known now.
         const QString directory = QFileInfo(options.TraceFile).absolutePath();
         if (!CanCreateFilesIn(directory, &error)) {
             RefuseOutput(options.TraceFile, directory + QStringLiteral(": ") + error);
         }
     }
-    for (const QString &port : options.Ports) {
+    for (const QString &port : options.Ports.Ports) {
         const QString path = TraceFileFor(options, port);
         if (!CanAppendTo(path, &error)) {
             RefuseOutput(path, error);
@@ -134,37 +125,62 @@ void CheckSharedOutput(const CliOptions &options) {
     }
 }
 
-} // namespace
-
-unsigned DeviceCommand::Groups() const {
-    return kPortOptions | kBlockOptions | kTraceOptions | kBatchOptions | OwnGroups();
+void Usage(const QString &message) {
+    throw UsageError{message};
 }
 
-std::unique_ptr<Profile> DeviceCommand::SourceProfile(const CliOptions &options,
-                                                      JobDescription &job) const {
-    Q_UNUSED(job)
-    return std::make_unique<Profile>(LoadProfile(options.Files.constFirst()));
-}
-
-std::function<int(DeviceResult &)> DeviceCommand::Keeper(const CliOptions &options) const {
-    Q_UNUSED(options)
-    return {};
-}
-
-void DeviceCommand::Prepare(const CliOptions &options, BatchPlan &plan) const {
-    try {
-        plan.History = HistoryLocationFor(options);
-    } catch (const HistoryLocationError &error) {
-        throw FileFailure{kExitUsage, error.Message};
+// The device options checked against each other, and against the command's output.
+void CheckDeviceRunOptions(const CommandLine &line, const Command &command,
+                           const DeviceRunOptions &options) {
+    const QString &report = options.Batch.ReportFile;
+    if (!report.isEmpty() && !report.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+        !report.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+        Usage(QCoreApplication::translate("CliOptions",
+                                          "--report needs a file ending in .csv or .json."));
     }
-    plan.Source = SourceProfile(options, plan.Job);
-    if (options.IsBatch()) {
-        plan.Detected = DetectSerialPorts();
+    const QStringList &ports = options.Ports.Ports;
+    const bool watching = !options.Batch.WatchPattern.isEmpty();
+    if (watching && !ports.isEmpty()) {
+        Usage(QCoreApplication::translate(
+            "CliOptions", "--watch finds its ports itself; give no --port or --ports-from."));
     }
+    if (ports.isEmpty() && !watching) {
+        Usage(QCoreApplication::translate("CliOptions", "%1 needs --port DEV.").arg(line.Word));
+    }
+    // With several ports, or a watch, each device gets a file of its own, named after its
+    // port, in the directory -o names (and a trace file of its own): without -o the profiles
+    // would have no place, and two ports of the same name could not be told apart.
+    const bool writesProfiles = (command.Groups() & kOutputOptions) != 0;
+    const bool filePerPort =
+        (ports.size() > 1 || watching) && (writesProfiles || !options.TraceFile.isEmpty());
+    const QString output = line.Parser.value(line.Options.Output);
+    if (filePerPort && writesProfiles && (output.isEmpty() || output == QLatin1String("-"))) {
+        Usage(QCoreApplication::translate(
+            "CliOptions", "read from several ports, or with --watch, writes one profile per "
+                          "device: give -o DIR."));
+    }
+    if (filePerPort) {
+        QStringList names;
+        for (const QString &device : ports) {
+            const QString name = QFileInfo(device).fileName();
+            if (names.contains(name)) {
+                Usage(QCoreApplication::translate(
+                          "CliOptions", "Two ports named %1 would share one file; give each port "
+                                        "once, by paths of different names.")
+                          .arg(name));
+            }
+            names.append(name);
+        }
+    }
+}
+
+// The blocks the vars file's columns name; with a new access code also the encoder and the
+// master.
+QList<BlockId> BlocksOfVars(const DeviceRunOptions &options, JobKind kind, BatchPlan &plan) {
     QList<BlockId> varsBlocks;
-    if (!options.VarsFile.isEmpty()) {
-        plan.Vars = LoadVars(options.VarsFile);
-        if (options.WatchPattern.isEmpty()) {
+    if (!options.Batch.VarsFile.isEmpty()) {
+        plan.Vars = LoadVars(options.Batch.VarsFile);
+        if (options.Batch.WatchPattern.isEmpty()) {
             plan.VarsByPort = MatchVars(options, plan.Vars, plan.Detected);
         }
         for (const DeviceVars &row : std::as_const(plan.Vars.Rows)) {
@@ -178,19 +194,35 @@ void DeviceCommand::Prepare(const CliOptions &options, BatchPlan &plan) const {
     // A unit takes a new access code only from its own block's write: the encoder's, or
     // the master's for the GPRS module. So both are written whenever a device is to get
     // a new code, whatever the profile holds, unless --block leaves them out.
-    const bool newCode = Writes() && AnyNewCode(options, plan.Vars);
-    if (newCode) {
+    if (kind == JobKind::Write && AnyNewCode(options, plan.Vars)) {
         for (const BlockId block : {BlockId::Encoder, BlockId::Master}) {
             if (!varsBlocks.contains(block)) {
                 varsBlocks.append(block);
             }
         }
     }
+    return varsBlocks;
+}
+
+// Everything the run needs, read and checked. Throws FileFailure.
+void Prepare(const DeviceRunOptions &options, JobKind kind,
+             const std::function<void(BatchPlan &plan)> &prepareOwn, BatchPlan &plan) {
+    try {
+        plan.History = HistoryLocationFor(options.HistoryStore);
+    } catch (const HistoryLocationError &error) {
+        throw FileFailure{kExitUsage, error.Message};
+    }
     JobDescription &job = plan.Job;
-    job.Kind = Kind();
-    job.Restore = Restores();
+    job.Kind = kind;
+    // The command's own part: its profile, its flags, its output tried.
+    prepareOwn(plan);
+    if (options.IsBatch()) {
+        plan.Detected = DetectSerialPorts();
+    }
+    const QList<BlockId> varsBlocks = BlocksOfVars(options, kind, plan);
     job.Source = plan.Source.get();
-    job.Blocks = BlocksToHandle(options, plan.Source.get(), varsBlocks);
+    job.Blocks = BlocksToHandle(options, plan, varsBlocks);
+    const bool newCode = kind == JobKind::Write && AnyNewCode(options, plan.Vars);
     if (newCode && !job.Blocks.contains(BlockId::Encoder) &&
         !job.Blocks.contains(BlockId::Master)) {
         throw FileFailure{kExitUsage,
@@ -198,19 +230,46 @@ void DeviceCommand::Prepare(const CliOptions &options, BatchPlan &plan) const {
                               "Commands", "A new access code travels only in the encoder and "
                                           "master writes, and this run writes neither.")};
     }
-    job.DryRun = options.DryRun;
-    job.Force = options.Force;
-    job.ReadBack = options.Verify;
     // Every file the run is to write is tried before the first byte goes to a device.
-    CheckOwnOutput(options);
     CheckSharedOutput(options);
-    plan.Keep = Keeper(options);
 }
 
-int DeviceCommand::Run(const CliOptions &options) const {
+} // namespace
+
+DeviceRunOptions TakeDeviceRunOptions(const CommandLine &line, const Command &command,
+                                      QStringList *files, const std::function<void()> &ownChecks) {
+    DeviceRunOptions options;
+    options.Ports = TakePorts(line, true);
+    options.Batch = TakeBatch(line);
+    options.Blocks = TakeBlocks(line);
+    options.Json = line.Parser.isSet(line.Options.Json);
+    options.TraceFile = line.Parser.value(line.Options.Trace);
+    options.HistoryStore = TakeHistoryStore(line);
+    if (ownChecks) {
+        ownChecks();
+    }
+    CheckDeviceRunOptions(line, command, options);
+    *files = TakeFiles(line, command.Files());
+    options.Codes = TakeCodes();
+    return options;
+}
+
+void LoadSourceProfile(const QString &path, BatchPlan &plan) {
+    plan.Source = std::make_unique<Profile>(LoadProfile(path));
+    plan.SourceFile = path;
+}
+
+void TakeWriteFlagsInto(const WriteFlags &flags, JobDescription &job) {
+    job.DryRun = flags.DryRun;
+    job.Force = flags.Force;
+    job.ReadBack = flags.Verify;
+}
+
+int RunOnDevices(const DeviceRunOptions &options, JobKind kind,
+                 const std::function<void(BatchPlan &plan)> &prepareOwn) {
     BatchPlan plan;
     try {
-        Prepare(options, plan);
+        Prepare(options, kind, prepareOwn, plan);
     } catch (const FileFailure &failure) {
         PrintErr(failure.Message);
         return failure.Exit;

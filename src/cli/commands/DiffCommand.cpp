@@ -122,7 +122,14 @@ void DiffBlock(const std::optional<ProfileBlock<S>> &a, const std::optional<Prof
 
 } // namespace
 
-int DiffCommand::Run(const CliOptions &options) const {
+DiffOptions DiffCommand::ParseOptions(const CommandLine &line) const {
+    DiffOptions options;
+    options.Files = TakeFiles(line, Files());
+    options.Json = line.Parser.isSet(line.Options.Json);
+    return options;
+}
+
+int DiffCommand::Run(const DiffOptions &options) const {
     QList<Profile> files;
     try {
         for (const QString &path : options.Files) {

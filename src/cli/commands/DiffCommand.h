@@ -4,11 +4,19 @@
 
 #include "commands/Command.h"
 
-class DiffCommand : public Command {
+#include <QStringList>
+
+struct DiffOptions {
+    // The two profiles.
+    QStringList Files;
+    bool Json = false;
+};
+
+class DiffCommand : public CommandWith<DiffOptions> {
 public:
     QString Name() const override { return QStringLiteral("diff"); }
-    CliCommand Id() const override { return CliCommand::Diff; }
     unsigned Groups() const override { return 0; }
     int Files() const override { return 2; }
-    int Run(const CliOptions &options) const override;
+    DiffOptions ParseOptions(const CommandLine &line) const override;
+    int Run(const DiffOptions &options) const override;
 };

@@ -1,14 +1,36 @@
 #pragma once
 
-// The options of programator-cli, each defined once, and which command takes which: --json
-// belongs to every command; the others come in groups (Command.h) that a command takes or
-// refuses.
+// The options of programator-cli, each defined once, in groups that a command takes or
+// refuses, and the small records the shared groups parse into. --json belongs to every
+// command. A command's own options record holds the records of the groups it takes; the
+// parser refuses every option of a group the command does not take ("--trace is only for read,
+// write and verify.") before the command reads its own.
 
-#include "commands/Command.h"
+#include "link/FieldError.h"
+#include "session/DeviceSession.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
+#include <QString>
+#include <QStringList>
+
+class Command;
+
+// The options that belong to some commands only.
+enum OptionGroup : unsigned {
+    kPortOptions = 1u << 0,         // --port, --ports-from
+    kBlockOptions = 1u << 1,        // --block
+    kTraceOptions = 1u << 2,        // --trace
+    kBatchOptions = 1u << 3,        // --watch, --report
+    kVarsOptions = 1u << 4,         // --vars
+    kOutputOptions = 1u << 5,       // -o
+    kSecretOptions = 1u << 6,       // --include-secrets
+    kWriteOptions = 1u << 7,        // --dry-run, --no-verify, --force
+    kHistoryStoreOptions = 1u << 8, // --history
+    kHistoryQueryOptions = 1u << 9, // --phone, --device-code, --since, ... --sync, --after
+    kRestoreOptions = 1u << 10,     // --from
+};
 
 struct CommandLineOptions {
     CommandLineOptions();
@@ -32,15 +54,102 @@ struct CommandLineOptions {
     QCommandLineOption Force;
     // Every command.
     QCommandLineOption Json;
+    // The history: its store, the questions `history` asks it, and the records of a restore.
+    QCommandLineOption History;
+    QCommandLineOption Phone;
+    QCommandLineOption DeviceCode;
+    QCommandLineOption Since;
+    QCommandLineOption Until;
+    QCommandLineOption Outcome;
+    QCommandLineOption Last;
+    QCommandLineOption Csv;
+    QCommandLineOption Sync;
+    QCommandLineOption After;
+    QCommandLineOption From;
 
     // In the order --help lists them.
     QList<QCommandLineOption> InHelpOrder() const;
 };
 
-// Refuse an option given to a command that does not take its group ("--trace is only for
-// read, write and verify."): first those of the devices and the batch, then those of one
-// command alone. Throw UsageError.
-void RefuseDeviceOptionsNotTaken(const QCommandLineParser &parser,
-                                 const CommandLineOptions &options, const Command &command);
-void RefuseCommandOptionsNotTaken(const QCommandLineParser &parser,
-                                  const CommandLineOptions &options, const Command &command);
+// The command line as a command reads it: the options parsed, the command's word, and the
+// words that follow it (`history show ID` takes two of them; the files are the rest).
+struct CommandLine {
+    const QCommandLineParser &Parser;
+    const CommandLineOptions &Options;
+    QString Word;
+    QStringList Positional;
+};
+
+// Thrown for bad usage: the message goes to standard error and the exit status is 2.
+struct UsageError {
+    QString Message;
+};
+
+// Refuses an option given to a command that does not take its group. Throws UsageError.
+void RefuseOptionsNotTaken(const CommandLine &line, const Command &command);
+
+// --port and --ports-from.
+struct PortOptions {
+    // The paths the ports are opened by, each device once.
+    QStringList Ports;
+    // The ports as the user named them.
+    QStringList Given;
+};
+// `mustExist`: a bare name found neither in the working directory nor in /dev is refused (a
+// device command); the history's listing looks in both places instead. Throws UsageError.
+PortOptions TakePorts(const CommandLine &line, bool mustExist);
+
+// --block, each block once, in the order given; empty: every block. Throws UsageError.
+QList<BlockId> TakeBlocks(const CommandLine &line);
+
+// --watch, --report and --vars: many devices, or devices yet to come.
+struct BatchOptions {
+    QString WatchPattern;
+    QString ReportFile;
+    // Per-device values (CSV); empty without.
+    QString VarsFile;
+};
+BatchOptions TakeBatch(const CommandLine &line);
+
+// --dry-run, --no-verify, --force.
+struct WriteFlags {
+    bool DryRun = false;
+    bool Verify = true;
+    bool Force = false;
+};
+WriteFlags TakeWriteFlags(const CommandLine &line);
+
+// The access codes, from the environment only: other users can read a process's arguments.
+struct CodeOptions {
+    AccessCodes Codes;
+    // PROGRAMATOR_NEW_CODE was set; otherwise a device's new code is its current one.
+    bool NewCodeGiven = false;
+};
+CodeOptions TakeCodes();
+
+// The option groups every device command takes.
+inline constexpr unsigned kDeviceGroups =
+    kPortOptions | kBlockOptions | kTraceOptions | kBatchOptions | kHistoryStoreOptions;
+
+// What every device command's options hold: where the devices are, which blocks, the trace,
+// the batch, the access codes, the history's store and the form of the results.
+struct DeviceRunOptions {
+    PortOptions Ports;
+    // Empty: every block (of the profile, for write and verify).
+    QList<BlockId> Blocks;
+    QString TraceFile;
+    BatchOptions Batch;
+    CodeOptions Codes;
+    // --history, over PROGRAMATOR_HISTORY; null when not given.
+    QString HistoryStore;
+    bool Json = false;
+
+    // Several devices, or devices yet to come: the run ends with a summary of them.
+    bool IsBatch() const;
+};
+
+// --history: the store, over PROGRAMATOR_HISTORY; null when not given.
+QString TakeHistoryStore(const CommandLine &line);
+
+// The files that follow the command, as many as it takes. Throws UsageError.
+QStringList TakeFiles(const CommandLine &line, int files);

@@ -55,7 +55,12 @@ QByteArray PortsJson(const QList<PortListing> &listing) {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-int PortsCommand::Run(const CliOptions &options) const {
+PortsOptions PortsCommand::ParseOptions(const CommandLine &line) const {
+    TakeFiles(line, Files());
+    return {line.Parser.isSet(line.Options.Json)};
+}
+
+int PortsCommand::Run(const PortsOptions &options) const {
     const QList<PortListing> listing = ListDetectedPorts(DetectSerialPorts(), DetectPortChoices());
     if (options.Json) {
         PrintOut(QString::fromUtf8(PortsJson(listing)));

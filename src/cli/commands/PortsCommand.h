@@ -9,12 +9,16 @@
 #include <QByteArray>
 #include <QStringList>
 
-class PortsCommand : public Command {
+struct PortsOptions {
+    bool Json = false;
+};
+
+class PortsCommand : public CommandWith<PortsOptions> {
 public:
     QString Name() const override { return QStringLiteral("ports"); }
-    CliCommand Id() const override { return CliCommand::Ports; }
     unsigned Groups() const override { return 0; }
-    int Run(const CliOptions &options) const override;
+    PortsOptions ParseOptions(const CommandLine &line) const override;
+    int Run(const PortsOptions &options) const override;
 };
 
 // What `ports` prints: a header and one tab-separated line per port, or one JSON array.

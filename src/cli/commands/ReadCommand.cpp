@@ -11,12 +11,12 @@
 
 namespace {
 
-bool ProfilesToStandardOutput(const CliOptions &options) {
+bool ProfilesToStandardOutput(const ReadOptions &options) {
     return options.OutputFile.isEmpty() || options.OutputFile == QLatin1String("-");
 }
 
 // Only a whole read is kept: a device that failed or was stopped part-way leaves no file.
-int SaveReadProfile(const CliOptions &options, bool intoDirectory, DeviceResult &result) {
+int SaveReadProfile(const ReadOptions &options, bool intoDirectory, DeviceResult &result) {
     if (result.Exit != kExitOk || result.Stopped) {
         return kExitOk;
     }
@@ -24,7 +24,7 @@ int SaveReadProfile(const CliOptions &options, bool intoDirectory, DeviceResult 
     const QString &path = options.OutputFile;
     if (ProfilesToStandardOutput(options)) {
         // With --json the profile is part of the device's object.
-        if (!options.Json) {
+        if (!options.Device.Json) {
             std::fwrite(profileBytes.constData(), 1, static_cast<size_t>(profileBytes.size()),
                         stdout);
             std::fflush(stdout);
@@ -53,16 +53,8 @@ int SaveReadProfile(const CliOptions &options, bool intoDirectory, DeviceResult 
     return kExitOk;
 }
 
-} // namespace
-
-std::unique_ptr<Profile> ReadCommand::SourceProfile(const CliOptions &options,
-                                                    JobDescription &job) const {
-    Q_UNUSED(job)
-    Q_UNUSED(options)
-    return nullptr;
-}
-
-void ReadCommand::CheckOwnOutput(const CliOptions &options) const {
+// The profiles' file or directory is tried before anything is sent.
+void CheckOutput(const ReadOptions &options) {
     if (ProfilesToStandardOutput(options)) {
         return;
     }
@@ -76,7 +68,8 @@ void ReadCommand::CheckOwnOutput(const CliOptions &options) const {
         if (!CanCreateFilesIn(options.OutputFile, &error)) {
             refuse(options.OutputFile, error);
         }
-    } else if (options.Ports.size() > 1 || !options.WatchPattern.isEmpty()) {
+    } else if (options.Device.Ports.Ports.size() > 1 ||
+               !options.Device.Batch.WatchPattern.isEmpty()) {
         throw FileFailure{kExitUsage,
                           QCoreApplication::translate(
                               "Commands", "Reading several ports, or watching for them, needs "
@@ -87,10 +80,23 @@ void ReadCommand::CheckOwnOutput(const CliOptions &options) const {
     }
 }
 
-std::function<int(DeviceResult &)> ReadCommand::Keeper(const CliOptions &options) const {
+} // namespace
+
+ReadOptions ReadCommand::ParseOptions(const CommandLine &line) const {
+    ReadOptions options;
+    QStringList files;
+    options.Device = TakeDeviceRunOptions(line, *this, &files);
+    options.OutputFile = line.Parser.value(line.Options.Output);
+    options.IncludeSecrets = line.Parser.isSet(line.Options.Secrets);
+    return options;
+}
+
+void ReadCommand::PrepareOwn(const ReadOptions &options, BatchPlan &plan) const {
+    CheckOutput(options);
+    plan.ShowSecrets = options.IncludeSecrets;
     const bool intoDirectory =
         !ProfilesToStandardOutput(options) && QFileInfo(options.OutputFile).isDir();
-    return [&options, intoDirectory](DeviceResult &result) {
+    plan.Keep = [&options, intoDirectory](DeviceResult &result) {
         return SaveReadProfile(options, intoDirectory, result);
     };
 }

@@ -5,16 +5,21 @@
 
 #include "commands/DeviceCommand.h"
 
-class ReadCommand : public DeviceCommand {
+struct ReadOptions {
+    DeviceRunOptions Device;
+    // -o: a file or a directory; "-" or empty for standard output.
+    QString OutputFile;
+    // --include-secrets: the GPRS password and SIM PIN go into the profile too.
+    bool IncludeSecrets = false;
+};
+
+class ReadCommand : public DeviceCommand<ReadOptions> {
 public:
     QString Name() const override { return QStringLiteral("read"); }
-    CliCommand Id() const override { return CliCommand::Read; }
+    ReadOptions ParseOptions(const CommandLine &line) const override;
 
 protected:
     JobKind Kind() const override { return JobKind::Read; }
     unsigned OwnGroups() const override { return kOutputOptions | kSecretOptions; }
-    std::unique_ptr<Profile> SourceProfile(const CliOptions &options,
-                                           JobDescription &job) const override;
-    void CheckOwnOutput(const CliOptions &options) const override;
-    std::function<int(DeviceResult &result)> Keeper(const CliOptions &options) const override;
+    void PrepareOwn(const ReadOptions &options, BatchPlan &plan) const override;
 };

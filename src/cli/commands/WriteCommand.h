@@ -5,13 +5,21 @@
 
 #include "commands/DeviceCommand.h"
 
-class WriteCommand : public DeviceCommand {
+struct WriteOptions {
+    DeviceRunOptions Device;
+    // The profile whose blocks are written.
+    QString ProfileFile;
+    WriteFlags Write;
+};
+
+class WriteCommand : public DeviceCommand<WriteOptions> {
 public:
     QString Name() const override { return QStringLiteral("write"); }
-    CliCommand Id() const override { return CliCommand::Write; }
     int Files() const override { return 1; }
+    WriteOptions ParseOptions(const CommandLine &line) const override;
 
 protected:
     JobKind Kind() const override { return JobKind::Write; }
     unsigned OwnGroups() const override { return kVarsOptions | kWriteOptions; }
+    void PrepareOwn(const WriteOptions &options, BatchPlan &plan) const override;
 };
