@@ -66,12 +66,19 @@ int main(int argc, char *argv[]) {
         QStringLiteral("The port window's content built the plainest way, which the launch is "
                        "compared with."),
         QStringLiteral("path"), QStringLiteral(PROGRAMATOR_PLAIN_WINDOW_PATH));
+    // Another build of the program in the yardstick's place shows what a change of the build
+    // costs at launch, in the same interleaved rounds.
+    const QCommandLineOption plainTitleOption(
+        QStringLiteral("plain-window-title"),
+        QStringLiteral("The title of the window the yardstick shows (default \"%1\").")
+            .arg(QStringLiteral(PROGRAMATOR_PLAIN_WINDOW_TITLE)),
+        QStringLiteral("title"), QStringLiteral(PROGRAMATOR_PLAIN_WINDOW_TITLE));
     const QCommandLineOption noLaunchOption(QStringLiteral("no-launch"),
                                             QStringLiteral("Skip the launch figures."));
     const QCommandLineOption noTimeoutOption(QStringLiteral("no-timeout"),
                                              QStringLiteral("Skip the time-out figures."));
-    parser.addOptions(
-        {readsOption, runsOption, programOption, plainOption, noLaunchOption, noTimeoutOption});
+    parser.addOptions({readsOption, runsOption, programOption, plainOption, plainTitleOption,
+                       noLaunchOption, noTimeoutOption});
     parser.process(app);
     const int reads = std::max(1, parser.value(readsOption).toInt());
     const int launches = std::max(1, parser.value(runsOption).toInt());
@@ -82,7 +89,7 @@ int main(int argc, char *argv[]) {
     // Launch first, while nothing else of ours runs.
     if (!parser.isSet(noLaunchOption)) {
         measuredAll = MeasureLaunch({parser.value(programOption), parser.value(plainOption),
-                                     QStringLiteral(PROGRAMATOR_PLAIN_WINDOW_TITLE), launches},
+                                     parser.value(plainTitleOption), launches},
                                     &rows) &&
                       measuredAll;
     }

@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "DeviceLibrary.h"
 #include "Unit1.h"
 #include "Unit9.h"
 #include "WindowHistory.h"
@@ -9,6 +8,7 @@
 #include "encoder/Unit4.h"
 #include "encoder/Unit5.h"
 #include "link/PortNaming.h"
+#include "link/QtSerialLink.h"
 #include "master/Unit6.h"
 #include "master/Unit8.h"
 #include "session/WireTrace.h"
@@ -77,51 +77,11 @@ void ApplyLookAndFeel(QApplication &app) {
 
 namespace {
 
-// The system's serial port, made at its first opening: the window program loads what it
-// needs only once the port window is on the screen, and nothing can open a port before that.
-// Its signals come here and go on as this link's own.
-class SystemSerialLink final : public SerialLink {
-public:
-    bool Open(const QString &device, QString *reason) override {
-        if (!m_link) {
-            m_link = Devices().MakeSerialLink(
-                [this](const QByteArray &bytes) { Q_EMIT Received(bytes); },
-                [this] { Q_EMIT Lost(); });
-        }
-        return m_link->Open(device, reason);
-    }
-    OpenFailure LastOpenFailure() const override {
-        return m_link ? m_link->LastOpenFailure() : OpenFailure::Other;
-    }
-    void Close() override {
-        if (m_link) {
-            m_link->Close();
-        }
-    }
-    bool IsOpen() const override { return m_link && m_link->IsOpen(); }
-    bool Send(const QByteArray &bytes) override { return m_link && m_link->Send(bytes); }
-    // Nothing was ever sent on a port never opened: nothing is pending.
-    bool Drain(QDeadlineTimer deadline) override { return !m_link || m_link->Drain(deadline); }
-    void DiscardInput() override {
-        if (m_link) {
-            m_link->DiscardInput();
-        }
-    }
-    void SetRts(bool on) override {
-        if (m_link) {
-            m_link->SetRts(on);
-        }
-    }
-
-private:
-    std::unique_ptr<SerialLink> m_link;
-};
-
 // The real serial port, traced when PROGRAMATOR_TRACE names a file; a file that cannot be
 // opened is said once and the program runs untraced.
 std::unique_ptr<SerialLink> ProductionLink() {
     QString error;
-    auto link = TraceIfRequested(std::make_unique<SystemSerialLink>(),
+    auto link = TraceIfRequested(std::make_unique<QtSerialLink>(),
                                  qEnvironmentVariable(kWireTraceSetting), &error);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s: %s; running without a trace.\n", kWireTraceSetting,

@@ -2,7 +2,7 @@
 
 #include "ui_HistoryDialog.h"
 
-#include "DeviceLibrary.h"
+#include "history/HistoryStore.h"
 #include "ui/FieldCaptions.h"
 
 #include <QHeaderView>
@@ -174,20 +174,28 @@ HistoryDialog::~HistoryDialog() = default;
 
 void HistoryDialog::Fill(const HistoryLocation &location, const DeviceListing &listing) {
     m_ui->HistoryDeviceLabel->setText(QStringLiteral("Urządzenie: %1").arg(listing.Words));
-    // A connection of this thread, for this listing alone: the writer's belongs to its own.
-    HistoryLookup lookup = Devices().FindHistory(location, listing.Filter, !listing.Run.isEmpty(),
-                                                 listing.SessionFilter);
-    if (lookup.Opened == HistoryStore::OpenResult::Missing) {
-        m_ui->HistoryNoteLabel->setText(QStringLiteral("Historia jest jeszcze pusta."));
-        return;
+    QList<HistoryRecord> records;
+    QList<HistoryRecord> sessionRecords;
+    {
+        // A connection of this thread, for this listing alone: the writer's belongs to its own.
+        HistoryStore store;
+        const HistoryStore::OpenResult opened = store.Open(location, false);
+        if (opened == HistoryStore::OpenResult::Opened) {
+            records = store.Find(listing.Filter);
+            if (!listing.Run.isEmpty() && store.Error().isEmpty()) {
+                sessionRecords = store.Find(listing.SessionFilter);
+            }
+        }
+        if (opened == HistoryStore::OpenResult::Missing) {
+            m_ui->HistoryNoteLabel->setText(QStringLiteral("Historia jest jeszcze pusta."));
+            return;
+        }
+        if (opened != HistoryStore::OpenResult::Opened || !store.Error().isEmpty()) {
+            m_ui->HistoryNoteLabel->setText(
+                QStringLiteral("Nie można odczytać historii: %1").arg(store.Error()));
+            return;
+        }
     }
-    if (lookup.Opened != HistoryStore::OpenResult::Opened || !lookup.Error.isEmpty()) {
-        m_ui->HistoryNoteLabel->setText(
-            QStringLiteral("Nie można odczytać historii: %1").arg(lookup.Error));
-        return;
-    }
-    QList<HistoryRecord> records = std::move(lookup.Records);
-    QList<HistoryRecord> sessionRecords = std::move(lookup.SessionRecords);
     // The store applied the conditions before the limit: a full list is the newest of this
     // device's records, whatever other stations share the store.
     const bool full = records.size() >= listing.Filter.Last && listing.Filter.Last > 0;

@@ -1,7 +1,7 @@
 #include "WindowHistory.h"
 
-#include "DeviceLibrary.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryWriter.h"
 
 #include <QMetaObject>
 #include <QSysInfo>
@@ -128,7 +128,7 @@ void WindowHistory::Start() {
     }
     // A store that does not take the records is said after each command, with the records that
     // wait for it (Delivered), not once at start-up: the records are kept all the same.
-    m_writer = Devices().MakeHistoryWriter(
+    m_writer = std::make_unique<HistoryWriter>(
         m_location, DefaultSpoolFolder(),
         HistoryRun::ForThisProcess(QStringLiteral("window"), QStringLiteral(PROGRAMATOR_VERSION)));
     m_writer->Start();

@@ -1,8 +1,8 @@
 #pragma once
 
 // What a front end hands its records to, and what every record of one process shares. The
-// writer (HistoryWriter) is the one implementation; the window program gets it from a library
-// it loads once its first window is on the screen, so this side needs no database library.
+// writer (HistoryWriter) is the one implementation; the recorder and the windows hold only this
+// side, which needs no database library.
 
 #include "HistoryRecord.h"
 

@@ -2,8 +2,8 @@
 
 #include <QSerialPortInfo>
 
-// Alone in its file: the window program takes this from a library it loads once its first
-// window is on the screen, so that the serial port's libraries are not loaded before that.
+// The one place that asks the serial port's library what the system has; the naming rules
+// (PortNaming.cpp) work on any such list, the tests' made-up ones included.
 
 QList<DetectedPort> DetectSerialPorts() {
     QList<DetectedPort> ports;
