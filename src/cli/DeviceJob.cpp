@@ -261,7 +261,7 @@ DeviceResult JobRun::Run() {
     QElapsedTimer total;
     total.start();
     const bool refused = TraceRefused();
-    m_session.Engine().DevicePath = m_task.Port;
+    m_session.Exchange().DevicePath = m_task.Port;
     // The job owns its port from its first exchange to its last: one opening, one lock, and no
     // other program between two exchanges.
     m_session.HoldPort(true);
