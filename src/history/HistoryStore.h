@@ -126,9 +126,9 @@ private:
     QString SelectSql(const HistoryFilter &filter, bool whole, QVariantList &values) const;
     QSqlQuery Select(const HistoryFilter &filter, bool whole);
     HistoryRecord RecordFrom(const QSqlQuery &query, bool whole) const;
-    // The number of the shared row holding `values` (in its table's order) whose identity is
-    // `identity`, made when there is none.
-    std::optional<qint64> Intern(const HistoryHomeTable &home, const QVariantList &values,
+    // The number of the row of a shared table whose identity is `identity`, made from the
+    // record's values when there is none.
+    std::optional<qint64> Intern(const HistoryHomeTable &home, const HistoryRecord &record,
                                  const QString &identity);
     void ForgetKeys();
 

@@ -56,28 +56,19 @@ const QString &EntryInsertSql() {
     return sql;
 }
 
-// One record's row of a shared table: its values in the table's order, and its identity (the
-// texts of its key), empty for a configuration that is not known.
-struct SharedRow {
-    QVariantList Values;
-    QString Identity;
-};
-
-SharedRow SharedRowOf(const HistoryHomeTable &home, const HistoryRecord &record) {
-    SharedRow row;
+// The identity of a record's row of a shared table: the texts of its key; empty for a
+// configuration that is not known (the record refers to none).
+QString IdentityOf(const HistoryHomeTable &home, const HistoryRecord &record) {
+    QString identity;
     bool known = !home.Optional;
     for (const HistoryColumn *column : HistoryHomeColumns(home.Home)) {
-        row.Values.append(column->Value(record));
         if (column->Key) {
-            const QString text = row.Values.constLast().toString();
+            const QString text = column->Value(record).toString();
             known = known || !text.isEmpty();
-            row.Identity += QChar(0x1f) + text;
+            identity += QChar(0x1f) + text;
         }
     }
-    if (!known) {
-        row.Identity.clear();
-    }
-    return row;
+    return known ? identity : QString();
 }
 
 } // namespace
@@ -86,23 +77,24 @@ void HistoryStore::ForgetKeys() {
     m_keys.clear();
 }
 
-std::optional<qint64> HistoryStore::Intern(const HistoryHomeTable &home, const QVariantList &values,
-                                           const QString &identity) {
+std::optional<qint64> HistoryStore::Intern(const HistoryHomeTable &home,
+                                           const HistoryRecord &record, const QString &identity) {
     const QString cacheKey = QLatin1String(home.Table) + identity;
     if (const auto found = m_keys.constFind(cacheKey); found != m_keys.cend()) {
         return *found;
     }
-    const QList<const HistoryColumn *> &columns = HistoryHomeColumns(home.Home);
     QStringList names;
     QStringList keys;
     QStringList conditions;
+    QVariantList values;
     QVariantList keyValues;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        names.append(columns.at(i)->StoredName());
-        if (columns.at(i)->Key) {
+    for (const HistoryColumn *column : HistoryHomeColumns(home.Home)) {
+        names.append(column->StoredName());
+        values.append(column->Value(record));
+        if (column->Key) {
             keys.append(names.constLast());
             conditions.append(names.constLast() + QStringLiteral(" = ?"));
-            keyValues.append(values.at(i));
+            keyValues.append(values.constLast());
         }
     }
     QSqlQuery insert(m_db);
@@ -163,47 +155,46 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records, int *added) {
         return fail();
     }
     const HistoryHomeList homes = HistoryHomeTables();
-    // Each record's rows of the shared tables, in the order of the homes.
-    std::vector<SharedRow> shared;
-    shared.reserve(static_cast<size_t>(records.size()) * homes.Size);
+    // Each record's identity in each shared table, in the order of the homes: the record's
+    // values themselves (a configuration's text) are read again only for a row not made yet.
+    std::vector<QString> identities;
+    identities.reserve(static_cast<size_t>(records.size()) * homes.Size);
     // The rows the records refer to are made first, in one order (by table, then by their
     // texts): two stations meeting the same new configurations at once wait for each other
-    // rather than deadlock.
-    std::map<std::pair<QString, QString>, std::pair<const HistoryHomeTable *, const SharedRow *>>
+    // rather than deadlock. Each with the first record holding it.
+    std::map<std::pair<QString, QString>,
+             std::pair<const HistoryHomeTable *, const HistoryRecord *>>
         ordered;
     for (const HistoryRecord &record : records) {
         for (const HistoryHomeTable &home : homes) {
-            shared.push_back(SharedRowOf(home, record));
-        }
-    }
-    for (size_t r = 0; r < shared.size(); ++r) {
-        const HistoryHomeTable &home = *(homes.begin() + r % homes.Size);
-        if (!shared[r].Identity.isEmpty()) {
-            ordered.emplace(std::pair{QString(QLatin1String(home.Table)), shared[r].Identity},
-                            std::pair{&home, &shared[r]});
+            identities.push_back(IdentityOf(home, record));
+            if (!identities.back().isEmpty()) {
+                ordered.emplace(std::pair{QLatin1String(home.Table), identities.back()},
+                                std::pair{&home, &record});
+            }
         }
     }
     for (const auto &[key, row] : ordered) {
-        if (!Intern(*row.first, row.second->Values, row.second->Identity)) {
+        if (!Intern(*row.first, *row.second, key.second)) {
             return fail();
         }
     }
     int stored = 0;
     for (qsizetype r = 0; r < records.size(); ++r) {
         const HistoryRecord &record = records.at(r);
-        const SharedRow *rows = &shared[static_cast<size_t>(r) * homes.Size];
+        const QString *identity = &identities[static_cast<size_t>(r) * homes.Size];
         for (const EntrySlot &slot : EntrySlots()) {
             if (slot.Column != nullptr) {
                 query.addBindValue(slot.Column->Value(record));
                 continue;
             }
-            const SharedRow &row = rows[slot.Home - homes.begin()];
-            if (row.Identity.isEmpty()) {
+            const QString &rowIdentity = identity[slot.Home - homes.begin()];
+            if (rowIdentity.isEmpty()) {
                 // None: NULL.
                 query.addBindValue(QVariant(QMetaType::fromType<qint64>()));
                 continue;
             }
-            const std::optional<qint64> id = Intern(*slot.Home, row.Values, row.Identity);
+            const std::optional<qint64> id = Intern(*slot.Home, record, rowIdentity);
             if (!id) {
                 return fail();
             }
