@@ -1,5 +1,9 @@
 #include "HistoryStore.h"
 
+// The store's connection: opening an SQLite file (made owner-only) or a PostgreSQL database,
+// its journal and checkpoints, and closing it. The schema, storing and reading records are each
+// in a file of their own (HistoryStoreSchema, HistoryStoreInsert, HistoryStoreListing).
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

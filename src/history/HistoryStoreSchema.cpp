@@ -5,7 +5,10 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
 
 // The store's schema: made in an empty store, an older one brought up to date in place, in one
 // transaction, and a store that is not ours refused untouched.
