@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 // Storing records: each record's own row, and the rows of runs, ports and configurations that
@@ -155,23 +156,28 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records, int *added) {
         return fail();
     }
     const HistoryHomeList homes = HistoryHomeTables();
-    // Each record's identity in each shared table, in the order of the homes: the record's
-    // values themselves (a configuration's text) are read again only for a row not made yet.
-    std::vector<QString> identities;
-    identities.reserve(static_cast<size_t>(records.size()) * homes.Size);
     // The rows the records refer to are made first, in one order (by table, then by their
     // texts): two stations meeting the same new configurations at once wait for each other
-    // rather than deadlock. Each with the first record holding it.
-    std::map<std::pair<QString, QString>,
+    // rather than deadlock. Each with the first record holding it: the record's values
+    // themselves (a configuration's text) are read again only for a row not made yet.
+    std::map<std::pair<QLatin1String, QString>,
              std::pair<const HistoryHomeTable *, const HistoryRecord *>>
         ordered;
+    // Each record's identity in each shared table, in the order of the homes; none for a
+    // configuration that is not known. A batch's records share a few of them.
+    std::vector<const QString *> identities;
+    identities.reserve(static_cast<size_t>(records.size()) * homes.Size);
     for (const HistoryRecord &record : records) {
         for (const HistoryHomeTable &home : homes) {
-            identities.push_back(IdentityOf(home, record));
-            if (!identities.back().isEmpty()) {
-                ordered.emplace(std::pair{QLatin1String(home.Table), identities.back()},
-                                std::pair{&home, &record});
+            QString identity = IdentityOf(home, record);
+            if (identity.isEmpty()) {
+                identities.push_back(nullptr);
+                continue;
             }
+            const auto row =
+                ordered.emplace(std::pair{QLatin1String(home.Table), std::move(identity)},
+                                std::pair{&home, &record});
+            identities.push_back(&row.first->first.second);
         }
     }
     for (const auto &[key, row] : ordered) {
@@ -182,19 +188,19 @@ bool HistoryStore::Insert(const QList<HistoryRecord> &records, int *added) {
     int stored = 0;
     for (qsizetype r = 0; r < records.size(); ++r) {
         const HistoryRecord &record = records.at(r);
-        const QString *identity = &identities[static_cast<size_t>(r) * homes.Size];
+        const QString *const *identity = &identities[static_cast<size_t>(r) * homes.Size];
         for (const EntrySlot &slot : EntrySlots()) {
             if (slot.Column != nullptr) {
                 query.addBindValue(slot.Column->Value(record));
                 continue;
             }
-            const QString &rowIdentity = identity[slot.Home - homes.begin()];
-            if (rowIdentity.isEmpty()) {
+            const QString *rowIdentity = identity[slot.Home - homes.begin()];
+            if (rowIdentity == nullptr) {
                 // None: NULL.
                 query.addBindValue(QVariant(QMetaType::fromType<qint64>()));
                 continue;
             }
-            const std::optional<qint64> id = Intern(*slot.Home, record, rowIdentity);
+            const std::optional<qint64> id = Intern(*slot.Home, record, *rowIdentity);
             if (!id) {
                 return fail();
             }
