@@ -1,5 +1,7 @@
 #include "HistoryRecord.h"
 
+#include "HistoryColumns.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -316,30 +318,18 @@ QList<HistoryChange> HistoryChangesFromJson(const QByteArray &json) {
     return changes;
 }
 
+QString HistoryChangesText(const QList<HistoryChange> &changes) {
+    QStringList parts;
+    for (const HistoryChange &change : changes) {
+        parts.append(QStringLiteral("%1: %2 → %3").arg(change.Key, change.Old, change.New));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 QJsonObject HistoryRecordJson(const HistoryRecord &record) {
-    return QJsonObject{
-        {QStringLiteral("id"), record.Id},
-        {QStringLiteral("time"), HistoryTimeText(record.Time)},
-        {QStringLiteral("station"), record.Station},
-        {QStringLiteral("operator"), record.Operator},
-        {QStringLiteral("tool_version"), record.ToolVersion},
-        {QStringLiteral("frontend"), record.Frontend},
-        {QStringLiteral("run"), record.Run},
-        {QStringLiteral("port"), record.Port},
-        {QStringLiteral("port_name"), record.PortName},
-        {QStringLiteral("adapter_serial"), record.AdapterSerial},
-        {QStringLiteral("action"), HistoryActionName(record.Action)},
-        {QStringLiteral("block"), BlockKey(record.Block)},
-        {QStringLiteral("outcome"), HistoryOutcomeName(record.Outcome)},
-        {QStringLiteral("reason"), record.Reason},
-        {QStringLiteral("reason_code"), record.ReasonCode},
-        {QStringLiteral("changed"),
-         QJsonDocument::fromJson(HistoryChangesJson(record.Changed)).array()},
-        {QStringLiteral("phone"), record.Phone},
-        {QStringLiteral("device_code"), record.DeviceCode},
-        {QStringLiteral("version_byte"), record.VersionByte},
-        {QStringLiteral("before_sha256"), record.BeforeSha256},
-        {QStringLiteral("after_sha256"), record.AfterSha256},
-        {QStringLiteral("code_sent"), record.CodeSent},
-    };
+    QJsonObject json;
+    for (const HistoryColumn *column : HistoryScriptColumns()) {
+        json.insert(QLatin1String(column->Script), column->JsonValue(record));
+    }
+    return json;
 }

@@ -152,8 +152,11 @@ QDateTime HistoryTimeFromText(const QString &text);
 // The changes as JSON text, [{"key": ..., "old": ..., "new": ...}], and back.
 QByteArray HistoryChangesJson(const QList<HistoryChange> &changes);
 QList<HistoryChange> HistoryChangesFromJson(const QByteArray &json);
+// The changes for people, on one line: "key: old → new; ...".
+QString HistoryChangesText(const QList<HistoryChange> &changes);
 
-// The record as scripts see it (`history --json`): id, time, station, operator, frontend, run,
-// port, adapter_serial, action, block, outcome, reason, reason_code, changed, phone, device_code,
-// before_sha256, after_sha256, code_sent, and also tool_version, port_name and version_byte.
+// The record as scripts see it (`history --json`), a member for each column of
+// HistoryScriptColumns: id, time, station, operator, tool_version, frontend, run, port,
+// port_name, adapter_serial, action, block, outcome, reason, reason_code, changed, phone,
+// device_code, version_byte, before_sha256, after_sha256, code_sent.
 QJsonObject HistoryRecordJson(const HistoryRecord &record);

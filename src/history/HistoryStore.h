@@ -16,6 +16,7 @@
 // destroyed on one thread. The writer has its own on its thread; a window listing records opens
 // another on its own thread. Every value reaches the database as a bound parameter.
 
+#include "HistoryColumns.h"
 #include "HistoryLocation.h"
 #include "HistoryRecord.h"
 
@@ -125,9 +126,10 @@ private:
     QString SelectSql(const HistoryFilter &filter, bool whole, QVariantList &values) const;
     QSqlQuery Select(const HistoryFilter &filter, bool whole);
     HistoryRecord RecordFrom(const QSqlQuery &query, bool whole) const;
-    // The key of the row of `table` holding `values` in `columns`, made when there is none.
-    std::optional<qint64> Intern(const QString &table, const QStringList &columns,
-                                 const QVariantList &values);
+    // The number of the row of a shared table whose identity is `identity`, made from the
+    // record's values when there is none.
+    std::optional<qint64> Intern(const HistoryHomeTable &home, const HistoryRecord &record,
+                                 const QString &identity);
     void ForgetKeys();
 
     QString m_connection;
@@ -138,11 +140,9 @@ private:
     // Keys of runs, ports and configurations this connection has met, by their texts: most
     // records of a batch meet the same ones. Forgotten when a transaction is rolled back.
     QHash<QString, qint64> m_keys;
-    // The texts of changes a listing met last, read.
-    mutable QHash<QString, QList<HistoryChange>> m_changes;
 };
 
-// The columns of a listing, in order: id, recorded_at, seq, station, operator_name,
+// The names of HistoryListedColumns, in order: id, recorded_at, seq, station, operator_name,
 // tool_version, frontend, run, port, port_name, adapter_serial, phone, device_code,
 // version_byte, block, action, outcome, reason, reason_code, changed, before_sha256,
 // after_sha256, code_sent. `changed` is JSON text, as HistoryChangesJson writes it. (The view

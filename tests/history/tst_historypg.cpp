@@ -63,6 +63,8 @@ private Q_SLOTS:
     void newerSchemaIsRefusedAndKept();
     void versionOneStoreIsMigratedInPlace();
     void failedMigrationLeavesTheStoreAsItWas();
+    void schemaIsOneMadeOrMigrated_data();
+    void schemaIsOneMadeOrMigrated();
     void connectionsMeetingAnEmptyDatabaseMakeOneSchema();
     void writersAtOnceLoseAndDoubleNothing();
     void serverDownSpoolsAndNextRecordDeliversEachOnce();
@@ -249,6 +251,110 @@ void HistoryPostgresTest::failedMigrationLeavesTheStoreAsItWas() {
     QVERIFY(store.Open(location) != HistoryStore::OpenResult::Opened);
     QVERIFY2(store.Error().contains(QLatin1String("history_ports")), qPrintable(store.Error()));
     QCOMPARE(m_server->Sql(QStringLiteral("failedmigration"), tables).trimmed(), before);
+}
+
+void HistoryPostgresTest::schemaIsOneMadeOrMigrated_data() {
+    QTest::addColumn<QString>("relation");
+    // Its columns (name, type, nullable, default) in order; its indexes; its references.
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("indexes");
+    QTest::addColumn<QString>("references");
+    QTest::newRow("configurations")
+        << QStringLiteral("history_configurations")
+        << QStringLiteral("id bigint NO -, sha256 text NO -, profile text NO -")
+        << QStringLiteral(
+               "CREATE UNIQUE INDEX history_configurations_pkey ON public.history_configurations "
+               "USING btree (id); CREATE UNIQUE INDEX history_configurations_sha256_key ON "
+               "public.history_configurations USING btree (sha256)")
+        << QString();
+    QTest::newRow("runs")
+        << QStringLiteral("history_runs")
+        << QStringLiteral("id bigint NO -, run text NO -, station text NO -, operator_name text NO "
+                          "-, tool_version text NO -, frontend text NO -")
+        << QStringLiteral("CREATE UNIQUE INDEX history_runs_pkey ON public.history_runs USING "
+                          "btree (id); CREATE UNIQUE INDEX "
+                          "history_runs_run_station_operator_name_tool_version_fronten_key ON "
+                          "public.history_runs USING btree (run, station, operator_name, "
+                          "tool_version, frontend)")
+        << QString();
+    QTest::newRow("ports")
+        << QStringLiteral("history_ports")
+        << QStringLiteral(
+               "id bigint NO -, port text NO -, port_name text NO -, adapter_serial text NO -")
+        << QStringLiteral(
+               "CREATE UNIQUE INDEX history_ports_pkey ON public.history_ports USING btree (id); "
+               "CREATE UNIQUE INDEX history_ports_port_port_name_adapter_serial_key ON "
+               "public.history_ports USING btree (port, port_name, adapter_serial)")
+        << QString();
+    QTest::newRow("entries")
+        << QStringLiteral("history_entries")
+        << QStringLiteral(
+               "id text NO -, recorded_at text NO -, seq integer NO -, run_id bigint NO -, port_id "
+               "bigint NO -, phone text NO -, device_code text NO -, version_byte text NO -, block "
+               "text NO -, action text NO -, outcome text NO -, reason text NO -, reason_code text "
+               "NO ''::text, changed text NO -, before_id bigint YES -, after_id bigint YES -, "
+               "code_sent integer NO -")
+        << QStringLiteral(
+               "CREATE INDEX history_entries_phone ON public.history_entries USING btree (phone); "
+               "CREATE UNIQUE INDEX history_entries_pkey ON public.history_entries USING btree "
+               "(id); CREATE INDEX history_entries_port ON public.history_entries USING btree "
+               "(port_id); CREATE INDEX history_entries_time ON public.history_entries USING btree "
+               "(recorded_at)")
+        << QStringLiteral(
+               "FOREIGN KEY (after_id) REFERENCES history_configurations(id); FOREIGN KEY "
+               "(before_id) REFERENCES history_configurations(id); FOREIGN KEY (port_id) "
+               "REFERENCES history_ports(id); FOREIGN KEY (run_id) REFERENCES history_runs(id)");
+    QTest::newRow("view")
+        << QStringLiteral("history_records")
+        << QStringLiteral(
+               "id text YES -, recorded_at text YES -, seq integer YES -, station text YES -, "
+               "operator_name text YES -, tool_version text YES -, frontend text YES -, run text "
+               "YES -, port text YES -, port_name text YES -, adapter_serial text YES -, phone "
+               "text YES -, device_code text YES -, version_byte text YES -, block text YES -, "
+               "action text YES -, outcome text YES -, reason text YES -, reason_code text YES -, "
+               "changed text YES -, before_sha256 text YES -, after_sha256 text YES -, "
+               "before_profile text YES -, after_profile text YES -, code_sent integer YES -, "
+               "port_id bigint YES -")
+        << QString() << QString();
+}
+
+// A database given the schema now and one of the first schema brought up to date hold the same
+// tables and view, with the same columns in the same order, and the same indexes, keys and
+// references.
+void HistoryPostgresTest::schemaIsOneMadeOrMigrated() {
+    QFETCH(QString, relation);
+    QFETCH(QString, columns);
+    QFETCH(QString, indexes);
+    QFETCH(QString, references);
+    const QString made = QStringLiteral("made_") + QString::fromLatin1(QTest::currentDataTag());
+    const QString migrated =
+        QStringLiteral("migrated_") + QString::fromLatin1(QTest::currentDataTag());
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(Database(made)), HistoryStore::OpenResult::Opened);
+    }
+    const HistoryLocation old = Database(migrated);
+    const QString error = MakeVersionOne(old);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(old), HistoryStore::OpenResult::Opened);
+        QCOMPARE(store.SchemaVersion(), 1);
+    }
+    const QString shape =
+        QStringLiteral(
+            "SELECT (SELECT string_agg(column_name || ' ' || data_type || ' ' || is_nullable || "
+            "' ' || COALESCE(column_default, '-'), ', ' ORDER BY ordinal_position) FROM "
+            "information_schema.columns WHERE table_schema = current_schema() AND table_name = "
+            "'%1'), (SELECT string_agg(indexdef, '; ' ORDER BY indexname) FROM pg_indexes WHERE "
+            "schemaname = current_schema() AND tablename = '%1'), (SELECT "
+            "string_agg(pg_get_constraintdef(oid), '; ' ORDER BY conname) FROM pg_constraint "
+            "WHERE conrelid = '%1'::regclass AND contype = 'f')")
+            .arg(relation);
+    for (const QString &database : {made, migrated}) {
+        QCOMPARE(m_server->Sql(database, shape).trimmed(),
+                 QStringList({columns, indexes, references}).join(QLatin1Char('|')));
+    }
 }
 
 // Stations starting at once on an empty database: one of them makes the schema, the others

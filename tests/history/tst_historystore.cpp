@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -181,6 +184,11 @@ private Q_SLOTS:
     void refusedFileIsLeftAsItWas();
     void missingFileIsNotMadeWhenOnlyReading();
     void recordRoundTripKeepsEveryField();
+    void scriptsSeeTheseColumnsInThisOrder();
+    void scriptsSeeEachColumnsValue_data();
+    void scriptsSeeEachColumnsValue();
+    void schemaIsOneMadeOrMigrated_data();
+    void schemaIsOneMadeOrMigrated();
     void sameIdIsStoredOnce();
     void filtersSelectTheirRecords_data();
     void filtersSelectTheirRecords();
@@ -544,6 +552,209 @@ void HistoryStoreTest::recordRoundTripKeepsEveryField() {
     QCOMPARE(back.AfterSha256, HistorySha256(record.After));
     QCOMPARE(back.CodeSent, true);
     QCOMPARE(HistoryRecordJson(back), HistoryRecordJson(record));
+}
+
+// What scripts read of a record (`history --csv` and `--json`): these names, in this order, as
+// scripts out there expect them.
+void HistoryStoreTest::scriptsSeeTheseColumnsInThisOrder() {
+    const QStringList expected = {
+        QStringLiteral("id"),           QStringLiteral("time"),
+        QStringLiteral("station"),      QStringLiteral("operator"),
+        QStringLiteral("tool_version"), QStringLiteral("frontend"),
+        QStringLiteral("run"),          QStringLiteral("port"),
+        QStringLiteral("port_name"),    QStringLiteral("adapter_serial"),
+        QStringLiteral("action"),       QStringLiteral("block"),
+        QStringLiteral("outcome"),      QStringLiteral("reason"),
+        QStringLiteral("reason_code"),  QStringLiteral("changed"),
+        QStringLiteral("phone"),        QStringLiteral("device_code"),
+        QStringLiteral("version_byte"), QStringLiteral("before_sha256"),
+        QStringLiteral("after_sha256"), QStringLiteral("code_sent"),
+    };
+    QStringList names;
+    for (const HistoryColumn *column : HistoryScriptColumns()) {
+        names.append(QLatin1String(column->Script));
+    }
+    QCOMPARE(names, expected);
+    QStringList sorted = expected;
+    sorted.sort();
+    QCOMPARE(HistoryRecordJson(FullRecord(QStringLiteral("x"))).keys(), sorted);
+    // A listing reads the view's columns in its order, without the configurations' texts.
+    QCOMPARE(HistoryColumns(), (QStringList{QStringLiteral("id"),
+                                            QStringLiteral("recorded_at"),
+                                            QStringLiteral("seq"),
+                                            QStringLiteral("station"),
+                                            QStringLiteral("operator_name"),
+                                            QStringLiteral("tool_version"),
+                                            QStringLiteral("frontend"),
+                                            QStringLiteral("run"),
+                                            QStringLiteral("port"),
+                                            QStringLiteral("port_name"),
+                                            QStringLiteral("adapter_serial"),
+                                            QStringLiteral("phone"),
+                                            QStringLiteral("device_code"),
+                                            QStringLiteral("version_byte"),
+                                            QStringLiteral("block"),
+                                            QStringLiteral("action"),
+                                            QStringLiteral("outcome"),
+                                            QStringLiteral("reason"),
+                                            QStringLiteral("reason_code"),
+                                            QStringLiteral("changed"),
+                                            QStringLiteral("before_sha256"),
+                                            QStringLiteral("after_sha256"),
+                                            QStringLiteral("code_sent")}));
+}
+
+void HistoryStoreTest::scriptsSeeEachColumnsValue_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QJsonValue>("json");
+    const HistoryRecord record = FullRecord(QStringLiteral("0f1e2d3c-0000-4000-8000-00000000000a"));
+    const auto same = [](const char *name, const QString &value) {
+        QTest::newRow(name) << QString::fromLatin1(name) << value << QJsonValue(value);
+    };
+    same("id", record.Id);
+    same("time", QStringLiteral("2024-03-05T10:11:12.345Z"));
+    same("station", QStringLiteral("warsztat-2"));
+    same("operator", QStringLiteral("o'brien"));
+    same("tool_version", QStringLiteral("3.4"));
+    same("frontend", QStringLiteral("window"));
+    same("run", QStringLiteral("run-\"1\""));
+    same("port", record.Port);
+    same("port_name", record.PortName);
+    same("adapter_serial", QStringLiteral("A50285BI"));
+    same("action", QStringLiteral("restore"));
+    same("block", QStringLiteral("master"));
+    same("outcome", QStringLiteral("differs"));
+    // The CSV is for people: the words of the reason's code in the reader's language; the JSON
+    // keeps the run's own words.
+    QTest::newRow("reason") << QStringLiteral("reason") << HistoryReasonText(HistoryReason::Differs)
+                            << QJsonValue(record.Reason);
+    same("reason_code", QStringLiteral("differs"));
+    QTest::newRow("changed")
+        << QStringLiteral("changed")
+        << QStringLiteral("master.NetTestAddress: 10.0.0.1 → 10.0.0.2; slave.SimPin: *** → ***")
+        << QJsonValue(QJsonArray{
+               QJsonObject{{QStringLiteral("key"), QStringLiteral("master.NetTestAddress")},
+                           {QStringLiteral("old"), QStringLiteral("10.0.0.1")},
+                           {QStringLiteral("new"), QStringLiteral("10.0.0.2")}},
+               QJsonObject{{QStringLiteral("key"), QStringLiteral("slave.SimPin")},
+                           {QStringLiteral("old"), QStringLiteral("***")},
+                           {QStringLiteral("new"), QStringLiteral("***")}}});
+    same("phone", record.Phone);
+    same("device_code", QStringLiteral("5678"));
+    same("version_byte", QStringLiteral("FF"));
+    same("before_sha256", HistorySha256(record.Before));
+    same("after_sha256", HistorySha256(record.After));
+    QTest::newRow("code_sent") << QStringLiteral("code_sent") << QStringLiteral("true")
+                               << QJsonValue(true);
+}
+
+void HistoryStoreTest::scriptsSeeEachColumnsValue() {
+    QFETCH(QString, name);
+    QFETCH(QString, csv);
+    QFETCH(QJsonValue, json);
+    const HistoryRecord record = FullRecord(QStringLiteral("0f1e2d3c-0000-4000-8000-00000000000a"));
+    const QList<const HistoryColumn *> &columns = HistoryScriptColumns();
+    const auto column = std::find_if(columns.cbegin(), columns.cend(), [&](const HistoryColumn *c) {
+        return name == QLatin1String(c->Script);
+    });
+    QVERIFY(column != columns.cend());
+    QCOMPARE((*column)->CsvText(record), csv);
+    QCOMPARE(HistoryRecordJson(record).value(name), json);
+}
+
+void HistoryStoreTest::schemaIsOneMadeOrMigrated_data() {
+    QTest::addColumn<QString>("relation");
+    QTest::addColumn<QStringList>("expected");
+    // Each column: name, declared type, NOT NULL, default, place in the primary key.
+    QTest::newRow("configurations")
+        << QStringLiteral("history_configurations")
+        << QStringList{QStringLiteral("id INTEGER 0 - 1, sha256 TEXT 1 - 0, profile TEXT 1 - 0"),
+                       QStringLiteral("index sqlite_autoindex_history_configurations_1 1 "
+                                      "(sha256)")};
+    QTest::newRow("runs") << QStringLiteral("history_runs")
+                          << QStringList{QStringLiteral("id INTEGER 0 - 1, run TEXT 1 - 0, station "
+                                                        "TEXT 1 - 0, operator_name TEXT 1 - 0, "
+                                                        "tool_version TEXT 1 - 0, frontend TEXT 1 "
+                                                        "- 0"),
+                                         QStringLiteral("index sqlite_autoindex_history_runs_1 1 "
+                                                        "(run, station, operator_name, "
+                                                        "tool_version, frontend)")};
+    QTest::newRow("ports") << QStringLiteral("history_ports")
+                           << QStringList{QStringLiteral("id INTEGER 0 - 1, port TEXT 1 - 0, "
+                                                         "port_name TEXT 1 - 0, adapter_serial "
+                                                         "TEXT 1 - 0"),
+                                          QStringLiteral("index sqlite_autoindex_history_ports_1 "
+                                                         "1 (port, port_name, adapter_serial)")};
+    QTest::newRow("entries")
+        << QStringLiteral("history_entries")
+        << QStringList{
+               QStringLiteral(
+                   "id TEXT 1 - 1, recorded_at TEXT 1 - 0, seq INTEGER 1 - 0, run_id BIGINT 1 - "
+                   "0, port_id BIGINT 1 - 0, phone TEXT 1 - 0, device_code TEXT 1 - 0, "
+                   "version_byte TEXT 1 - 0, block TEXT 1 - 0, action TEXT 1 - 0, outcome TEXT 1 "
+                   "- 0, reason TEXT 1 - 0, reason_code TEXT 1 '' 0, changed TEXT 1 - 0, "
+                   "before_id BIGINT 0 - 0, after_id BIGINT 0 - 0, code_sent INTEGER 1 - 0"),
+               QStringLiteral("index history_entries_phone 0 (phone)"),
+               QStringLiteral("index history_entries_port 0 (port_id)"),
+               QStringLiteral("index history_entries_time 0 (recorded_at)"),
+               QStringLiteral("index sqlite_autoindex_history_entries_1 1 (id)"),
+               QStringLiteral("references after_id history_configurations (id)"),
+               QStringLiteral("references before_id history_configurations (id)"),
+               QStringLiteral("references port_id history_ports (id)"),
+               QStringLiteral("references run_id history_runs (id)")};
+    QTest::newRow("view")
+        << QStringLiteral("history_records")
+        << QStringList{QStringLiteral(
+               "id TEXT 0 - 0, recorded_at TEXT 0 - 0, seq INTEGER 0 - 0, station TEXT 0 - 0, "
+               "operator_name TEXT 0 - 0, tool_version TEXT 0 - 0, frontend TEXT 0 - 0, run TEXT "
+               "0 - 0, port TEXT 0 - 0, port_name TEXT 0 - 0, adapter_serial TEXT 0 - 0, phone "
+               "TEXT 0 - 0, device_code TEXT 0 - 0, version_byte TEXT 0 - 0, block TEXT 0 - 0, "
+               "action TEXT 0 - 0, outcome TEXT 0 - 0, reason TEXT 0 - 0, reason_code TEXT 0 - "
+               "0, changed TEXT 0 - 0, before_sha256  0 - 0, after_sha256  0 - 0, "
+               "before_profile  0 - 0, after_profile  0 - 0, code_sent INTEGER 0 - 0, port_id "
+               "BIGINT 0 - 0")};
+}
+
+// A store made now and a store of the first schema brought up to date hold the same tables, the
+// same view, with the same columns in the same order, and the same indexes and references.
+void HistoryStoreTest::schemaIsOneMadeOrMigrated() {
+    QFETCH(QString, relation);
+    QFETCH(QStringList, expected);
+    const QString made = Path(QStringLiteral("made.sqlite"));
+    const QString migrated = Path(QStringLiteral("migrated.sqlite"));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(migrated);
+        QVERIFY(db.open());
+        const QString error = MakeVersionOneStore(db, VersionOneRecords());
+        db.close();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    for (const QString &path : {made, migrated}) {
+        {
+            HistoryStore store;
+            QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+        }
+        QStringList rows;
+        QVERIFY(RawSql(
+            path,
+            {QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' "
+                            "|| ifnull(dflt_value, '-') || ' ' || pk, ', ') FROM "
+                            "pragma_table_info('%1')")
+                 .arg(relation),
+             QStringLiteral("SELECT 'index ' || il.name || ' ' || il.\"unique\" || ' (' || (SELECT "
+                            "group_concat(ii.name, ', ') FROM pragma_index_info(il.name) ii) || "
+                            "')' FROM pragma_index_list('%1') il ORDER BY il.name")
+                 .arg(relation),
+             QStringLiteral("SELECT 'references ' || \"from\" || ' ' || \"table\" || ' (' || "
+                            "\"to\" || ')' FROM pragma_foreign_key_list('%1') ORDER BY \"from\"")
+                 .arg(relation)},
+            &rows));
+        QCOMPARE(rows, expected);
+    }
 }
 
 void HistoryStoreTest::sameIdIsStoredOnce() {

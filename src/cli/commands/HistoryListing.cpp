@@ -16,14 +16,6 @@ QString OrDash(const QString &text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString ChangesText(const QList<HistoryChange> &changes) {
-    QStringList parts;
-    for (const HistoryChange &change : changes) {
-        parts.append(QStringLiteral("%1: %2 → %3").arg(change.Key, change.Old, change.New));
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
 // The lines of a listing gather here and go out in large writes: a million records are a
 // million lines, not a million writes (nor 100,000 of the C library's small ones).
 constexpr qsizetype kListingWrite = 64 * 1024;
@@ -54,41 +46,6 @@ void ListingLine(const QString &line) {
     }
 }
 
-// The columns of --csv: the names of --json, in its order, each with its cell.
-struct CsvColumn {
-    const char *Name;
-    QString (*Cell)(const HistoryRecord &record);
-};
-
-const std::array<CsvColumn, 22> kCsvColumns = {{
-    {"id", [](const HistoryRecord &r) { return r.Id; }},
-    {"time", [](const HistoryRecord &r) { return HistoryTimeText(r.Time); }},
-    {"station", [](const HistoryRecord &r) { return r.Station; }},
-    {"operator", [](const HistoryRecord &r) { return r.Operator; }},
-    {"tool_version", [](const HistoryRecord &r) { return r.ToolVersion; }},
-    {"frontend", [](const HistoryRecord &r) { return r.Frontend; }},
-    {"run", [](const HistoryRecord &r) { return r.Run; }},
-    {"port", [](const HistoryRecord &r) { return r.Port; }},
-    {"port_name", [](const HistoryRecord &r) { return r.PortName; }},
-    {"adapter_serial", [](const HistoryRecord &r) { return r.AdapterSerial; }},
-    {"action", [](const HistoryRecord &r) { return HistoryActionName(r.Action); }},
-    {"block", [](const HistoryRecord &r) { return BlockKey(r.Block); }},
-    {"outcome", [](const HistoryRecord &r) { return HistoryOutcomeName(r.Outcome); }},
-    // In the reader's language; the run's own words are in --json and history show.
-    {"reason", [](const HistoryRecord &r) { return HistoryReasonShown(r); }},
-    {"reason_code", [](const HistoryRecord &r) { return r.ReasonCode; }},
-    {"changed", [](const HistoryRecord &r) { return ChangesText(r.Changed); }},
-    {"phone", [](const HistoryRecord &r) { return r.Phone; }},
-    {"device_code", [](const HistoryRecord &r) { return r.DeviceCode; }},
-    {"version_byte", [](const HistoryRecord &r) { return r.VersionByte; }},
-    {"before_sha256", [](const HistoryRecord &r) { return r.BeforeSha256; }},
-    {"after_sha256", [](const HistoryRecord &r) { return r.AfterSha256; }},
-    {"code_sent",
-     [](const HistoryRecord &r) {
-         return r.CodeSent ? QStringLiteral("true") : QStringLiteral("false");
-     }},
-}};
-
 QStringList TableHeader() {
     return {QCoreApplication::translate("HistoryCommand", "TIME"),
             QCoreApplication::translate("HistoryCommand", "ID"),
@@ -107,7 +64,7 @@ QStringList TableRow(const HistoryRecord &record) {
     return {record.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
             record.Id.left(8), OrDash(record.Station), OrDash(record.Operator), OrDash(record.Port),
             OrDash(record.Phone), BlockKey(record.Block), HistoryActionName(record.Action),
-            HistoryOutcomeName(record.Outcome), OrDash(ChangesText(record.Changed)),
+            HistoryOutcomeName(record.Outcome), OrDash(HistoryChangesText(record.Changed)),
             // A reason spans one line of the table, in the reader's language.
             HistoryReasonShown(record).simplified()};
 }
@@ -130,20 +87,21 @@ bool PrintTable(HistoryStore &store, const HistoryFilter &filter, bool missing) 
     });
 }
 
+// The columns of --csv: the names of --json, in its order, each with its cell.
 bool PrintCsv(HistoryStore &store, const HistoryFilter &filter, bool missing) {
     QStringList names;
-    for (const CsvColumn &column : kCsvColumns) {
-        names.append(QLatin1String(column.Name));
+    for (const HistoryColumn *column : HistoryScriptColumns()) {
+        names.append(QLatin1String(column->Script));
     }
     ListingLine(names.join(QLatin1Char(',')));
     return missing || store.Scan(filter, [](const HistoryRecord &record) {
         QString line;
         line.reserve(512);
-        for (size_t c = 0; c < kCsvColumns.size(); ++c) {
-            if (c > 0) {
+        for (const HistoryColumn *column : HistoryScriptColumns()) {
+            if (column != HistoryScriptColumns().constFirst()) {
                 line += QLatin1Char(',');
             }
-            line += CsvCell(kCsvColumns.at(c).Cell(record));
+            line += CsvCell(column->CsvText(record));
         }
         ListingLine(line);
         return true;
