@@ -4,8 +4,8 @@
 #include "MessageBoxCatcher.h"
 #include "ProgramWindow.h"
 #include "app/Application.h"
-#include "slave/Unit10.h"
-#include "slave/Unit7.h"
+#include "ui/slave/Unit10.h"
+#include "ui/slave/Unit7.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 // "GPS": switches the GPS receiver off or on.
 
-#include "EncoderSettings.h"
+#include "encoder/EncoderSettings.h"
 
 #include "ui/SettingsDialog.h"
 

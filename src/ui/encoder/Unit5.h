@@ -3,7 +3,7 @@
 // "Pakiet informacyjny": how often, in minutes, the device sends its information packet with
 // the engine on and with the engine off.
 
-#include "EncoderSettings.h"
+#include "encoder/EncoderSettings.h"
 
 #include "ui/SettingsDialog.h"
 
