@@ -14,15 +14,15 @@
 #include "app/HistoryDialog.h"
 #include "app/Unit1.h"
 #include "app/Unit9.h"
-#include "encoder/Unit2.h"
-#include "encoder/Unit3.h"
-#include "encoder/Unit4.h"
-#include "encoder/Unit5.h"
 #include "link/PortNaming.h"
-#include "master/Unit6.h"
-#include "master/Unit8.h"
-#include "slave/Unit10.h"
-#include "slave/Unit7.h"
+#include "ui/encoder/Unit2.h"
+#include "ui/encoder/Unit3.h"
+#include "ui/encoder/Unit4.h"
+#include "ui/encoder/Unit5.h"
+#include "ui/master/Unit6.h"
+#include "ui/master/Unit8.h"
+#include "ui/slave/Unit10.h"
+#include "ui/slave/Unit7.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -46,13 +46,13 @@ QString HexByte(qint64 value) {
 // A count that fits its byte; anything else is refused rather than cut to its low 8 bits.
 QString DecimalToPair(const S &settings, QString S::*member) {
     const Row &row = RowOf(member);
-    return HexByte(IntegerInRange(settings.*member, 0, row.Largest, RowField(row)));
+    return HexByte(IntegerInRange(settings.*member, 0, row.Largest, RowField(row), row.Secret));
 }
 
 // Seconds in quarter-second units, as many as the byte holds.
 QString QuarterToPair(const S &settings, QString S::*member) {
     const Row &row = RowOf(member);
-    return HexByte(IntegerInRange(settings.*member, 0, row.Largest, RowField(row)) * 4);
+    return HexByte(IntegerInRange(settings.*member, 0, row.Largest, RowField(row), row.Secret) * 4);
 }
 
 // The two characters after "0x" go out as typed; any other shape would shift every later

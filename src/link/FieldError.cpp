@@ -10,6 +10,10 @@ QString FieldKey(const FieldId &field) {
     return key;
 }
 
+bool IsAccessCodeField(const FieldId &field) {
+    return field.Name == QLatin1String("CurrentCode") || field.Name == QLatin1String("NewCode");
+}
+
 ConversionError::ConversionError(QString reason, RefusalKind kind)
     : m_reason(std::move(reason)), m_kind(kind), m_utf8(m_reason.toUtf8()) {}
 

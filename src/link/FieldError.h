@@ -31,10 +31,10 @@ struct FieldId {
 // The field as a key of a configuration file: "slave.GprsApn", "master.RoutePort[3]".
 QString FieldKey(const FieldId &field);
 
-// The GPRS password, the SIM PIN and every access code: their values are never quoted back,
-// not in an error, not in the log. Decided by the secret flag of the field's row (and the
-// access codes, which have none), where the three blocks are described together.
-bool IsSecretField(const FieldId &field);
+// The access codes a write carries: "CurrentCode" and "NewCode" of their block. They belong to
+// no record, so they have no row; they are always secret. Which other fields are secret the
+// blocks' rows say (IsSecretFieldOf in FieldRow.h).
+bool IsAccessCodeField(const FieldId &field);
 
 // What kind of refusal an error is. Code that must tell refusals apart asks this, never the
 // reason's words, which are in the language of the run.

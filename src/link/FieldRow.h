@@ -124,6 +124,20 @@ template <typename S> const FieldRow<S> *FindRow(const QString &key) {
     return nullptr;
 }
 
+// The GPRS password, the SIM PIN and every access code: their values are never quoted back,
+// not in an error, not in the log. True for an access code of any block and for a field of
+// block S whose row is marked secret.
+template <typename S> bool IsSecretFieldOf(const FieldId &field) {
+    if (IsAccessCodeField(field)) {
+        return true;
+    }
+    if (field.Block != BlockFields<S>::Info().Id) {
+        return false;
+    }
+    const FieldRow<S> *row = FindRow<S>(field.Name);
+    return row != nullptr && row->Secret;
+}
+
 // The identity of a row's field (of one entry of a table) for refusals.
 template <typename S> FieldId RowField(const FieldRow<S> &row, int index = -1) {
     return FieldId{BlockFields<S>::Info().Id, QLatin1String(row.Key), index};

@@ -209,8 +209,9 @@ qint64 WideIntegerFromText(const QString &text) {
     return ParseInteger(text, true);
 }
 
-qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const FieldId &field) {
-    const bool quote = !IsSecretField(field);
+qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const FieldId &field,
+                      bool secret) {
+    const bool quote = !secret;
     qint64 value = 0;
     try {
         value = IntegerFromText(text);

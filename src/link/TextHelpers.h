@@ -39,8 +39,10 @@ qint64 WideIntegerFromText(const QString &text);
 
 // IntegerFromText, then a range check. Either refusal carries `field`; its reason is the
 // standard "'<text>' is not a valid integer value" or the range the field takes, and quotes
-// the text only when the field is not secret.
-qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const FieldId &field);
+// the text only when the field is not secret. Whether it is, the caller says from the field's
+// row: the link knows no block's rows.
+qint64 IntegerInRange(const QString &text, qint64 lowest, qint64 highest, const FieldId &field,
+                      bool secret);
 
 // Refuses an access code that is not exactly eight hex digits. The refusal carries `field`
 // but never repeats the code itself.

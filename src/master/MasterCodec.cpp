@@ -59,7 +59,8 @@ void DecodeMasterReply(const QString &reply, MasterSettings &settings) {
 
 QString ByteTextToHex(const QString &text, const FieldId &field) {
     // One byte of an address, or the interval, whose row says the same.
-    return FitRight(IntToHexText(IntegerInRange(text, 0, 255, field)), QStringLiteral("00"));
+    return FitRight(IntToHexText(IntegerInRange(text, 0, 255, field, IsSecretFieldOf<S>(field))),
+                    QStringLiteral("00"));
 }
 
 QString AddressTextToHex(const QString &text, const FieldId &field) {
@@ -77,7 +78,8 @@ QString AddressTextToHex(const QString &text, const FieldId &field) {
 
 QString PortTextToHex(const QString &text, const FieldId &field) {
     const QString highFirst =
-        FitRight(IntToHexText(IntegerInRange(text, 0, RowOf(&S::RoutePort).Largest, field)),
+        FitRight(IntToHexText(IntegerInRange(text, 0, RowOf(&S::RoutePort).Largest, field,
+                                             IsSecretFieldOf<S>(field))),
                  QStringLiteral("0000"));
     return highFirst.mid(2, 2) + highFirst.left(2);
 }
@@ -85,9 +87,10 @@ QString PortTextToHex(const QString &text, const FieldId &field) {
 QString BuildMasterPayload(const MasterSettings &settings) {
     // The bytes in their order on the line.
     const Row &interval = RowOf(&S::NetTestInterval);
-    QString payload = FitRight(IntToHexText(IntegerInRange(settings.NetTestInterval, 0,
-                                                           interval.Largest, RowField(interval))),
-                               QStringLiteral("00"));
+    QString payload =
+        FitRight(IntToHexText(IntegerInRange(settings.NetTestInterval, 0, interval.Largest,
+                                             RowField(interval), interval.Secret)),
+                 QStringLiteral("00"));
     payload += AddressTextToHex(settings.NetTestAddress, RowField(RowOf(&S::NetTestAddress)));
     for (int i = 0; i < kFieldTableSize; ++i) {
         payload += AddressTextToHex(settings.RouteAddress[i], RowField(RowOf(&S::RouteAddress), i));

@@ -66,6 +66,5 @@ template <typename F> decltype(auto) ForBlock(BlockId block, F &&f) {
     return BlockRegistryDetail::VisitOne<0>(known, f);
 }
 
-// The access codes a write carries: "CurrentCode" and "NewCode" of their block. They belong to
-// no record, so they have no row; they are always secret.
-bool IsAccessCodeField(const FieldId &field);
+// Whether the value of `field`, of any block, is never quoted back: IsSecretFieldOf of its block.
+bool IsSecretField(const FieldId &field);

@@ -35,7 +35,7 @@ FieldId AccessCodeField(const char *name) {
 }
 
 bool IsSecret(const std::optional<FieldId> &field) {
-    return field.has_value() && IsSecretField(*field);
+    return field.has_value() && IsSecretFieldOf<SlaveSettings>(*field);
 }
 
 ConversionError Refusal(const std::optional<FieldId> &field, const QString &reason,

@@ -6,8 +6,8 @@
 
 #include "app/Application.h"
 #include "app/Unit1.h"
-#include "encoder/Unit2.h"
-#include "encoder/Unit5.h"
+#include "ui/encoder/Unit2.h"
+#include "ui/encoder/Unit5.h"
 
 #include <QComboBox>
 #include <QLineEdit>

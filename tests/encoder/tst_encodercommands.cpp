@@ -8,11 +8,11 @@
 
 #include "app/Application.h"
 #include "app/Unit1.h"
-#include "encoder/Unit2.h"
-#include "encoder/Unit3.h"
-#include "encoder/Unit4.h"
-#include "encoder/Unit5.h"
 #include "link/Frames.h"
+#include "ui/encoder/Unit2.h"
+#include "ui/encoder/Unit3.h"
+#include "ui/encoder/Unit4.h"
+#include "ui/encoder/Unit5.h"
 
 #include <QCheckBox>
 #include <QComboBox>

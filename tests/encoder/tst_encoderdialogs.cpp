@@ -2,10 +2,10 @@
 // that "Anuluj" and the close box store nothing.
 
 #include "ProgramWindow.h"
-#include "encoder/Unit2.h"
-#include "encoder/Unit3.h"
-#include "encoder/Unit4.h"
-#include "encoder/Unit5.h"
+#include "ui/encoder/Unit2.h"
+#include "ui/encoder/Unit3.h"
+#include "ui/encoder/Unit4.h"
+#include "ui/encoder/Unit5.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -126,8 +126,9 @@ void CheckIntegerFromText(const QString &text) {
     const qint64 lowest = 0;
     const qint64 highest = 255;
     try {
-        const qint64 actual = IntegerInRange(
-            text, lowest, highest, FieldId{BlockId::Encoder, QStringLiteral("Base1InputRepeats")});
+        const qint64 actual =
+            IntegerInRange(text, lowest, highest,
+                           FieldId{BlockId::Encoder, QStringLiteral("Base1InputRepeats")}, false);
         FUZZ_REQUIRE(expected && *expected >= lowest && *expected <= highest && actual == *expected,
                      QStringLiteral("IntegerInRange took '%1' as %2").arg(text).arg(actual));
     } catch (const ConversionError &error) {

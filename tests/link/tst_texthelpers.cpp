@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(RefusalKind)
+
 class TextHelpersTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void wideIntegerFromText_data();
     void wideIntegerFromText();
     void rangeAndCodeRefusalsNameTheField();
+    void secretRangeRefusalsWithholdTheText_data();
+    void secretRangeRefusalsWithholdTheText();
 };
 
 void TextHelpersTest::hexTextToInt_data() {
@@ -235,9 +239,9 @@ void TextHelpersTest::wideIntegerFromText() {
 
 void TextHelpersTest::rangeAndCodeRefusalsNameTheField() {
     const FieldId inputs{BlockId::Encoder, QStringLiteral("Base1InputRepeats")};
-    QCOMPARE(IntegerInRange(QStringLiteral("255"), 0, 255, inputs), 255);
+    QCOMPARE(IntegerInRange(QStringLiteral("255"), 0, 255, inputs, false), 255);
     try {
-        IntegerInRange(QStringLiteral("256"), 0, 255, inputs);
+        IntegerInRange(QStringLiteral("256"), 0, 255, inputs, false);
         QFAIL("accepted a value outside its range");
     } catch (const ConversionError &error) {
         QVERIFY(error.Field() == inputs);
@@ -256,6 +260,42 @@ void TextHelpersTest::rangeAndCodeRefusalsNameTheField() {
                  "the code must not be echoed");
         QVERIFY2(!QString::fromUtf8(error.what()).contains(QStringLiteral("1234567")),
                  "the code must not be echoed");
+    }
+}
+
+// The caller says a field is secret (its row does); then no refusal repeats what was typed, while
+// the field and the range are still named.
+void TextHelpersTest::secretRangeRefusalsWithholdTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<RefusalKind>("kind");
+    QTest::newRow("above the range") << QStringLiteral("25612345") << RefusalKind::OutOfRange;
+    QTest::newRow("below the range") << QStringLiteral("-4711") << RefusalKind::OutOfRange;
+    QTest::newRow("not a number") << QStringLiteral("4711x") << RefusalKind::NotANumber;
+}
+
+void TextHelpersTest::secretRangeRefusalsWithholdTheText() {
+    QFETCH(QString, text);
+    QFETCH(RefusalKind, kind);
+    const FieldId pin{BlockId::Slave, QStringLiteral("SimPin")};
+    try {
+        IntegerInRange(text, 0, 9999, pin, true);
+        QFAIL("accepted a value outside its range");
+    } catch (const ConversionError &error) {
+        QVERIFY(error.Field() == pin);
+        QCOMPARE(error.Kind(), kind);
+        const QString said = error.Reason() + QString::fromUtf8(error.what());
+        QVERIFY2(!said.contains(text), qPrintable(said));
+        QVERIFY2(!said.contains(text.mid(1)), qPrintable(said));
+        if (kind == RefusalKind::OutOfRange) {
+            QVERIFY2(error.Reason().contains(QStringLiteral("0..9999")), qPrintable(said));
+        }
+    }
+    // The same text, not secret, is quoted back.
+    try {
+        IntegerInRange(text, 0, 9999, pin, false);
+        QFAIL("accepted a value outside its range");
+    } catch (const ConversionError &error) {
+        QVERIFY2(error.Reason().contains(text), qPrintable(error.Reason()));
     }
 }
 

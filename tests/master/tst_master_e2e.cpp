@@ -5,8 +5,8 @@
 #include "ProgramWindow.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
-#include "master/Unit6.h"
-#include "master/Unit8.h"
+#include "ui/master/Unit6.h"
+#include "ui/master/Unit8.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -4,8 +4,8 @@
 #include "Replies.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
-#include "master/Unit6.h"
-#include "master/Unit8.h"
+#include "ui/master/Unit6.h"
+#include "ui/master/Unit8.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -11,9 +11,9 @@
 #include "ProgramWindow.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
-#include "encoder/Unit5.h"
-#include "slave/Unit10.h"
-#include "slave/Unit7.h"
+#include "ui/encoder/Unit5.h"
+#include "ui/slave/Unit10.h"
+#include "ui/slave/Unit7.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "slave/SlaveCodec.h"
-#include "slave/Unit10.h"
-#include "slave/Unit7.h"
+#include "ui/slave/Unit10.h"
+#include "ui/slave/Unit7.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,6 +4,7 @@
 #include "SlaveFixtures.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
+#include "session/AllBlocks.h"
 #include "slave/CodePage1250.h"
 #include "slave/OdometerUnits.h"
 #include "slave/SlaveCodec.h"

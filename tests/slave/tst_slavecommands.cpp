@@ -10,8 +10,8 @@
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 #include "slave/SlaveCodec.h"
-#include "slave/Unit10.h"
-#include "slave/Unit7.h"
+#include "ui/slave/Unit10.h"
+#include "ui/slave/Unit7.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "ProgramWindow.h"
 #include "SlaveFixtures.h"
 #include "app/Application.h"
-#include "slave/Unit10.h"
-#include "slave/Unit7.h"
+#include "ui/slave/Unit10.h"
+#include "ui/slave/Unit7.h"
 
 #include <QApplication>
 #include <QGroupBox>

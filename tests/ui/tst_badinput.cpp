@@ -9,12 +9,12 @@
 #include "MessageBoxCatcher.h"
 #include "app/Application.h"
 #include "app/Unit1.h"
-#include "encoder/Unit2.h"
-#include "encoder/Unit5.h"
-#include "master/Unit6.h"
-#include "master/Unit8.h"
-#include "slave/Unit10.h"
-#include "slave/Unit7.h"
+#include "ui/encoder/Unit2.h"
+#include "ui/encoder/Unit5.h"
+#include "ui/master/Unit6.h"
+#include "ui/master/Unit8.h"
+#include "ui/slave/Unit10.h"
+#include "ui/slave/Unit7.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 // Field identities and how the windows name them: the key text a field is known by in files,
 // which fields are secret, the captions the error boxes show and the box text of a refusal.
 
+#include "session/AllBlocks.h"
 #include "slave/SlaveCodec.h"
 #include "ui/FieldCaptions.h"
 

@@ -3,7 +3,7 @@
 // "Sieć GPRS": the GPRS connection parameters of the slave block (IP, APN, user name,
 // password, PIN, telephone number), edited between a slave read and a slave write.
 
-#include "SlaveSettings.h"
+#include "slave/SlaveSettings.h"
 
 #include "ui/SettingsDialog.h"
 

@@ -1,23 +1,24 @@
 #pragma once
 
-// "Pakiet informacyjny": how often, in minutes, the device sends its information packet with
-// the engine on and with the engine off.
+// "GPS": switches the GPS receiver off or on.
 
-#include "EncoderSettings.h"
+#include "encoder/EncoderSettings.h"
 
 #include "ui/SettingsDialog.h"
 
 #include <memory>
 
+class QButtonGroup;
+
 namespace Ui {
-class TForm5;
+class TForm3;
 }
 
-class TForm5 : public SettingsDialog {
+class TForm3 : public SettingsDialog {
     Q_OBJECT
 public:
-    explicit TForm5(EncoderSettings &settings, QWidget *parent = nullptr);
-    ~TForm5() override;
+    explicit TForm3(EncoderSettings &settings, QWidget *parent = nullptr);
+    ~TForm3() override;
 
     // Fills the controls from the record; runs each time the dialog is shown.
     void FormActivate() override;
@@ -25,6 +26,7 @@ public:
     void ControlsToSettings() override;
 
 private:
-    std::unique_ptr<Ui::TForm5> m_ui;
+    std::unique_ptr<Ui::TForm3> m_ui;
     EncoderSettings &m_settings;
+    QButtonGroup *m_mode;
 };

@@ -3,7 +3,7 @@
 // "Test": how often the GPRS network test runs and which IP address it uses. The texts are
 // edited as typed; they are examined only when the master block is written.
 
-#include "MasterSettings.h"
+#include "master/MasterSettings.h"
 
 #include "ui/SettingsDialog.h"
 

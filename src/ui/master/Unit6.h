@@ -3,7 +3,7 @@
 // "RS485->GPRS": routing of the eight RS485 bus addresses to an IP address and a port.
 // The texts are edited as typed; they are examined only when the master block is written.
 
-#include "MasterSettings.h"
+#include "master/MasterSettings.h"
 
 #include "ui/SettingsDialog.h"
 

@@ -3,7 +3,7 @@
 // "Wejścia i wyjścia": which of the six inputs are used and which are normally open, and the
 // state of the two outputs after power-on.
 
-#include "EncoderSettings.h"
+#include "encoder/EncoderSettings.h"
 
 #include "ui/SettingsDialog.h"
 

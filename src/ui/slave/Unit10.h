@@ -3,7 +3,7 @@
 // "Licznik km": the odometer settings of version FF devices (drift length and width, autosave
 // time, odometer reading), each shown live in metres, minutes or kilometres.
 
-#include "SlaveSettings.h"
+#include "slave/SlaveSettings.h"
 
 #include "ui/SettingsDialog.h"
 

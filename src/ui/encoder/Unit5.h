@@ -1,24 +1,23 @@
 #pragma once
 
-// "GPS": switches the GPS receiver off or on.
+// "Pakiet informacyjny": how often, in minutes, the device sends its information packet with
+// the engine on and with the engine off.
 
-#include "EncoderSettings.h"
+#include "encoder/EncoderSettings.h"
 
 #include "ui/SettingsDialog.h"
 
 #include <memory>
 
-class QButtonGroup;
-
 namespace Ui {
-class TForm3;
+class TForm5;
 }
 
-class TForm3 : public SettingsDialog {
+class TForm5 : public SettingsDialog {
     Q_OBJECT
 public:
-    explicit TForm3(EncoderSettings &settings, QWidget *parent = nullptr);
-    ~TForm3() override;
+    explicit TForm5(EncoderSettings &settings, QWidget *parent = nullptr);
+    ~TForm5() override;
 
     // Fills the controls from the record; runs each time the dialog is shown.
     void FormActivate() override;
@@ -26,7 +25,6 @@ public:
     void ControlsToSettings() override;
 
 private:
-    std::unique_ptr<Ui::TForm3> m_ui;
+    std::unique_ptr<Ui::TForm5> m_ui;
     EncoderSettings &m_settings;
-    QButtonGroup *m_mode;
 };

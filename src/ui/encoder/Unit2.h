@@ -3,7 +3,7 @@
 // "Baza": the two base stations on the RS485 bus: their addresses, how often a message is
 // repeated, and what the messages carry.
 
-#include "EncoderSettings.h"
+#include "encoder/EncoderSettings.h"
 
 #include "ui/SettingsDialog.h"
 

@@ -2,8 +2,8 @@
 
 #include "ui_Unit10.h"
 
-#include "OdometerUnits.h"
 #include "link/TextHelpers.h"
+#include "slave/OdometerUnits.h"
 #include "ui/MessageBoxes.h"
 
 #include <QLocale>
