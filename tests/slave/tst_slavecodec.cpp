@@ -4,7 +4,7 @@
 #include "SlaveFixtures.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
-#include "slave/CodePage1250.h"
+#include "blocks/CodePage1250.h"
 #include "slave/OdometerUnits.h"
 #include "slave/SlaveCodec.h"
 
