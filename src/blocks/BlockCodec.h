@@ -45,8 +45,8 @@ public:
                 const int first = CellPlace(*row, index);
                 if (row->Encoding == FieldEncoding::Bits) {
                     // Bits share their byte with other fields.
-                    block.Set(first, static_cast<quint8>(block.Bytes().at(first) |
-                                                         bytes.Bytes().at(0)));
+                    block.Set(first,
+                              static_cast<quint8>(block.Bytes().at(first) | bytes.Bytes().at(0)));
                 } else {
                     block.Set(first, bytes);
                 }
@@ -68,9 +68,9 @@ public:
             if (KeepsFewer(row, odometerLayout)) {
                 // A layout that keeps fewer characters than the field's bytes: the odometer
                 // settings take the rest.
-                CheckTextLength(text, width, field,
-                                QCoreApplication::translate("SlaveCodec",
-                                                            "urządzenie w wersji FF"));
+                CheckTextLength(
+                    text, width, field,
+                    QCoreApplication::translate("SlaveCodec", "urządzenie w wersji FF"));
             } else {
                 CheckTextLength(text, row.Limit, field);
             }
@@ -128,10 +128,9 @@ private:
         for (const FieldRow<S> &row : BlockFields<S>::Rows()) {
             rows.push_back(&row);
         }
-        std::stable_sort(rows.begin(), rows.end(),
-                         [key](const FieldRow<S> *a, const FieldRow<S> *b) {
-                             return a->*key < b->*key;
-                         });
+        std::stable_sort(
+            rows.begin(), rows.end(),
+            [key](const FieldRow<S> *a, const FieldRow<S> *b) { return a->*key < b->*key; });
         return rows;
     }
     static const std::vector<const FieldRow<S> *> &InReadOrder() {
@@ -169,8 +168,8 @@ private:
         return Flag(settings, row, index) ? static_cast<quint8>(1u << bit) : quint8{0};
     }
 
-    static void DecodeCell(const LineBytes &block, const FieldRow<S> &row, int index,
-                           bool odometer, S &decoded) {
+    static void DecodeCell(const LineBytes &block, const FieldRow<S> &row, int index, bool odometer,
+                           S &decoded) {
         const int first = CellPlace(row, index);
         switch (row.Encoding) {
         case FieldEncoding::Text1250:
@@ -204,8 +203,7 @@ private:
         }
     }
 
-    static void DecodeBits(const LineBytes &block, const FieldRow<S> &row, int index,
-                           S &decoded) {
+    static void DecodeBits(const LineBytes &block, const FieldRow<S> &row, int index, S &decoded) {
         if (std::holds_alternative<int S::*>(row.Member)) {
             // A code needs its byte whole: there is no item for a damaged one. The byte is
             // reported as a '$' hex number, as the check digits report theirs.

@@ -203,6 +203,17 @@ template <typename S> FieldId RowField(const FieldRow<S> &row, int index = -1) {
     return FieldId{BlockFields<S>::Info().Id, QLatin1String(row.Key), index};
 }
 
+// Two records hold the same value in every field. A record is its rows: a member without one
+// would reach neither the device nor a profile.
+template <typename S> bool SameFields(const S &a, const S &b) {
+    for (const FieldRow<S> &row : BlockFields<S>::Rows()) {
+        if (!std::visit([&a, &b](auto member) { return a.*member == b.*member; }, row.Member)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The row of `member`; every member of a record has one, and a test holds that true.
 template <typename S, typename M> const FieldRow<S> &RowOf(M S::*member) {
     const FieldRow<S> *row = FindRow<S>(member);

@@ -27,8 +27,7 @@ Row Text(const char *key, QString S::*member, int place, int width, int limit, i
 
 // A count, low byte first, in the bytes the odometer layout gives it: every count those bytes
 // hold, so whatever a device keeps (an erased one's FF FF FF FF too) goes back out as read.
-Row OdometerNumber(const char *key, QString S::*member, int place, int width,
-                   const char *caption) {
+Row OdometerNumber(const char *key, QString S::*member, int place, int width, const char *caption) {
     Row row{key, member, FieldKind::Number};
     row.Place = place;
     row.Width = width;
@@ -62,12 +61,9 @@ bool OdometerRead(const LineBytes &block) {
 
 const BlockInfo &BlockFields<SlaveSettings>::Info() {
     // Block bytes 32-35 and 62-63 are the same on every device and belong to no field.
-    static const BlockInfo info{BlockId::Slave,
-                                FramesOf(BlockId::Slave).Key,
-                                "slave",
-                                FramesOf(BlockId::Slave),
-                                {{32, "C0A81542"}, {62, "01FF"}},
-                                &OdometerRead};
+    static const BlockInfo info{
+        BlockId::Slave,           FramesOf(BlockId::Slave).Key,     "slave",
+        FramesOf(BlockId::Slave), {{32, "C0A81542"}, {62, "01FF"}}, &OdometerRead};
     return info;
 }
 

@@ -2,9 +2,9 @@
 // layouts, the two write frames and every refusal that keeps a bad text off the device.
 
 #include "SlaveFixtures.h"
+#include "blocks/CodePage1250.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
-#include "blocks/CodePage1250.h"
 #include "slave/OdometerUnits.h"
 #include "slave/SlaveCodec.h"
 
