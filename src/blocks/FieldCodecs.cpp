@@ -1,10 +1,13 @@
 #include "FieldCodecs.h"
 
 #include "CodePage1250.h"
+#include "FieldRow.h"
 #include "link/TextHelpers.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,7 +162,7 @@ LineBytes EncodeCount(qint64 value, int width) {
 
 LineBytes EncodeFullCount(const QString &text, int width, const std::optional<FieldId> &field) {
     width = std::clamp(width, 1, 4);
-    const qint64 largest = (qint64{1} << (8 * width)) - 1;
+    const qint64 largest = LargestInWidth(width);
     const bool quote = !IsSecret(field);
     qint64 value = 0;
     try {
