@@ -1,6 +1,8 @@
 #pragma once
 
 // The encoder/GPS block on the wire: 14 payload bytes in the read reply and the write frame.
+// The block's rows are its codec (BlockCodec); these are the calls the rest of the program
+// makes.
 
 #include "EncoderSettings.h"
 

@@ -10,6 +10,10 @@ namespace {
 
 const char kDefaultFactoryCode[] = "52617384";
 
+QString UppercaseDigits(quint8 value) {
+    return QString::fromLatin1(QByteArray(1, static_cast<char>(value)).toHex().toUpper());
+}
+
 } // namespace
 
 QString FactoryAccessCode() {
@@ -36,25 +40,109 @@ quint8 Lrc(const QByteArray &bytes) {
     return static_cast<quint8>(0 - sum);
 }
 
-QString AppendLrc(const QString &body) {
-    quint8 sum = 0;
-    const qsizetype pairs = body.size() / 2;
-    for (qsizetype k = 0; k < pairs; ++k) {
-        const QString pair = body.mid(2 * k, 2);
-        if (!IsHexDigit(pair.at(0)) || !IsHexDigit(pair.at(1))) {
-            throw NotAnIntegerError(QLatin1Char('$') + pair);
-        }
-        sum = static_cast<quint8>(sum + HexTextToInt(pair));
+// ---- LineBytes ------------------------------------------------------------------------------
+
+LineBytes::LineBytes(const QByteArray &bytes)
+    : m_values(bytes), m_digits(QString::fromLatin1(bytes.toHex().toUpper())) {}
+
+LineBytes LineBytes::FromDigits(const QString &digits) {
+    LineBytes line;
+    line.m_digits = digits;
+    const qsizetype count = (digits.size() + 1) / 2;
+    line.m_values.resize(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        line.m_values[k] = static_cast<char>(line.Intact(k) ? line.Value(k) : 0);
     }
-    return FitRight(IntToHexText(static_cast<quint8>(0 - sum)), QStringLiteral("00"));
+    return line;
+}
+
+bool LineBytes::Intact(qsizetype k) const {
+    return k >= 0 && 2 * k + 1 < m_digits.size() && IsHexDigit(m_digits.at(2 * k)) &&
+           IsHexDigit(m_digits.at(2 * k + 1));
+}
+
+bool LineBytes::Damaged(qsizetype k) const {
+    const QString pair = Digits(k);
+    for (const QChar c : pair) {
+        if (!IsHexDigit(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+quint32 LineBytes::Value(qsizetype k) const {
+    // HexTextToInt reads a lone digit as its number and anything not hex as 0.
+    return static_cast<quint32>(HexTextToInt(Digits(k)));
+}
+
+QString LineBytes::Digits(qsizetype first, qsizetype count) const {
+    if (first < 0 || count <= 0) {
+        return QString();
+    }
+    return m_digits.mid(2 * first, 2 * count);
+}
+
+LineBytes LineBytes::Mid(qsizetype first, qsizetype count) const {
+    return FromDigits(Digits(first, count));
+}
+
+void LineBytes::Append(const LineBytes &other) {
+    m_values.append(other.m_values);
+    m_digits.append(other.m_digits);
+}
+
+void LineBytes::Append(quint8 value) {
+    m_values.append(static_cast<char>(value));
+    m_digits.append(UppercaseDigits(value));
+}
+
+void LineBytes::Set(qsizetype k, quint8 value) {
+    m_values[k] = static_cast<char>(value);
+    m_digits.replace(2 * k, 2, UppercaseDigits(value));
+}
+
+void LineBytes::Set(qsizetype first, const LineBytes &other) {
+    for (qsizetype k = 0; k < other.Size(); ++k) {
+        m_values[first + k] = other.m_values.at(k);
+    }
+    m_digits.replace(2 * first, other.m_digits.size(), other.m_digits);
+}
+
+bool LineBytes::AllIntact() const {
+    if (m_digits.size() % 2 != 0) {
+        return false;
+    }
+    for (const QChar c : m_digits) {
+        if (!IsHexDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Lines ----------------------------------------------------------------------------------
+
+QString FrameLine(const LineBytes &body) {
+    return QLatin1Char(':') + body.Hex() + UppercaseDigits(Lrc(body.Bytes()));
+}
+
+QString AppendLrc(const QString &body) {
+    const LineBytes bytes = LineBytes::FromDigits(body.left(body.size() / 2 * 2));
+    for (qsizetype k = 0; k < bytes.Size(); ++k) {
+        if (!bytes.Intact(k)) {
+            throw NotAnIntegerError(QLatin1Char('$') + bytes.Digits(k));
+        }
+    }
+    return UppercaseDigits(Lrc(bytes.Bytes()));
 }
 
 QByteArray ReadRequest(int kind) {
     // A kind without a block of its own asks for the encoder/GPS block, as it always has.
     const BlockFrames &frames = FramesOf(BlockOfKind(kind).value_or(BlockId::Encoder));
-    const QString body = QString::fromLatin1(frames.ReadHeader) + FactoryAccessCode();
-    const QString frame = QLatin1Char(':') + body + AppendLrc(body) + QLatin1Char('\r');
-    return frame.toLatin1();
+    LineBytes body = LineBytes::FromDigits(QString::fromLatin1(frames.ReadHeader));
+    body.Append(LineBytes::FromDigits(FactoryAccessCode()));
+    return (FrameLine(body) + QLatin1Char('\r')).toLatin1();
 }
 
 int ReplyMinimumLength(int kind) {
@@ -63,24 +151,24 @@ int ReplyMinimumLength(int kind) {
     return block ? 2 * FramesOf(*block).ReplyMinimumBytes() : 2;
 }
 
+LineBytes ReplyLineBytes(const QString &reply) {
+    return LineBytes::FromDigits(reply.endsWith(QLatin1Char('\r')) ? reply.chopped(1) : reply);
+}
+
 bool CheckReplyIntegrity(const QString &reply, int kind) {
-    QString line = reply;
-    if (line.endsWith(QLatin1Char('\r'))) {
-        line.chop(1);
-    }
-    if (line.size() < ReplyMinimumLength(kind) || line.size() % 2 != 0) {
+    const LineBytes line = ReplyLineBytes(reply);
+    if (line.Hex().size() < ReplyMinimumLength(kind) || !line.AllIntact()) {
         return false;
     }
-    quint8 sum = 0;
-    for (qsizetype k = 0; k < line.size(); k += 2) {
-        if (!IsHexDigit(line.at(k)) || !IsHexDigit(line.at(k + 1))) {
-            return false;
-        }
-        sum = static_cast<quint8>(sum + HexTextToInt(line.mid(k, 2)));
-    }
-    return sum == 0;
+    return Lrc(line.Bytes()) == 0;
+}
+
+LineBytes ReplyBlock(const QString &reply, int kind) {
+    const BlockFrames &frames = FramesOf(BlockOfKind(kind).value_or(BlockId::Encoder));
+    // Taken as the digits stand: a CR inside a cut block is a damaged byte like any other.
+    return LineBytes::FromDigits(reply).Mid(frames.ReplyBlockFirstByte, frames.BlockBytes);
 }
 
 QString ReplyBytes(const QString &reply, int first, int count) {
-    return reply.mid(2 * qsizetype{first}, 2 * qsizetype{count});
+    return LineBytes::FromDigits(reply).Digits(first, count);
 }

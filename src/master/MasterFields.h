@@ -3,7 +3,7 @@
 // The GPRS master block described once: one row per field of MasterSettings, and the block.
 
 #include "MasterSettings.h"
-#include "link/FieldRow.h"
+#include "blocks/FieldRow.h"
 
 template <> struct BlockFields<MasterSettings> {
     static const BlockInfo &Info();

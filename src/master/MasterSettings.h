@@ -12,9 +12,6 @@ struct MasterSettings {
     std::array<QString, 8> RouteAddress;
     std::array<QString, 8> RoutePort;
 
-    bool operator==(const MasterSettings &other) const {
-        return NetTestInterval == other.NetTestInterval && NetTestAddress == other.NetTestAddress &&
-               RouteAddress == other.RouteAddress && RoutePort == other.RoutePort;
-    }
+    bool operator==(const MasterSettings &other) const;
     bool operator!=(const MasterSettings &other) const { return !(*this == other); }
 };

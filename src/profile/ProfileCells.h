@@ -3,9 +3,10 @@
 // Inside the profile code only: the access to one cell of a record through the blocks' field
 // rows, which the reader, the writer and the comparison share. The rows say which fields a
 // block has and what they are; what is the profile's own business is here: the cell access,
-// the keys as a file spells them, and a probe record that checks and compares one value alone.
+// the keys as a file spells them, and the bytes of one value alone.
 
 #include "ProfileTypes.h"
+#include "blocks/BlockCodec.h"
 #include "encoder/EncoderFields.h"
 #include "master/MasterFields.h"
 #include "slave/SlaveFields.h"
@@ -130,33 +131,12 @@ template <typename S> QList<bool> LayoutsCarrying(const FieldRow<S> &row) {
 
 // ---- One value on its own -------------------------------------------------------------------
 
-// Per block (ProfileCells.cpp): a record every codec rule accepts, so that a value set into it
-// is checked on its own, and the block's bytes as a write in a layout carries them.
-template <typename S> struct Probe;
-
-template <> struct Probe<EncoderSettings> {
-    static EncoderSettings Baseline();
-    static QString Encode(const EncoderSettings &settings, bool odometerLayout);
-};
-
-template <> struct Probe<MasterSettings> {
-    static MasterSettings Baseline();
-    static QString Encode(const MasterSettings &settings, bool odometerLayout);
-};
-
-template <> struct Probe<SlaveSettings> {
-    static SlaveSettings Baseline();
-    static QString Encode(const SlaveSettings &settings, bool odometerLayout);
-};
-
-// The block's bytes with only this cell taken from `record`: the codecs encode every field on
-// its own, so two records give the same bytes here exactly when a write sends this field alike.
-// Throws ConversionError when the codec refuses the value.
+// The bytes a write in the layout gives this one cell of `record`, checked on its own: two
+// records give the same bytes here exactly when a write sends this field alike. Throws
+// ConversionError when a write would refuse the value.
 template <typename S>
-QString CellBytes(const S &record, const FieldRow<S> &row, int index, bool odometerLayout) {
-    S probe = Probe<S>::Baseline();
-    CopyCell(probe, record, row, index);
-    return Probe<S>::Encode(probe, odometerLayout);
+LineBytes CellBytes(const S &record, const FieldRow<S> &row, int index, bool odometerLayout) {
+    return BlockCodec<S>::EncodeCell(record, row, index, odometerLayout);
 }
 
 } // namespace ProfileCells

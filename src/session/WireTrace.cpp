@@ -33,12 +33,12 @@ ParsedLine Parse(const QByteArray &line) {
         parsed.text.chop(1);
     }
     const QByteArray &text = parsed.text;
-    for (qsizetype at = 1; at + 1 < text.size(); at += 2) {
-        const QChar high = QChar(QLatin1Char(text.at(at))).toUpper();
-        const QChar low = QChar(QLatin1Char(text.at(at + 1))).toUpper();
-        if (IsHexDigit(high) && IsHexDigit(low)) {
-            parsed.body.emplace_back(
-                static_cast<quint8>(16 * HexDigitValue(high) + HexDigitValue(low)));
+    // The line's digits become bytes where every line does; a lone last digit is no byte here.
+    const LineBytes bytes = LineBytes::FromDigits(QString::fromLatin1(text.mid(1)));
+    const qsizetype pairs = text.isEmpty() ? 0 : (text.size() - 1) / 2;
+    for (qsizetype k = 0; k < pairs; ++k) {
+        if (bytes.Intact(k)) {
+            parsed.body.emplace_back(static_cast<quint8>(bytes.Bytes().at(k)));
         } else {
             parsed.body.emplace_back(std::nullopt);
         }

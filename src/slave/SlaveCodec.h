@@ -4,6 +4,7 @@
 // and the version byte that guards the write.
 
 #include "SlaveSettings.h"
+#include "blocks/FieldCodecs.h"
 #include "link/FieldError.h"
 
 #include <QString>
@@ -35,19 +36,12 @@ QString BuildSlaveBlock(const SlaveSettings &settings, bool odometerLayout);
 // closing check, without the CR (151 characters). The code must be eight hex digits.
 QString BuildSlaveFrame(const QString &block, const QString &currentCode, int frameNumber);
 
-// The field conversions both directions are made of. `payload` is the block as hex digits
-// (block byte k at digits 2k and 2k+1); a pair beyond its end is empty.
+// The field conversions (FieldCodecs) on a block given as hex digits: `payload` holds block
+// byte k at digits 2k and 2k+1; a pair beyond its end is empty.
 
 // The text from `firstByte` up to the first 00 byte, at most `maxLength` bytes, each byte a
 // code page 1250 character. An empty or non-hex pair before the end throws ConversionError.
 QString HexToTextField(const QString &payload, int firstByte, int maxLength);
-
-// The one check of every text that goes to the device, whichever way it came (a dialog, a
-// profile, a vars file): refuses, with ConversionError carrying `field`, a text that a read
-// would not give back as it was sent. That is a NUL, which the device takes for the end of the
-// text, and a character that code page 1250 has no byte for. The characters of a secret field
-// are never quoted. The length is each field's own and checked apart.
-void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &field);
 
 // The text in `width` bytes: its characters, one 00 byte, then blanks (0x20); a text of
 // exactly `width` characters has no 00. A longer text, or one CheckTextComesBackWhole refuses,

@@ -3,7 +3,7 @@
 // The GPRS slave block described once: one row per field of SlaveSettings, and the block.
 
 #include "SlaveSettings.h"
-#include "link/FieldRow.h"
+#include "blocks/FieldRow.h"
 
 template <> struct BlockFields<SlaveSettings> {
     static const BlockInfo &Info();

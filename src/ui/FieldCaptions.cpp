@@ -4,67 +4,6 @@
 
 namespace {
 
-// A field's caption, keyed by the member its row names.
-template <typename S> struct Caption {
-    FieldMember<S> member;
-    const char *caption;
-};
-
-// Fields without a table index, block by block, with the captions of their dialogs.
-const Caption<EncoderSettings> kEncoderCaptions[] = {
-    {&EncoderSettings::Base1Address, "Baza nr 1 – Adres (RS485)"},
-    {&EncoderSettings::Base1InputRepeats, "Baza nr 1 – Pobudzenie wejść"},
-    {&EncoderSettings::Base1TestRepeats, "Baza nr 1 – Komunikat testowy"},
-    {&EncoderSettings::Base1RepeatInterval, "Baza nr 1 – Powtarzanie co"},
-    {&EncoderSettings::Base1MessageContent, "Baza nr 1 – Zawartość komunikatu"},
-    {&EncoderSettings::Base2Address, "Baza nr 2 – Adres (RS485)"},
-    {&EncoderSettings::Base2InputRepeats, "Baza nr 2 – Pobudzenie wejść"},
-    {&EncoderSettings::Base2TestRepeats, "Baza nr 2 – Komunikat testowy"},
-    {&EncoderSettings::Base2RepeatInterval, "Baza nr 2 – Powtarzanie co"},
-    {&EncoderSettings::Base2MessageContent, "Baza nr 2 – Zawartość komunikatu"},
-    {&EncoderSettings::GpsMode, "GPS"},
-    {&EncoderSettings::GpsPowerOnTime, "GPS – czas włączenia"},
-    {&EncoderSettings::Output1PowerOnState,
-     "Wejścia i wyjścia – Stan po właczeniu zasilania: wyjście 1"},
-    {&EncoderSettings::Output2PowerOnState,
-     "Wejścia i wyjścia – Stan po właczeniu zasilania: wyjście 2"},
-    {&EncoderSettings::InfoIntervalEngineOn, "Pakiet informacyjny – gdy silnik właczony co"},
-    {&EncoderSettings::InfoIntervalEngineOff, "Pakiet informacyjny – gdy silnik wyłaczony co"},
-};
-
-const Caption<MasterSettings> kMasterCaptions[] = {
-    {&MasterSettings::NetTestInterval, "Test sieci GPRS: Wykonaj co"},
-    {&MasterSettings::NetTestAddress, "Test sieci GPRS: Adres IP"},
-};
-
-const Caption<SlaveSettings> kSlaveCaptions[] = {
-    {&SlaveSettings::GprsApn, "Sieć GPRS: APN"},
-    {&SlaveSettings::GprsIp, "Sieć GPRS: IP"},
-    {&SlaveSettings::SimPin, "Sieć GPRS: PIN"},
-    {&SlaveSettings::PhoneNumber, "Sieć GPRS: Telefon"},
-    {&SlaveSettings::GprsUser, "Sieć GPRS: Użytkownik"},
-    {&SlaveSettings::GprsPassword, "Sieć GPRS: Hasło"},
-    {&SlaveSettings::DriftLength, "Licznik km: Dryft - długość (* 1,2m)"},
-    {&SlaveSettings::DriftWidth, "Licznik km: Dryft - szerokość (* 1,8m)"},
-    {&SlaveSettings::AutosaveTime, "Licznik km: Czas automatycznego zapisu [*1/4s]"},
-    {&SlaveSettings::Odometer, "Licznik km: Licznik kilometrów [*1/8m]"},
-    // No dialog shows these: they come back from the last read unchanged.
-    {&SlaveSettings::PreservedBytes, "Odczyt slave: bajty zachowane (109-110)"},
-    {&SlaveSettings::EncoderVersion, "Odczyt slave: wersja"},
-    {&SlaveSettings::DeviceCode, "Odczyt slave: kod urządzenia"},
-};
-
-template <typename S> struct Captions;
-template <> struct Captions<EncoderSettings> {
-    static const auto &Plain() { return kEncoderCaptions; }
-};
-template <> struct Captions<MasterSettings> {
-    static const auto &Plain() { return kMasterCaptions; }
-};
-template <> struct Captions<SlaveSettings> {
-    static const auto &Plain() { return kSlaveCaptions; }
-};
-
 // The access codes belong to no record: they are the code fields of the programming window.
 QString AccessCodeCaption(const FieldId &field) {
     const bool current = field.Name == QLatin1String("CurrentCode");
@@ -90,41 +29,25 @@ QString InputCaption(const char *column, int bit) {
     return QStringLiteral("Wejścia i wyjścia – %1: %2").arg(QString::fromUtf8(column), where);
 }
 
-// Entry `index` of a table: a row of the routing dialog, or a check box of an input.
-QString EntryCaption(const FieldMember<EncoderSettings> &member, int index) {
-    if (member == FieldMember<EncoderSettings>(&EncoderSettings::InputUsed)) {
-        return InputCaption("Używane", index);
-    }
-    if (member == FieldMember<EncoderSettings>(&EncoderSettings::InputNormallyOpen)) {
-        return InputCaption("Typ NO", index);
-    }
-    return QString();
-}
-
-QString EntryCaption(const FieldMember<MasterSettings> &member, int index) {
-    const QString row = QStringLiteral("0x0%1 <---> ").arg(index);
-    if (member == FieldMember<MasterSettings>(&MasterSettings::RouteAddress)) {
-        return row + QStringLiteral("Adres IP");
-    }
-    if (member == FieldMember<MasterSettings>(&MasterSettings::RoutePort)) {
-        return row + QStringLiteral("Port");
-    }
-    return QString();
-}
-
-QString EntryCaption(const FieldMember<SlaveSettings> & /*member*/, int /*index*/) {
-    return QString();
-}
-
+// Entry `index` of a table: a row of the routing dialog, or a check box of an input. A table
+// as a whole has no caption of its own.
 template <typename S> QString RowCaption(const FieldRow<S> &row, int index) {
-    if (index >= 0) {
-        return IsTableRow(row) && index < kFieldTableSize ? EntryCaption(row.Member, index)
-                                                          : QString();
+    if (row.Caption == nullptr) {
+        return QString();
     }
-    for (const Caption<S> &entry : Captions<S>::Plain()) {
-        if (entry.member == row.Member) {
-            return QString::fromUtf8(entry.caption);
-        }
+    if (!IsTableRow(row)) {
+        return index < 0 ? QString::fromUtf8(row.Caption) : QString();
+    }
+    if (index < 0 || index >= kFieldTableSize) {
+        return QString();
+    }
+    switch (row.Entries) {
+    case EntryCaption::InputBit:
+        return InputCaption(row.Caption, index);
+    case EntryCaption::RouteRow:
+        return QStringLiteral("0x0%1 <---> ").arg(index) + QString::fromUtf8(row.Caption);
+    case EntryCaption::None:
+        break;
     }
     return QString();
 }

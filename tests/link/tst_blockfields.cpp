@@ -2,6 +2,7 @@
 // in the block are where the codec builds that field's bytes, and the decoder reads them back
 // from there. A row moved or widened by one byte, or a bit field on the wrong bits, fails here.
 
+#include "blocks/BlockCodec.h"
 #include "encoder/EncoderCodec.h"
 #include "encoder/EncoderFields.h"
 #include "link/Frames.h"
@@ -30,6 +31,9 @@ struct Probe {
     // The value the decoder gives back from the changed block, and the value set.
     QString decoded;
     QString expected;
+    // The changed field's bytes alone, as profiles check and compare a value (BlockCodec's
+    // EncodeCell), and the bits they stand for when the field shares its byte.
+    QString cellBytes;
 };
 
 QString HexComplement(const QString &hex) {
@@ -190,6 +194,7 @@ template <typename S> Probe MakeProbe(const FieldRow<S> &row, int index, bool od
     probe.baselineBlock = Codec<S>::Build(baseline, odometer);
     probe.changedBlock = Codec<S>::Build(changed, odometer);
     probe.decoded = cell(Codec<S>::Decode(ReplyWith<S>(probe.changedBlock), odometer));
+    probe.cellBytes = BlockCodec<S>::EncodeCell(changed, row, index, odometer).Hex();
     return probe;
 }
 
@@ -219,14 +224,42 @@ class BlockFieldsTest : public QObject {
 private Q_SLOTS:
     void eachRowIsWhereTheCodecPutsAndReadsIt_data();
     void eachRowIsWhereTheCodecPutsAndReadsIt();
+    void aCellAloneGivesTheBytesTheBlockCarries_data();
+    void aCellAloneGivesTheBytesTheBlockCarries();
+
+private:
+    static void AddAllRows();
 };
 
-void BlockFieldsTest::eachRowIsWhereTheCodecPutsAndReadsIt_data() {
+void BlockFieldsTest::AddAllRows() {
     QTest::addColumn<Probe>("probe");
     AddRows<EncoderSettings>("", false);
     AddRows<MasterSettings>("", false);
     AddRows<SlaveSettings>(" basic", false);
     AddRows<SlaveSettings>(" odometer", true);
+}
+
+void BlockFieldsTest::eachRowIsWhereTheCodecPutsAndReadsIt_data() {
+    AddAllRows();
+}
+
+void BlockFieldsTest::aCellAloneGivesTheBytesTheBlockCarries_data() {
+    AddAllRows();
+}
+
+// A profile checks and compares one value by its own bytes, and the write sends the whole
+// block: if the two disagreed, a comparison would call a field equal that a write sends
+// differently, or a profile would take a value that the write then refuses.
+void BlockFieldsTest::aCellAloneGivesTheBytesTheBlockCarries() {
+    QFETCH(Probe, probe);
+    if (probe.bits != 0) {
+        QCOMPARE(probe.cellBytes.size(), 2);
+        const int carried = probe.changedBlock.mid(2 * probe.first, 2).toInt(nullptr, 16);
+        QCOMPARE(probe.cellBytes.toInt(nullptr, 16), carried & probe.bits);
+    } else {
+        QCOMPARE(probe.cellBytes, probe.changedBlock.mid(2 * probe.first, probe.cellBytes.size()));
+        QVERIFY(probe.cellBytes.size() >= 2 * (probe.last - probe.first + 1));
+    }
 }
 
 void BlockFieldsTest::eachRowIsWhereTheCodecPutsAndReadsIt() {

@@ -2,10 +2,10 @@
 // layouts, the two write frames and every refusal that keeps a bad text off the device.
 
 #include "SlaveFixtures.h"
+#include "blocks/CodePage1250.h"
 #include "link/Frames.h"
 #include "link/TextHelpers.h"
 #include "session/AllBlocks.h"
-#include "slave/CodePage1250.h"
 #include "slave/OdometerUnits.h"
 #include "slave/SlaveCodec.h"
 

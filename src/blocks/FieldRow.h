@@ -1,17 +1,19 @@
 #pragma once
 
-// One row per field of a settings record: everything about the field that is not a dialog's
-// business. Each block lists its rows once, in its own folder (EncoderFields, MasterFields,
-// SlaveFields); codecs, profiles, captions, secrecy and the trace read them instead of
-// spelling a field again.
+// One row per field of a settings record: everything about the field but its edit box. Each
+// block lists its rows once, in its own folder (EncoderFields, MasterFields, SlaveFields); the
+// block codec, profiles, captions, secrecy and the trace read them instead of spelling a field
+// again.
 
-#include "Blocks.h"
-#include "FieldError.h"
+#include "link/Blocks.h"
+#include "link/FieldError.h"
+#include "link/Frames.h"
 
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,6 +29,60 @@ template <typename S>
 using FieldMember =
     std::variant<QString S::*, int S::*, bool S::*, std::array<QString, kFieldTableSize> S::*,
                  std::array<bool, kFieldTableSize> S::*>;
+
+// How the field's value is spelled in the block's bytes. A table's entries follow one another,
+// each spelled alike.
+enum class FieldEncoding {
+    // Code page 1250 characters, one a byte, ended by a 00 byte when shorter than the width
+    // and blanks (20) after it.
+    Text1250,
+    // An unsigned count, low byte first, taking 0..Largest; outside that the standard range
+    // refusal.
+    Count,
+    // An unsigned count, low byte first, taking whatever its bytes hold (four bytes reach past
+    // signed 32 bits), refused with the device's own words for a count.
+    FullCount,
+    // Seconds as quarter-seconds: the count times four in one byte.
+    Quarters,
+    // Four bytes, first part first, dotted decimal in the record.
+    Ipv4,
+    // `Bits` bits of the byte from `FirstBit`: a flag, a choice through its codes, or a table
+    // of flags with entry n at bit FirstBit + n.
+    Bits,
+    // "0x" and the byte's two hex digits, which go on the line as they were typed.
+    BusAddress,
+    // The device's own bytes as their hex digits, which a write sends back as the read gave
+    // them.
+    AsRead,
+};
+
+// The device's codes for a choice kept in bits: the item index each code stands for, -1 for a
+// code without an item. A write sends the code of the item, or that of item 0 for an index
+// without a code of its own.
+struct ChoiceCodes {
+    std::array<int, 4> ItemOfCode;
+
+    int ItemOf(int code) const {
+        return code >= 0 && code < 4 ? ItemOfCode[static_cast<size_t>(code)] : -1;
+    }
+    int CodeOf(int item) const {
+        for (size_t code = 0; code < ItemOfCode.size(); ++code) {
+            if (item >= 0 && ItemOfCode[code] == item) {
+                return static_cast<int>(code);
+            }
+        }
+        return item == 0 ? 0 : CodeOf(0);
+    }
+};
+
+// How a table's entries are named in the windows: by the input its bit stands for, or by the
+// routing dialog's row.
+enum class EntryCaption { None, InputBit, RouteRow };
+
+// Every count `width` bytes can hold.
+constexpr qint64 LargestInWidth(int width) {
+    return (qint64{1} << (8 * width)) - 1;
+}
 
 // A layout's write does not carry the field (RowLayouts::Basic / Odometer).
 inline constexpr int kNotCarried = -1;
@@ -68,6 +124,16 @@ template <typename S> struct FieldRow {
     // flags has one bit per entry, entry n at bit FirstBit + n. -1 for a field of whole bytes.
     int FirstBit = -1;
     int Bits = 0;
+    // How its value is spelled in the bytes, and for a choice in bits, the device's codes.
+    FieldEncoding Encoding = FieldEncoding::Count;
+    const ChoiceCodes *Codes = nullptr;
+    // Where a damaged reply names the first field it cannot read: fields are read in rising
+    // order of this rank, then in row order.
+    int ReadRank = 0;
+    // How the windows name it (UTF-8): its dialog's caption and control. A table's entries are
+    // named by `Entries` from the caption of their column.
+    const char *Caption = nullptr;
+    EntryCaption Entries = EntryCaption::None;
 };
 
 template <typename S> bool IsTableRow(const FieldRow<S> &row) {
@@ -96,6 +162,12 @@ struct BlockInfo {
     const char *Unit;
     // Its frame headers and lengths.
     const BlockFrames &Frames;
+    // Bytes that are the same on every device and belong to no field: (first byte, digits).
+    // Every other byte no field carries is 00 in a write.
+    std::vector<std::pair<int, const char *>> FixedBytes = {};
+    // Whether a read block is in the odometer layout, which keeps some fields shorter; none
+    // for a block with one layout.
+    bool (*OdometerRead)(const LineBytes &block) = nullptr;
 };
 
 // The description of a block: specialised beside each settings record, with
@@ -141,6 +213,17 @@ template <typename S> bool IsSecretFieldOf(const FieldId &field) {
 // The identity of a row's field (of one entry of a table) for refusals.
 template <typename S> FieldId RowField(const FieldRow<S> &row, int index = -1) {
     return FieldId{BlockFields<S>::Info().Id, QLatin1String(row.Key), index};
+}
+
+// Two records hold the same value in every field. A record is its rows: a member without one
+// would reach neither the device nor a profile.
+template <typename S> bool SameFields(const S &a, const S &b) {
+    for (const FieldRow<S> &row : BlockFields<S>::Rows()) {
+        if (!std::visit([&a, &b](auto member) { return a.*member == b.*member; }, row.Member)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The row of `member`; every member of a record has one, and a test holds that true.
