@@ -61,6 +61,7 @@ public:
     static LineBytes EncodeCell(const S &settings, const FieldRow<S> &row, int index,
                                 bool odometerLayout) {
         const FieldId field = RowField(row, IsTableRow(row) ? index : -1);
+        const bool secret = IsSecretFieldOf<S>(field);
         const int width = RowWidth(row, odometerLayout);
         switch (row.Encoding) {
         case FieldEncoding::Text1250: {
@@ -69,23 +70,24 @@ public:
                 // A layout that keeps fewer characters than the field's bytes: the odometer
                 // settings take the rest.
                 CheckTextLength(
-                    text, width, field,
+                    text, width, field, secret,
                     QCoreApplication::translate("SlaveCodec", "urządzenie w wersji FF"));
             } else {
-                CheckTextLength(text, row.Limit, field);
+                CheckTextLength(text, row.Limit, field, secret);
             }
-            return EncodeText1250(text, width, field);
+            return EncodeText1250(text, width, field, secret);
         }
         case FieldEncoding::Count:
-            return EncodeCount(IntegerInRange(Text(settings, row, index), 0, row.Largest, field),
-                               width);
+            return EncodeCount(
+                IntegerInRange(Text(settings, row, index), 0, row.Largest, field, secret), width);
         case FieldEncoding::FullCount:
-            return EncodeFullCount(Text(settings, row, index), width, field);
+            return EncodeFullCount(Text(settings, row, index), width, field, secret);
         case FieldEncoding::Quarters:
             return EncodeCount(
-                IntegerInRange(Text(settings, row, index), 0, row.Largest, field) * 4, width);
+                IntegerInRange(Text(settings, row, index), 0, row.Largest, field, secret) * 4,
+                width);
         case FieldEncoding::Ipv4:
-            return EncodeIpv4(Text(settings, row, index), field);
+            return EncodeIpv4(Text(settings, row, index), field, secret);
         case FieldEncoding::BusAddress:
             return EncodeBusAddress(Text(settings, row, index), field);
         case FieldEncoding::AsRead:

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool IsSecret(const std::optional<FieldId> &field) {
-    return field.has_value() && IsSecretField(*field);
-}
-
 ConversionError Refusal(const std::optional<FieldId> &field, const QString &reason,
                         RefusalKind kind) {
     return field.has_value() ? ConversionError(*field, reason, kind)
@@ -48,8 +44,8 @@ qsizetype CharacterCount(const QString &text) {
 }
 
 // One part of an address, or a count of one byte, whose row says the same.
-quint8 ByteOfText(const QString &text, const FieldId &field) {
-    return static_cast<quint8>(IntegerInRange(text, 0, 255, field));
+quint8 ByteOfText(const QString &text, const FieldId &field, bool secret) {
+    return static_cast<quint8>(IntegerInRange(text, 0, 255, field, secret));
 }
 
 } // namespace
@@ -70,7 +66,7 @@ QString DecodeText1250(const LineBytes &block, int first, int maxLength) {
 }
 
 void CheckTextLength(const QString &text, int limit, const std::optional<FieldId> &field,
-                     const QString &device) {
+                     bool secret, const QString &device) {
     const qsizetype count = CharacterCount(text);
     if (count <= limit) {
         return;
@@ -81,14 +77,14 @@ void CheckTextLength(const QString &text, int limit, const std::optional<FieldId
                                  .arg(taker, Characters(limit));
     throw Refusal(
         field,
-        IsSecret(field)
-            ? QCoreApplication::translate("SlaveCodec", "tekst jest za długi, ") + accepted
-            : QCoreApplication::translate("SlaveCodec", "tekst ma %1, ").arg(Characters(count)) +
-                  accepted,
+        secret ? QCoreApplication::translate("SlaveCodec", "tekst jest za długi, ") + accepted
+               : QCoreApplication::translate("SlaveCodec", "tekst ma %1, ").arg(Characters(count)) +
+                     accepted,
         RefusalKind::TooLong);
 }
 
-void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &field) {
+void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &field,
+                             bool secret) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype position = i + 1;
         if (text.at(i).unicode() == 0) {
@@ -103,7 +99,7 @@ void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &
         }
         if (CharToCodePage1250(text.at(i)) < 0) {
             QString what;
-            if (IsSecret(field)) {
+            if (secret) {
                 what =
                     QCoreApplication::translate("SlaveCodec", "znaku na pozycji %1").arg(position);
             } else {
@@ -124,9 +120,10 @@ void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &
     }
 }
 
-LineBytes EncodeText1250(const QString &text, int width, const std::optional<FieldId> &field) {
-    CheckTextLength(text, width, field);
-    CheckTextComesBackWhole(text, field);
+LineBytes EncodeText1250(const QString &text, int width, const std::optional<FieldId> &field,
+                         bool secret) {
+    CheckTextLength(text, width, field, secret);
+    CheckTextComesBackWhole(text, field, secret);
     QByteArray bytes;
     for (const QChar c : text) {
         bytes.append(static_cast<char>(CharToCodePage1250(c)));
@@ -160,10 +157,11 @@ LineBytes EncodeCount(qint64 value, int width) {
     return LineBytes(bytes);
 }
 
-LineBytes EncodeFullCount(const QString &text, int width, const std::optional<FieldId> &field) {
+LineBytes EncodeFullCount(const QString &text, int width, const std::optional<FieldId> &field,
+                          bool secret) {
     width = std::clamp(width, 1, 4);
     const qint64 largest = LargestInWidth(width);
-    const bool quote = !IsSecret(field);
+    const bool quote = !secret;
     qint64 value = 0;
     try {
         // Only four bytes reach past signed 32 bits.
@@ -200,17 +198,17 @@ QString DecodeIpv4(const LineBytes &block, int first) {
     return parts.join(QLatin1Char('.'));
 }
 
-LineBytes EncodeIpv4(const QString &text, const FieldId &field) {
+LineBytes EncodeIpv4(const QString &text, const FieldId &field, bool secret) {
     QString rest = text;
     QByteArray bytes;
     for (int k = 0; k < 3; ++k) {
         const qsizetype dot = rest.indexOf(QLatin1Char('.'));
         // Without a dot the part is empty, and the empty text is not a number.
         const QString part = dot < 0 ? QString() : rest.left(dot);
-        bytes.append(static_cast<char>(ByteOfText(part, field)));
+        bytes.append(static_cast<char>(ByteOfText(part, field, secret)));
         rest.remove(0, dot + 1);
     }
-    bytes.append(static_cast<char>(ByteOfText(rest, field)));
+    bytes.append(static_cast<char>(ByteOfText(rest, field, secret)));
     return LineBytes(bytes);
 }
 

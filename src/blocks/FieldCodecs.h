@@ -21,21 +21,24 @@ QString DecodeText1250(const LineBytes &block, int first, int maxLength);
 
 // Refuses a text of more than `limit` characters (a character outside the basic plane counts
 // once), naming what takes it: "urządzenie" unless told. A secret's length is never said.
+//
+// Here and below, `secret` is whether the field's value may never be quoted back, which the
+// field's row says (IsSecretFieldOf).
 void CheckTextLength(const QString &text, int limit, const std::optional<FieldId> &field,
-                     const QString &device = QString());
+                     bool secret, const QString &device = QString());
 
 // The one check of every text that goes to the device, whichever way it came (a dialog, a
 // profile, a vars file): refuses, with ConversionError carrying `field`, a text that a read
 // would not give back as it was sent. That is a NUL, which the device takes for the end of the
 // text, and a character that code page 1250 has no byte for. The characters of a secret field
 // are never quoted. The length is each field's own and checked apart.
-void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &field);
+void CheckTextComesBackWhole(const QString &text, const std::optional<FieldId> &field, bool secret);
 
 // The text in `width` bytes: its characters, one 00 byte, then blanks (20); a text of exactly
 // `width` characters has no 00. A longer text, or one CheckTextComesBackWhole refuses, throws
 // ConversionError carrying `field`; nothing is cut.
 LineBytes EncodeText1250(const QString &text, int width,
-                         const std::optional<FieldId> &field = std::nullopt);
+                         const std::optional<FieldId> &field = std::nullopt, bool secret = false);
 
 // ---- Counts ---------------------------------------------------------------------------------
 
@@ -52,7 +55,7 @@ LineBytes EncodeCount(qint64 value, int width);
 // Refuses, with ConversionError carrying `field`, a text that is not an integer and a number
 // that is negative or does not fit.
 LineBytes EncodeFullCount(const QString &text, int width,
-                          const std::optional<FieldId> &field = std::nullopt);
+                          const std::optional<FieldId> &field = std::nullopt, bool secret = false);
 
 // ---- Addresses ------------------------------------------------------------------------------
 
@@ -61,7 +64,7 @@ QString DecodeIpv4(const LineBytes &block, int first);
 
 // Four dot-separated parts of 0..255, first part first. A missing dot fails on the empty text,
 // a fifth part fails on the remainder that still holds a dot. Refusals carry `field`.
-LineBytes EncodeIpv4(const QString &text, const FieldId &field);
+LineBytes EncodeIpv4(const QString &text, const FieldId &field, bool secret);
 
 // "0x" and two hex digits: the byte, its digits as typed. Anything else would shift every
 // later byte of the frame and is refused.

@@ -31,16 +31,18 @@ void DecodeMasterReply(const QString &reply, MasterSettings &settings) {
 }
 
 QString ByteTextToHex(const QString &text, const FieldId &field) {
-    return EncodeCount(IntegerInRange(text, 0, 255, field), 1).Hex();
+    return EncodeCount(IntegerInRange(text, 0, 255, field, IsSecretFieldOf<S>(field)), 1).Hex();
 }
 
 QString AddressTextToHex(const QString &text, const FieldId &field) {
-    return EncodeIpv4(text, field).Hex();
+    return EncodeIpv4(text, field, IsSecretFieldOf<S>(field)).Hex();
 }
 
 QString PortTextToHex(const QString &text, const FieldId &field) {
     const FieldRow<S> &port = RowOf(&S::RoutePort);
-    return EncodeCount(IntegerInRange(text, 0, port.Largest, field), port.Width).Hex();
+    return EncodeCount(IntegerInRange(text, 0, port.Largest, field, IsSecretFieldOf<S>(field)),
+                       port.Width)
+        .Hex();
 }
 
 QString BuildMasterPayload(const MasterSettings &settings) {

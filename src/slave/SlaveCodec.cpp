@@ -23,6 +23,11 @@ FieldId AccessCodeField(const char *name) {
     return FieldId{BlockId::Slave, QLatin1String(name)};
 }
 
+// Whether a text of the block may be quoted back in a refusal: its row says.
+bool SecretField(const std::optional<FieldId> &field) {
+    return field.has_value() && IsSecretFieldOf<S>(*field);
+}
+
 } // namespace
 
 bool IsOdometerLayout(const QString &versionCaption) {
@@ -44,7 +49,7 @@ QString HexToTextField(const QString &payload, int firstByte, int maxLength) {
 }
 
 QString TextFieldToHex(const QString &text, int width, const std::optional<FieldId> &field) {
-    return EncodeText1250(text, width, field).Hex();
+    return EncodeText1250(text, width, field, SecretField(field)).Hex();
 }
 
 QString LeHexToDecimal(const QString &payload, int firstByte, int width) {
@@ -52,7 +57,7 @@ QString LeHexToDecimal(const QString &payload, int firstByte, int width) {
 }
 
 QString DecimalToLeHex(const QString &text, int width, const std::optional<FieldId> &field) {
-    return EncodeFullCount(text, width, field).Hex();
+    return EncodeFullCount(text, width, field, SecretField(field)).Hex();
 }
 
 QString HexAsIs(const QString &payload, int firstByte, int width) {
