@@ -2,7 +2,7 @@
 
 // The store's connection: opening an SQLite file (made owner-only) or a PostgreSQL database,
 // its journal and checkpoints, and closing it. The schema, storing and reading records are each
-// in a file of their own (HistoryStoreSchema, HistoryStoreInsert, HistoryStoreListing).
+// in a file of their own (HistorySchema, HistoryStoreInsert, HistoryStoreListing).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,6 +115,23 @@ void HistoryStore::Close() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+HistoryStore::OpenResult HistoryStore::PrepareSchema() {
+    const HistorySchemaOutcome outcome = PrepareHistorySchema(
+        m_db, m_location.Type == HistoryLocation::Kind::Sqlite, [this] { return MakeOwnerOnly(); });
+    if (outcome.Version.has_value()) {
+        m_schemaVersion = *outcome.Version;
+    }
+    switch (outcome.Outcome) {
+    case HistorySchemaOutcome::Result::Ready:
+        break;
+    case HistorySchemaOutcome::Result::Refused:
+        return Fail(OpenResult::Refused, outcome.Reason);
+    case HistorySchemaOutcome::Result::Unreachable:
+        return Fail(OpenResult::Unreachable, outcome.Reason);
+    }
+    return OpenResult::Opened;
 }
 
 HistoryStore::OpenResult HistoryStore::Fail(OpenResult result, const QString &reason) {

@@ -19,6 +19,7 @@
 #include "HistoryColumns.h"
 #include "HistoryLocation.h"
 #include "HistoryRecord.h"
+#include "HistorySchema.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -30,9 +31,6 @@
 
 #include <functional>
 #include <optional>
-
-// The schema this program reads and writes.
-constexpr int kHistorySchemaVersion = 2;
 
 // Which records a listing holds; every condition given must hold.
 struct HistoryFilter {

@@ -10,8 +10,8 @@ using Row = FieldRow<S>;
 // in each layout keeps. `readRank`: a damaged reply names the PIN first, then the telephone
 // number, the IP, the APN, the user name and the password, as the slave read has always
 // checked them.
-Row Text(const char *key, QString S::*member, int place, int width, int limit, int basic,
-         int odometer, int readRank, const char *caption, bool secret = false) {
+Row TextRow(const char *key, QString S::*member, int place, int width, int limit, int basic,
+            int odometer, int readRank, const char *caption, bool secret = false) {
     Row row{key, member, FieldKind::Text};
     row.Place = place;
     row.Width = width;
@@ -53,7 +53,7 @@ Row DeviceOwn(const char *key, QString S::*member, int place, int width, const c
 
 // The caption "Wersja: FF" selects the odometer layout exactly: a version byte read as "ff"
 // does not.
-bool OdometerRead(const LineBytes &block) {
+bool ReadInOdometerLayout(const LineBytes &block) {
     return block.Digits(RowOf(&S::EncoderVersion).Place) == QLatin1String("FF");
 }
 
@@ -61,8 +61,11 @@ bool OdometerRead(const LineBytes &block) {
 
 const BlockInfo &BlockFields<SlaveSettings>::Info() {
     // Block bytes 32-35 and 62-63 are the same on every device and belong to no field.
-    static const BlockInfo info{BlockId::Slave, "slave", FramesOf(BlockId::Slave),
-                                {{32, "C0A81542"}, {62, "01FF"}}, &OdometerRead};
+    static const BlockInfo info{BlockId::Slave,
+                                "slave",
+                                FramesOf(BlockId::Slave),
+                                {{32, "C0A81542"}, {62, "01FF"}},
+                                &ReadInOdometerLayout};
     return info;
 }
 
@@ -71,12 +74,12 @@ const std::vector<FieldRow<SlaveSettings>> &BlockFields<SlaveSettings>::Rows() {
     // 20 bytes but read from 16). The password keeps one byte in the odometer layout; its
     // numbers take the password's place from byte 97 on.
     static const std::vector<Row> rows = {
-        Text("GprsApn", &S::GprsApn, 0, 32, 32, 32, 32, 4, "Sieć GPRS: APN"),
-        Text("GprsIp", &S::GprsIp, 36, 20, 16, 20, 20, 3, "Sieć GPRS: IP"),
-        Text("SimPin", &S::SimPin, 56, 6, 6, 6, 6, 1, "Sieć GPRS: PIN", true),
-        Text("PhoneNumber", &S::PhoneNumber, 64, 16, 16, 16, 16, 2, "Sieć GPRS: Telefon"),
-        Text("GprsUser", &S::GprsUser, 80, 16, 16, 16, 16, 5, "Sieć GPRS: Użytkownik"),
-        Text("GprsPassword", &S::GprsPassword, 96, 16, 16, 16, 1, 6, "Sieć GPRS: Hasło", true),
+        TextRow("GprsApn", &S::GprsApn, 0, 32, 32, 32, 32, 4, "Sieć GPRS: APN"),
+        TextRow("GprsIp", &S::GprsIp, 36, 20, 16, 20, 20, 3, "Sieć GPRS: IP"),
+        TextRow("SimPin", &S::SimPin, 56, 6, 6, 6, 6, 1, "Sieć GPRS: PIN", true),
+        TextRow("PhoneNumber", &S::PhoneNumber, 64, 16, 16, 16, 16, 2, "Sieć GPRS: Telefon"),
+        TextRow("GprsUser", &S::GprsUser, 80, 16, 16, 16, 16, 5, "Sieć GPRS: Użytkownik"),
+        TextRow("GprsPassword", &S::GprsPassword, 96, 16, 16, 16, 1, 6, "Sieć GPRS: Hasło", true),
         OdometerNumber("DriftLength", &S::DriftLength, 97, 3,
                        "Licznik km: Dryft - długość (* 1,2m)"),
         OdometerNumber("DriftWidth", &S::DriftWidth, 100, 3,

@@ -1,8 +1,10 @@
+#include "HistorySchema.h"
+
 #include "HistoryColumns.h"
-#include "HistoryStore.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
@@ -321,9 +323,16 @@ bool HashUnhashedConfigurations(QSqlQuery &query) {
 
 } // namespace
 
-HistoryStore::OpenResult HistoryStore::PrepareSchema() {
-    const bool sqlite = m_location.Type == HistoryLocation::Kind::Sqlite;
-    QSqlQuery query(m_db);
+HistorySchemaOutcome PrepareHistorySchema(QSqlDatabase &db, bool sqlite,
+                                          const std::function<bool()> &makeOwnerOnly) {
+    using Result = HistorySchemaOutcome::Result;
+    HistorySchemaOutcome outcome;
+    const auto fail = [&outcome](Result result, const QString &reason) {
+        outcome.Outcome = result;
+        outcome.Reason = reason;
+        return outcome;
+    };
+    QSqlQuery query(db);
     // Everything from here to the commit under one lock: two processes meeting an empty store
     // create the schema once. Nothing is written before the store is known to be ours, and a
     // refusal rolls back.
@@ -332,20 +341,20 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
         // SQLite reads the file's header here: a file that is not a database fails now, with
         // SQLite's own code for it (SQLITE_NOTADB), whatever words its message has.
         return sqlite && query.lastError().nativeErrorCode() == QLatin1String("26")
-                   ? Fail(OpenResult::Refused,
+                   ? fail(Result::Refused,
                           QCoreApplication::translate(
                               "HistoryStore", "not a history store (not an SQLite database, or "
                                               "damaged); left as it is"))
-                   : Fail(OpenResult::Unreachable, text);
+                   : fail(Result::Unreachable, text);
     }
     const auto refuse = [&](const QString &reason) {
         query.exec(QStringLiteral("ROLLBACK"));
-        return Fail(OpenResult::Refused,
+        return fail(Result::Refused,
                     reason + QCoreApplication::translate("HistoryStore", "; left as it is"));
     };
     const auto unreachable = [&](const QString &reason) {
         query.exec(QStringLiteral("ROLLBACK"));
-        return Fail(OpenResult::Unreachable, reason);
+        return fail(Result::Unreachable, reason);
     };
     if (!sqlite) {
         query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
@@ -418,7 +427,7 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
             QCoreApplication::translate("HistoryStore", "not a history store (it holds %1)")
                 .arg(entries.join(QStringLiteral(", "))));
     }
-    m_schemaVersion = version;
+    outcome.Version = version;
     if (!tables.contains(kSchemaTable)) {
         // A new store: version 0, which the steps below bring up to date.
         if (!query.exec(QStringLiteral("CREATE TABLE history_schema (version INTEGER NOT NULL)")) ||
@@ -450,12 +459,12 @@ HistoryStore::OpenResult HistoryStore::PrepareSchema() {
     }
     // A schema made here (in a new file, or one found empty) is owner-only from its first
     // record; the journal of this very transaction too.
-    if (version == 0 && !MakeOwnerOnly()) {
+    if (version == 0 && !makeOwnerOnly()) {
         return unreachable(QCoreApplication::translate(
             "HistoryStore", "its permissions cannot be made owner-only"));
     }
     if (!query.exec(QStringLiteral("COMMIT"))) {
         return unreachable(query.lastError().text());
     }
-    return OpenResult::Opened;
+    return outcome;
 }
