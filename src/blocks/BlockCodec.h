@@ -21,7 +21,7 @@ public:
         const bool odometer = Info().OdometerRead != nullptr && Info().OdometerRead(block);
         S decoded = settings;
         for (const FieldRow<S> *row : InReadOrder()) {
-            for (int index : Indices(*row)) {
+            for (int index : CellIndices(*row)) {
                 DecodeCell(block, *row, index, odometer, decoded);
             }
         }
@@ -40,7 +40,7 @@ public:
             if (!RowCarried(*row, odometerLayout)) {
                 continue;
             }
-            for (int index : Indices(*row)) {
+            for (int index : CellIndices(*row)) {
                 const LineBytes bytes = EncodeCell(settings, *row, index, odometerLayout);
                 const int first = CellPlace(*row, index);
                 if (row->Encoding == FieldEncoding::Bits) {
@@ -106,17 +106,6 @@ private:
     static bool KeepsFewer(const FieldRow<S> &row, bool odometerLayout) {
         const int kept = odometerLayout ? row.Odometer : row.Basic;
         return kept > 0 && kept < row.Width;
-    }
-
-    static QList<int> Indices(const FieldRow<S> &row) {
-        if (!IsTableRow(row)) {
-            return {-1};
-        }
-        QList<int> indices;
-        for (int i = 0; i < kFieldTableSize; ++i) {
-            indices.append(i);
-        }
-        return indices;
     }
 
     // A table's entries follow one another; a table of bits keeps all of them in one byte.

@@ -9,6 +9,7 @@
 #include "link/FieldError.h"
 #include "link/Frames.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -139,6 +140,18 @@ template <typename S> struct FieldRow {
 template <typename S> bool IsTableRow(const FieldRow<S> &row) {
     return std::holds_alternative<std::array<QString, kFieldTableSize> S::*>(row.Member) ||
            std::holds_alternative<std::array<bool, kFieldTableSize> S::*>(row.Member);
+}
+
+// The cells of a row: -1 for a field of one value, each entry's index for a table.
+template <typename S> QList<int> CellIndices(const FieldRow<S> &row) {
+    if (!IsTableRow(row)) {
+        return {-1};
+    }
+    QList<int> indices;
+    for (int i = 0; i < kFieldTableSize; ++i) {
+        indices.append(i);
+    }
+    return indices;
 }
 
 // Whether the write of a layout carries the field (odometerLayout is false for the encoder and

@@ -83,17 +83,6 @@ template <typename S> void CopyCell(S &to, const S &from, const FieldRow<S> &row
     }
 }
 
-template <typename S> QList<int> CellIndices(const FieldRow<S> &row) {
-    if (!IsTableRow(row)) {
-        return {-1};
-    }
-    QList<int> indices;
-    for (int i = 0; i < kFieldTableSize; ++i) {
-        indices.append(i);
-    }
-    return indices;
-}
-
 inline QString CellName(const char *name, int index) {
     const QString member = QString::fromLatin1(name);
     return index < 0 ? member : QStringLiteral("%1[%2]").arg(member).arg(index);
