@@ -1,6 +1,6 @@
 # Run by CPack on its staging tree, after the programs were stripped: strip leaves the
 # compiler's .comment and .note sections in, which only add bytes to an installed program.
-# The programs, and the modules the window loads late.
+# The programs, and any shared object the package may hold (none today).
 file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")
 file(GLOB_RECURSE modules "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/lib/*.so")
 list(APPEND programs ${modules})
