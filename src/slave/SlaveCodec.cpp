@@ -56,14 +56,6 @@ QString LeHexToDecimal(const QString &payload, int firstByte, int width) {
     return QString::number(DecodeCount(LineBytes::FromDigits(payload), firstByte, width));
 }
 
-QString DecimalToLeHex(const QString &text, int width, const std::optional<FieldId> &field) {
-    return EncodeFullCount(text, width, field, SecretField(field)).Hex();
-}
-
-QString HexAsIs(const QString &payload, int firstByte, int width) {
-    return LineBytes::FromDigits(payload).Digits(firstByte, width);
-}
-
 void DecodeSlaveReply(const QString &reply, SlaveSettings &settings, QString &versionCaption) {
     SlaveSettings decoded;
     BlockCodec<S>::Decode(ReplyBlock(reply.endsWith(QLatin1Char('\r')) ? reply.chopped(1) : reply,

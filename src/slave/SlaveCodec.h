@@ -52,13 +52,3 @@ QString TextFieldToHex(const QString &text, int width,
 // The `width` bytes from `firstByte`, low byte first, as an unsigned decimal text (FF FF FF FF
 // is 4294967295). Empty pairs count for nothing.
 QString LeHexToDecimal(const QString &payload, int firstByte, int width);
-
-// A decimal text in `width` bytes, low byte first. The text is read as IntegerFromText reads
-// it, or for four bytes as WideIntegerFromText does. Refuses, with ConversionError carrying
-// `field`, a text that is not an integer and a number that is negative or does not fit the
-// field (0-16777215 in 3 bytes, 0-65535 in 2, 0-4294967295 in 4).
-QString DecimalToLeHex(const QString &text, int width,
-                       const std::optional<FieldId> &field = std::nullopt);
-
-// The `width` pairs from `firstByte` exactly as they stand (fewer for a short payload).
-QString HexAsIs(const QString &payload, int firstByte, int width);
