@@ -20,6 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
+# A label for a CUPS queue goes through lp, which the programs run and do not link; a label for
+# a file or a raw network printer needs nothing more, so it is recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The first line is the synopsis; each line after it one line of the long text, an empty line
 # between paragraphs.
