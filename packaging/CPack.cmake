@@ -33,6 +33,11 @@ vehicle tracking device (encoder/GPS, GPRS master, GPRS slave) over a serial
 line, lets them be edited in small dialogs (in Polish) and writes them back
 with an access code.
 
+programator-station is the production line's window: it programs many
+devices at once, one per slot of a job file, gives each a scanned unit
+identity, prints a label after every verified unit and counts the day's
+results from the history.
+
 The package also holds programator-devsim, a simulated device on a
 pseudo-terminal, for trying the tool without hardware.")
 
