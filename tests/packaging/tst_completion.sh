@@ -11,18 +11,19 @@ trap 'rm -rf "$fixture"' EXIT
 touch "$fixture/ttyFAKE0" "$fixture/profile.json" "$fixture/vars.txt"
 
 # Prints the offered completions of a command line (a trailing blank starts an empty word),
-# sorted, one line.
+# sorted, one line. '=' and ':' are words of their own, as bash's COMP_WORDBREAKS has them.
 Complete() {
     local line="$1" word
     COMP_WORDS=()
     for word in $line; do
-        while [[ "$word" == *=* ]]; do
-            COMP_WORDS+=("${word%%=*}" "=")
-            word="${word#*=}"
+        while [[ "$word" =~ ^([^=:]*)([=:])(.*)$ ]]; do
+            [[ -n "${BASH_REMATCH[1]}" ]] && COMP_WORDS+=("${BASH_REMATCH[1]}")
+            COMP_WORDS+=("${BASH_REMATCH[2]}")
+            word="${BASH_REMATCH[3]}"
         done
         [[ -n "$word" ]] && COMP_WORDS+=("$word")
     done
-    if [[ "$line" == *" " || "$line" == *"=" ]]; then
+    if [[ "$line" == *" " || "$line" == *"=" || "$line" == *":" ]]; then
         COMP_WORDS+=("")
     fi
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
@@ -49,7 +50,7 @@ Check() {
 
 f="$fixture"
 #     name                                line                                         expected
-Check "commands"                          "programator-cli "                           "diff history ports read restore verify write"
+Check "commands"                          "programator-cli "                           "diff history ports read restore station-job verify write"
 Check "command prefix"                    "programator-cli ve"                         "verify"
 Check "option prefix"                     "programator-cli write --no"                 "--no-verify"
 Check "options before the command"        "programator-cli --js"                       "--json"
@@ -58,7 +59,7 @@ Check "block prefix"                      "programator-cli read --block s"      
 Check "block after ="                     "programator-cli read --block=m"             "master"
 Check "device path typed"                 "programator-cli --port $f/tty"              "$f/ttyFAKE0"
 Check "device path after ="               "programator-cli read --port=$f/tty"         "$f/ttyFAKE0"
-Check "port value is not the command"     "programator-cli --port $f/ttyFAKE0 "        "diff history ports read restore verify write"
+Check "port value is not the command"     "programator-cli --port $f/ttyFAKE0 "        "diff history ports read restore station-job verify write"
 Check "port= value is not the command"    "programator-cli --port=$f/ttyFAKE0 rea"     "read"
 Check "profile for write"                 "programator-cli write $f/pro"               "$f/profile.json"
 Check "profile for diff after options"    "programator-cli --port $f/ttyFAKE0 diff $f/p" "$f/profile.json"
@@ -84,17 +85,37 @@ Check "report file"                       "programator-cli verify --report=$f/v"
 
 # Each command is offered the options it accepts and no option it refuses.
 Check "read's options"                    "programator-cli read --"                    "--block --help --history --include-secrets --json --output --port --ports-from --report --trace --version --watch"
-Check "write's options"                   "programator-cli --port $f/ttyFAKE0 write --" "--block --dry-run --force --help --history --json --no-verify --port --ports-from --report --trace --vars --version --watch"
+Check "write's options"                   "programator-cli --port $f/ttyFAKE0 write --" "--block --dry-run --force --help --history --json --label --no-verify --port --ports-from --printer --report --trace --unit --vars --version --watch"
 Check "verify's options"                  "programator-cli verify --"                  "--block --help --history --json --port --ports-from --report --trace --version --watch"
 Check "restore's options"                 "programator-cli restore --"                 "--block --dry-run --force --from --help --history --include-secrets --json --no-verify --port --ports-from --report --trace --version --watch"
-Check "history's options"                 "programator-cli history --"                 "--after --csv --device-code --help --history --json --last --outcome --phone --port --since --sync --until --version"
+Check "history's options"                 "programator-cli history --"                 "--after --csv --device-code --help --history --json --last --outcome --phone --port --since --sync --unit --until --version"
 Check "outcomes"                          "programator-cli history --outcome v"        "verified"
 Check "history store file"                "programator-cli write --history $f/v"       "$f/vars.txt"
 Check "record id is not the command"      "programator-cli --from abc r"               "read restore"
 Check "phone is typed, not completed"     "programator-cli history --phone "           ""
+Check "unit is typed, not completed"      "programator-cli history --unit "            ""
+Check "outcome of a printed label"        "programator-cli history --outcome p"        "printed"
+
+# Labels: the template is a file, the printer and the unit are typed; neither value is taken
+# for a profile or the command.
+Check "label template"                    "programator-cli write --label $f/pro"       "$f/profile.json"
+Check "label template after ="            "programator-cli write --label=$f/pro"       "$f/profile.json"
+Check "printer is typed"                  "programator-cli write --printer "           ""
+Check "printer after its colon is typed"  "programator-cli write --printer file:$f/p"  ""
+Check "socket printer is not a profile"   "programator-cli write --printer socket://127.0.0.1:9100 $f/p" "$f/profile.json"
+Check "time with colons is not a command" "programator-cli --since 2026-12-01T10:00 hi" "history"
+Check "printer value is not a profile"    "programator-cli write --printer file:$f/out $f/p" "$f/profile.json"
+Check "unit value is not a profile"       "programator-cli write --unit A-0001 $f/p"   "$f/profile.json"
+Check "label value is not a profile"      "programator-cli write --label $f/vars.txt $f/profile.json $f/p" ""
+Check "unit value is not the command"     "programator-cli --unit A-0001 wr"           "write"
+Check "station-job's file"                "programator-cli station-job --init $f/v"    "$f/vars.txt"
+Check "station-job takes no profile"      "programator-cli station-job $f/p"           ""
 Check "ports' options"                    "programator-cli ports --"                   "--help --json --version"
 Check "diff's options"                    "programator-cli diff $f/profile.json --"    "--help --json --version"
+Check "station-job's options"             "programator-cli station-job --"             "--help --init --json --version"
 Check "no write option for read"          "programator-cli read --dr"                  ""
+Check "no label for verify"               "programator-cli verify --la"                 ""
+Check "no unit for read"                  "programator-cli read --un"                  ""
 Check "no port for diff"                  "programator-cli diff --p"                   ""
 Check "any option before the command"     "programator-cli --dr"                       "--dry-run"
 
