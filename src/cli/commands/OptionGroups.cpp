@@ -97,12 +97,16 @@ CommandLineOptions::CommandLineOptions()
            QCoreApplication::translate("HistoryCommand",
                                        "restore: the record whose configuration before it is "
                                        "written (one per block; may be repeated)."),
-           QStringLiteral("ID")) {}
+           QStringLiteral("ID")),
+      Init(QStringLiteral("init"),
+           QCoreApplication::translate("CliOptions",
+                                       "station-job: write a commented example job to FILE."),
+           QStringLiteral("FILE")) {}
 
 QList<QCommandLineOption> CommandLineOptions::InHelpOrder() const {
-    return {Port,  Block,     Output,  Secrets, DryRun, NoVerify, Force, Json,
-            Trace, PortsFrom, Vars,    Watch,   Report, History,  Phone, DeviceCode,
-            Since, Until,     Outcome, Last,    Csv,    Sync,     After, From};
+    return {Port,      Block, Output, Secrets, DryRun,  NoVerify, Force,      Json,  Trace,
+            PortsFrom, Vars,  Watch,  Report,  History, Phone,    DeviceCode, Since, Until,
+            Outcome,   Last,  Csv,    Sync,    After,   From,     Init};
 }
 
 namespace {
@@ -133,6 +137,7 @@ const GroupOption kGroupOptions[] = {
     {&CommandLineOptions::Sync, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::After, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::From, kRestoreOptions, "restore"},
+    {&CommandLineOptions::Init, kStationJobOptions, "station-job"},
     {&CommandLineOptions::Port, kPortOptions,
      QT_TRANSLATE_NOOP("CliOptions", "read, write, verify and history")},
     {&CommandLineOptions::Block, kBlockOptions,

@@ -30,6 +30,7 @@ enum OptionGroup : unsigned {
     kHistoryStoreOptions = 1u << 8, // --history
     kHistoryQueryOptions = 1u << 9, // --phone, --device-code, --since, ... --sync, --after
     kRestoreOptions = 1u << 10,     // --from
+    kStationJobOptions = 1u << 15,  // --init
 };
 
 struct CommandLineOptions {
@@ -66,6 +67,8 @@ struct CommandLineOptions {
     QCommandLineOption Sync;
     QCommandLineOption After;
     QCommandLineOption From;
+    // station-job
+    QCommandLineOption Init;
 
     // In the order --help lists them.
     QList<QCommandLineOption> InHelpOrder() const;
