@@ -54,6 +54,7 @@ struct LabelError {
         Unreadable,          // the file cannot be read (Detail: the system's reason)
         UnknownFormat,       // neither .zpl nor .json
         NotUtf8,             // the text is not UTF-8
+        TooLarge,            // larger than any label template (1 MiB)
         UnknownPlaceholder,  // {name} not in the list (Detail: the name)
         UnclosedPlaceholder, // a '{' without its '}', or a lone '}' (Detail: the text near it)
         NotALayout,          // a .json that is not a JSON object (Detail: the parser's words)
