@@ -108,15 +108,9 @@ CommandLineOptions::CommandLineOptions()
            QStringLiteral("FILE")) {}
 
 QList<QCommandLineOption> CommandLineOptions::InHelpOrder() const {
-<<<<<<< HEAD
-    return {Port,      Block, Output, Secrets, DryRun,  NoVerify, Force,      Json,  Trace,
-            PortsFrom, Vars,  Watch,  Report,  History, Phone,    DeviceCode, Since, Until,
-            Outcome,   Last,  Csv,    Sync,    After,   From,     Init};
-=======
     return {Port,      Block,   Output, Secrets, DryRun,  NoVerify, Force,      Json, Trace,
             PortsFrom, Vars,    Watch,  Report,  History, Phone,    DeviceCode, Unit, Since,
-            Until,     Outcome, Last,   Csv,     Sync,    After,    From};
->>>>>>> i27-cli
+            Until,     Outcome, Last,   Csv,     Sync,    After,    From,       Init};
 }
 
 namespace {
