@@ -33,6 +33,8 @@ QString HistoryActionWords(HistoryAction action) {
         return QStringLiteral("zapis");
     case HistoryAction::Verify:
         return QStringLiteral("weryfikacja");
+    case HistoryAction::Print:
+        return QStringLiteral("wydruk etykiety");
     case HistoryAction::Restore:
         break;
     }
@@ -55,6 +57,8 @@ QString HistoryOutcomeWords(HistoryOutcome outcome) {
         return QStringLiteral("błąd");
     case HistoryOutcome::Refused:
         return QStringLiteral("odrzucono");
+    case HistoryOutcome::Printed:
+        return QStringLiteral("wydrukowano");
     case HistoryOutcome::Stopped:
         break;
     }
@@ -93,7 +97,8 @@ QVariant HistoryTableModel::data(const QModelIndex &index, int role) const {
         case Operation:
             return HistoryActionWords(record.Action);
         case Block:
-            return BlockWords(record.Block);
+            // A label belongs to no block.
+            return HistoryHasBlock(record) ? BlockWords(record.Block) : QString();
         case Outcome:
             return HistoryOutcomeWords(record.Outcome);
         case Changed: {

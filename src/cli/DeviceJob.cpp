@@ -187,6 +187,9 @@ public:
           m_codes(task.Codes), m_history(task.History, task.Port, task.Serial) {
         m_result.Port = task.Port;
         m_result.Serial = task.Serial;
+        m_result.Kind = job.Kind;
+        m_result.DryRun = job.Kind == JobKind::Write && job.DryRun;
+        m_result.Unit = task.Unit;
     }
 
     DeviceResult Run();
@@ -534,6 +537,17 @@ void JobRun::MarkBlocksLeft() {
 }
 
 } // namespace
+
+bool DeviceResult::Passed() const {
+    if (Kind != JobKind::Write || DryRun || Stopped || Exit != kExitOk || Blocks.isEmpty()) {
+        return false;
+    }
+    // A block the device already held was read, not written and read back; a block written
+    // without a read-back may not have been taken. Neither is a unit shown to be right.
+    return std::all_of(Blocks.cbegin(), Blocks.cend(), [](const BlockOutcome &block) {
+        return block.Status == QLatin1String("verified");
+    });
+}
 
 DeviceResult RunDeviceJob(const JobDescription &job, const DeviceTask &task,
                           const ProgressFunction &progress, const StepFunction &stepEnded) {

@@ -10,10 +10,15 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class HistorySink;
+
+// What a run does to each of its devices: read the blocks into a profile, write a profile's
+// values to them, or compare them with a profile.
+enum class JobKind { Read, Write, Verify };
 
 struct BlockOutcome {
     BlockId Block = BlockId::Encoder;
@@ -47,6 +52,27 @@ struct DeviceResult {
     Profile ReadProfile;
     QString SavedFile;
     qint64 DurationMs = 0;
+    // Whether the job wrote the device, rather than only read it (a dry run) or stopped short.
+    bool DryRun = false;
+    JobKind Kind = JobKind::Read;
+    // The unit's identity (--unit or its vars row), empty when it has none, and the one id
+    // every history record of this job shares.
+    QString Unit;
+    QString Attempt;
+    // The telephone number written, else the one read; the device code as read. Empty when
+    // the slave block was neither.
+    QString Phone;
+    QString DeviceCode;
+    // The history ids of this job's records, in the order they were made (empty when the
+    // history is off).
+    QStringList RecordIds;
+    // SHA-256 of the configuration written: the written blocks as one profile text without
+    // secrets. Empty when nothing was written.
+    QString Sha256;
+
+    // A write (not a dry run), not stopped, and every block verified by read-back: the only
+    // result a label may be printed for.
+    bool Passed() const;
 };
 
 // Called from the job's thread for a live display: the block and step now running, and how
@@ -58,10 +84,6 @@ using ProgressFunction = std::function<void(const QString &port, BlockId block, 
 // and its outcome.
 using StepFunction = std::function<void(const QString &port, BlockId block, const QString &step,
                                         const QString &status)>;
-
-// What a run does to each of its devices: read the blocks into a profile, write a profile's
-// values to them, or compare them with a profile.
-enum class JobKind { Read, Write, Verify };
 
 // A record a restore writes from, and the tracker it was made on: its telephone number and
 // device code, each empty when the run that made the record did not read it.
@@ -103,6 +125,10 @@ struct DeviceTask {
     QString TraceFile;
     // The process's history writer; nullptr when the history is off.
     HistorySink *History = nullptr;
+    // The unit's identity (a scanned code, --unit, or its vars row's unit) and the station
+    // job's name, each empty when there is none; copied into every history record of the job.
+    QString Unit;
+    QString Job;
 };
 
 // Runs the job on one device, on the calling thread: a report of each ended step, and no new

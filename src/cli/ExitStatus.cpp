@@ -5,12 +5,14 @@ namespace {
 int Rank(int status) {
     switch (status) {
     case kExitDevice:
-        return 4;
+        return 5;
     case kExitUsage:
-        return 3;
+        return 4;
     case kExitInterrupted:
-        return 2;
+        return 3;
     case kExitDiffers:
+        return 2;
+    case kExitLabel:
         return 1;
     default:
         return 0;

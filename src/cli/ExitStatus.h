@@ -11,10 +11,14 @@ enum ExitStatus {
     kExitUsage = 2,
     // The port could not be opened, or the device did not answer or answered corrupt.
     kExitDevice = 3,
+    // Every device the run programmed passed, but a label of one could not be printed in the
+    // end: the unit is good and still lacks its label.
+    kExitLabel = 4,
     // Stopped by Ctrl-C or SIGTERM.
     kExitInterrupted = 130,
 };
 
 // The worse of two statuses: a device fault over a refusal over a stop before the device was
-// done over a difference over success.
+// done over a difference over a missing label over success. A label is the least: its unit
+// passed, and a device that did not pass needs the operator more.
 int WorseExit(int a, int b);

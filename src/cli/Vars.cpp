@@ -20,6 +20,7 @@ const QString kSerialColumn = QStringLiteral("serial");
 const QString kSlotColumn = QStringLiteral("slot");
 const QString kCodeColumn = QStringLiteral("code");
 const QString kNewCodeColumn = QStringLiteral("new_code");
+const QString kUnitColumn = QStringLiteral("unit");
 constexpr int kTableSize = 8;
 
 struct Column {
@@ -229,22 +230,25 @@ VarsTable ParseVars(const QByteArray &bytes) {
         table.BySerial = true;
     } else if (first == kSlotColumn) {
         table.BySlot = true;
+    } else if (first == kUnitColumn) {
+        table.ByUnit = true;
     } else if (first != kPortColumn) {
         Fail(QCoreApplication::translate(
-            "Vars", "row 1: the first column must be \"port\", \"serial\" or \"slot\""));
+            "Vars", "row 1: the first column must be \"port\", \"serial\", \"slot\" or \"unit\""));
     }
     QList<Column> columns;
     QStringList seen;
     for (qsizetype c = 1; c < header.size(); ++c) {
         const QString name = header.at(c).trimmed();
-        if (seen.contains(name)) {
+        if (seen.contains(name) || (table.ByUnit && name == kUnitColumn)) {
             Fail(Where(1, name) +
                  QCoreApplication::translate("Vars", ": the column is given twice"));
         }
         seen.append(name);
         Column column;
         column.Name = name;
-        const bool code = name == kCodeColumn || name == kNewCodeColumn;
+        const bool code =
+            name == kCodeColumn || name == kNewCodeColumn || (name == kUnitColumn && !table.ByUnit);
         // Every column is checked by its name, whatever its cells hold: a misspelt key whose
         // cells are all empty would otherwise pass unnoticed.
         const ProfileKeyShape shape = code || !SplitKey(name, column)
@@ -253,8 +257,8 @@ VarsTable ParseVars(const QByteArray &bytes) {
         if (!code && shape == ProfileKeyShape::None) {
             Fail(Where(1, name.isEmpty() ? QStringLiteral("%1").arg(c + 1) : name) +
                  QCoreApplication::translate(
-                     "Vars", ": not a profile key (block.Field or block.Field[i]), code or "
-                             "new_code"));
+                     "Vars", ": not a profile key (block.Field or block.Field[i]), code, "
+                             "new_code or unit"));
         }
         if (column.Index >= kTableSize) {
             Fail(Where(1, name) +
@@ -275,6 +279,19 @@ VarsTable ParseVars(const QByteArray &bytes) {
         columns.append(column);
     }
 
+    // The unit each row gives, and the row that gave it first: one unit is one tracker, and two
+    // rows for it would program two trackers alike or pick one of them by chance.
+    QMap<QString, int> unitRows;
+    const auto noteUnit = [&](const QString &unit, int row, const QString &columnName) {
+        const auto earlier = unitRows.constFind(unit);
+        if (earlier != unitRows.cend()) {
+            Fail(Where(row, columnName) +
+                 QCoreApplication::translate("Vars", ": the unit %1 is named by row %2 as well")
+                     .arg(unit)
+                     .arg(earlier.value()));
+        }
+        unitRows.insert(unit, row);
+    };
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList &cells = rows.at(r);
         // A row is named by the line it begins on: a quoted cell may hold line breaks.
@@ -293,8 +310,11 @@ VarsTable ParseVars(const QByteArray &bytes) {
         if (device.isEmpty()) {
             Fail(Where(row, first) + QCoreApplication::translate("Vars", ": empty"));
         }
-        if (!table.BySerial && !table.BySlot) {
+        if (!table.BySerial && !table.BySlot && !table.ByUnit) {
             device = PortPathFromUser(device);
+        }
+        if (table.ByUnit) {
+            noteUnit(device, row, first);
         }
         if (table.Rows.contains(device)) {
             Fail(Where(row, first) +
@@ -303,10 +323,24 @@ VarsTable ParseVars(const QByteArray &bytes) {
         }
         DeviceVars vars;
         vars.Row = row;
+        if (table.ByUnit) {
+            vars.Unit = device;
+        }
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const Column &column = columns.at(c);
             const QString cell = cells.at(c + 1);
             if (cell.isEmpty()) {
+                continue;
+            }
+            if (column.Name == kUnitColumn) {
+                // A scanned code is matched as written; only the blanks an editor leaves at
+                // its ends are not the code's.
+                const QString unit = cell.trimmed();
+                if (unit.isEmpty()) {
+                    continue;
+                }
+                noteUnit(unit, row, column.Name);
+                vars.Unit = unit;
                 continue;
             }
             if (column.Name == kCodeColumn || column.Name == kNewCodeColumn) {
@@ -380,6 +414,10 @@ QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<Detecte
                            : table.BySlot ? kSlotColumn
                                           : kPortColumn;
     QMap<QString, DeviceVars> byPort;
+    // A row of a table by unit belongs to whichever port its unit is put on, never to a port.
+    if (table.ByUnit) {
+        return byPort;
+    }
     QMap<QString, int> rowOf;
     for (auto row = table.Rows.cbegin(); row != table.Rows.cend(); ++row) {
         const int line = row.value().Row;
@@ -437,6 +475,9 @@ const DeviceVars *VarsForPort(const VarsTable &table, const QString &port,
                               const QList<DetectedPort> &detected, const QStringList &ports,
                               const QString &serialDir) {
     const QString device = ResolvedPortPath(port);
+    if (table.ByUnit) {
+        return nullptr;
+    }
     if (table.BySerial) {
         const QString serial = SerialAt(detected, device);
         const auto row = table.Rows.constFind(serial);
@@ -465,6 +506,14 @@ const DeviceVars *VarsForPort(const VarsTable &table, const QString &port,
         }
     }
     return nullptr;
+}
+
+const DeviceVars *VarsForUnit(const VarsTable &table, const QString &unit) {
+    if (!table.ByUnit) {
+        return nullptr;
+    }
+    const auto row = table.Rows.constFind(unit.trimmed());
+    return row == table.Rows.cend() ? nullptr : &row.value();
 }
 
 namespace {

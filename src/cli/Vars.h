@@ -1,9 +1,10 @@
 #pragma once
 
 // Per-device values for a production batch: a CSV file whose first column names the device
-// (its port path, the serial number of its USB adapter, or the USB socket it is plugged into,
-// as its name in /dev/serial/by-path) and whose other columns are profile
-// keys ("slave.PhoneNumber", "master.RoutePort[3]") or its access codes ("code", "new_code").
+// (its port path, the serial number of its USB adapter, the USB socket it is plugged into, as
+// its name in /dev/serial/by-path, or the unit's identity, a code scanned from the tracker) and
+// whose other columns are profile keys ("slave.PhoneNumber", "master.RoutePort[3]"), its
+// access codes ("code", "new_code") or, after a first column naming a port, its unit ("unit").
 // Every cell is checked the way a profile value is, before any port is opened.
 
 #include "link/PortNaming.h"
@@ -38,6 +39,9 @@ struct DeviceVars {
     QList<VarsCell> Cells;
     std::optional<QString> Code;
     std::optional<QString> NewCode;
+    // The unit's identity: the key of a row of a table by unit, or the cell of a `unit` column
+    // that is not the first; nullopt when the row names none.
+    std::optional<QString> Unit;
 
     bool Holds(BlockId block) const;
 };
@@ -46,6 +50,9 @@ struct DeviceVars {
 struct VarsTable {
     bool BySerial = false; // first column "serial" rather than "port"
     bool BySlot = false;   // first column "slot": a name in /dev/serial/by-path
+    // First column "unit": the rows are keyed by a unit's identity (a scanned code), not by a
+    // port; a device gets its row when its unit is named, never by the port it is on.
+    bool ByUnit = false;
     QMap<QString, DeviceVars> Rows;
 };
 
@@ -62,8 +69,9 @@ QList<QStringList> ParseCsv(const QString &text, QList<int> *lines = nullptr);
 // not UTF-8; a missing or unknown first column; a column that is not a key a profile holds
 // (refused by its name, whatever its cells hold), a table named without its entry or a single
 // value with one; a column given twice; a row of the wrong width; a device named twice; and
-// any cell a profile would refuse ("row 4, column slave.SimPin: ..."). An empty cell leaves
-// that field as the shared profile has it.
+// any cell a profile would refuse ("row 4, column slave.SimPin: ..."); a unit named by two rows
+// (as their key or in a unit column). An empty cell leaves that field as the shared profile
+// has it, and an empty unit cell gives the row no unit.
 VarsTable ParseVars(const QByteArray &bytes);
 
 // The rows by port: by the name a port of the run (`ports`) was given when the row names that
@@ -71,17 +79,22 @@ VarsTable ParseVars(const QByteArray &bytes);
 // a device's kernel name, its /dev/serial/by-id and /dev/serial/by-path names are one port.
 // Serial numbers are looked up among `detected`, slots in `serialDir`/by-path. Throws VarsError
 // for a row that names no known device, a serial number that several ports of the run share
-// (naming them: a slot tells them apart), and two rows that name one device.
+// (naming them: a slot tells them apart), and two rows that name one device. A table by unit
+// names no port: its rows come by their unit (VarsForUnit), and the map is empty.
 QMap<QString, DeviceVars> VarsByPort(const VarsTable &table, const QList<DetectedPort> &detected,
                                      const QStringList &ports = {},
                                      const QString &serialDir = SerialLinksDirectory());
 
 // The row of `port`, one of the ports of a run (`ports`: a watch's present ports), or nullptr
-// when no row names it. Throws VarsError when its adapter's serial number keys the rows and
-// another port of the run shares it.
+// when no row names it (always for a table by unit). Throws VarsError when its adapter's serial
+// number keys the rows and another port of the run shares it.
 const DeviceVars *VarsForPort(const VarsTable &table, const QString &port,
                               const QList<DetectedPort> &detected, const QStringList &ports,
                               const QString &serialDir = SerialLinksDirectory());
+
+// The row of the unit `unit` of a table keyed by unit (ByUnit), or nullptr when no row names it
+// or the table is keyed otherwise. The code is compared as written, blanks at its ends aside.
+const DeviceVars *VarsForUnit(const VarsTable &table, const QString &unit);
 
 // Lays a device's cells of one block over `state` (after the shared profile); a table entry
 // changes only its own element. Throws ProfileError when the result cannot be used.

@@ -30,17 +30,22 @@ void SetSequence(HistoryRecord &record, const QVariant &value) {
     record.Sequence = value.toInt();
 }
 
+// A print record is of no block: its block is an empty text, stored and shown, which a reader
+// that knows blocks alone takes for a block it does not know.
+QString BlockText(const HistoryRecord &record) {
+    return HistoryHasBlock(record) ? BlockKey(record.Block) : QString();
+}
 QVariant BlockValue(const HistoryRecord &record) {
-    return BlockKey(record.Block);
+    return BlockText(record);
 }
 void SetBlock(HistoryRecord &record, const QVariant &value) {
     record.Block = BlockFromKey(value.toString()).value_or(BlockId::Encoder);
 }
 QJsonValue BlockJson(const HistoryRecord &record) {
-    return BlockKey(record.Block);
+    return BlockText(record);
 }
 QString BlockCsv(const HistoryRecord &record) {
-    return BlockKey(record.Block);
+    return BlockText(record);
 }
 
 QVariant ActionValue(const HistoryRecord &record) {
@@ -136,6 +141,8 @@ QString CodeSentCsv(const HistoryRecord &record) {
 
 constexpr const char *kText = "TEXT NOT NULL";
 constexpr const char *kInteger = "INTEGER NOT NULL";
+// A column added to a table that holds records already.
+constexpr const char *kTextEmpty = "TEXT NOT NULL DEFAULT ''";
 
 // A column kept as it is by a text member of the record.
 constexpr HistoryColumn TextColumn(const char *name, HistoryHome home, int place,
@@ -216,7 +223,7 @@ constexpr HistoryColumn kColumns[] = {
     ShownAs(TextColumn("reason", H::Entry, 11, &R::Reason, "reason", 13), ReasonCsv),
     // Records of version 1 had no code: theirs is empty.
     Since(Typed(TextColumn("reason_code", H::Entry, 12, &R::ReasonCode, "reason_code", 14),
-                "TEXT NOT NULL DEFAULT ''"),
+                kTextEmpty),
           2),
     MadeColumn("changed", H::Entry, 13, kText, ChangedValue, SetChanged, "changed", 15, ChangedJson,
                ChangedCsv),
@@ -237,6 +244,11 @@ constexpr HistoryColumn kColumns[] = {
                   "profile", false),
     MadeColumn("code_sent", H::Entry, 16, kInteger, CodeSentValue, SetCodeSent, "code_sent", 21,
                CodeSentJson, CodeSentCsv),
+    // A production line's: the unit scanned, the job, and the attempt at the unit. Records made
+    // before version 3 had none: theirs are empty. Scripts find them after the older columns.
+    Since(Typed(TextColumn("unit", H::Entry, 17, &R::Unit, "unit", 22), kTextEmpty), 3),
+    Since(Typed(TextColumn("job", H::Entry, 18, &R::Job, "job", 23), kTextEmpty), 3),
+    Since(Typed(TextColumn("attempt", H::Entry, 19, &R::Attempt, "attempt", 24), kTextEmpty), 3),
 };
 
 // In the order they are made. A run and a port are always known; a configuration may not be.

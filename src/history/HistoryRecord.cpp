@@ -12,14 +12,15 @@
 
 namespace {
 
-const std::array<std::pair<HistoryAction, const char *>, 4> kActions = {{
+const std::array<std::pair<HistoryAction, const char *>, 5> kActions = {{
     {HistoryAction::Read, "read"},
     {HistoryAction::Write, "write"},
     {HistoryAction::Verify, "verify"},
     {HistoryAction::Restore, "restore"},
+    {HistoryAction::Print, "print"},
 }};
 
-const std::array<std::pair<HistoryOutcome, const char *>, 8> kOutcomes = {{
+const std::array<std::pair<HistoryOutcome, const char *>, 9> kOutcomes = {{
     {HistoryOutcome::Read, "read"},
     {HistoryOutcome::Verified, "verified"},
     {HistoryOutcome::Written, "written"},
@@ -28,9 +29,10 @@ const std::array<std::pair<HistoryOutcome, const char *>, 8> kOutcomes = {{
     {HistoryOutcome::Failed, "failed"},
     {HistoryOutcome::Refused, "refused"},
     {HistoryOutcome::Stopped, "stopped"},
+    {HistoryOutcome::Printed, "printed"},
 }};
 
-const std::array<std::pair<HistoryReason, const char *>, 15> kReasons = {{
+const std::array<std::pair<HistoryReason, const char *>, 16> kReasons = {{
     {HistoryReason::PortMissing, "port-missing"},
     {HistoryReason::PortDenied, "port-denied"},
     {HistoryReason::PortBusy, "port-busy"},
@@ -46,6 +48,7 @@ const std::array<std::pair<HistoryReason, const char *>, 15> kReasons = {{
     {HistoryReason::OtherDevice, "other-device"},
     {HistoryReason::NotReadBack, "not-read-back"},
     {HistoryReason::Stopped, "stopped"},
+    {HistoryReason::PrinterFailed, "printer-failed"},
 }};
 
 const QString kSecretShown = QStringLiteral("***");
@@ -190,6 +193,8 @@ QString HistoryReasonText(HistoryReason reason) {
             "HistoryReason", "zapis nie został odczytany ponownie: przebieg przerwano");
     case HistoryReason::Stopped:
         return QCoreApplication::translate("HistoryReason", "przebieg przerwano przed tym blokiem");
+    case HistoryReason::PrinterFailed:
+        return QCoreApplication::translate("HistoryReason", "nie udało się wydrukować etykiety");
     }
     return {};
 }
@@ -197,6 +202,37 @@ QString HistoryReasonText(HistoryReason reason) {
 QString HistoryReasonShown(const HistoryRecord &record) {
     const std::optional<HistoryReason> reason = HistoryReasonFromName(record.ReasonCode);
     return reason ? HistoryReasonText(*reason) : record.Reason;
+}
+
+bool HistoryHasBlock(const HistoryRecord &record) {
+    return record.Action != HistoryAction::Print;
+}
+
+HistoryRecord HistoryPrintRecord(const HistoryRecord &of, const QDateTime &time, bool printed,
+                                 const QString &reason) {
+    HistoryRecord record;
+    record.Time = time;
+    record.Station = of.Station;
+    record.Operator = of.Operator;
+    record.ToolVersion = of.ToolVersion;
+    record.Frontend = of.Frontend;
+    record.Run = of.Run;
+    record.Port = of.Port;
+    record.PortName = of.PortName;
+    record.AdapterSerial = of.AdapterSerial;
+    record.Phone = of.Phone;
+    record.DeviceCode = of.DeviceCode;
+    record.VersionByte = of.VersionByte;
+    record.Unit = of.Unit;
+    record.Job = of.Job;
+    record.Attempt = of.Attempt;
+    record.Action = HistoryAction::Print;
+    record.Outcome = printed ? HistoryOutcome::Printed : HistoryOutcome::Failed;
+    if (!printed) {
+        record.ReasonCode = HistoryReasonName(HistoryReason::PrinterFailed);
+        record.Reason = reason.isEmpty() ? HistoryReasonText(HistoryReason::PrinterFailed) : reason;
+    }
+    return record;
 }
 
 QList<HistoryChange> HistoryChanges(const QList<FieldDifference> &differences) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // One record of the programming history: one block and one operation (a read, write, verify or
-// restore) on one device, from the window or the command line. Widget-free and free of any
+// restore) on one device, from the window or the command line; or one label printed (or not)
+// for a unit that passed, which belongs to no block. Widget-free and free of any
 // database: the store, the writer and the front ends all pass these around.
 //
 // A record never holds an access code, the SIM PIN or the GPRS password, not even hashed: a
@@ -21,7 +22,8 @@
 
 #include <optional>
 
-enum class HistoryAction { Read, Write, Verify, Restore };
+// Print: a label for a unit whose device job passed; such a record belongs to no block.
+enum class HistoryAction { Read, Write, Verify, Restore, Print };
 
 // How the operation ended, for this block.
 enum class HistoryOutcome {
@@ -33,12 +35,14 @@ enum class HistoryOutcome {
     Failed,    // the port, the line or the device failed
     Refused,   // what was to be written cannot go to the device; nothing was sent
     Stopped,   // the run was stopped before this block was done
+    Printed,   // a label handed to its printer in full
 };
 
-// "read", "write", "verify", "restore"; and back (nullopt for another text).
+// "read", "write", "verify", "restore", "print"; and back (nullopt for another text).
 QString HistoryActionName(HistoryAction action);
 std::optional<HistoryAction> HistoryActionFromName(const QString &name);
-// "read", "verified", "written", "unchanged", "differs", "failed", "refused", "stopped".
+// "read", "verified", "written", "unchanged", "differs", "failed", "refused", "stopped",
+// "printed".
 QString HistoryOutcomeName(HistoryOutcome outcome);
 std::optional<HistoryOutcome> HistoryOutcomeFromName(const QString &name);
 
@@ -61,6 +65,8 @@ enum class HistoryReason {
     OtherDevice,  // "other-device": a restore found another tracker than its record's
     NotReadBack,  // "not-read-back": written, and the run was stopped before the read-back
     Stopped,      // "stopped": the run was stopped before the block
+    // "printer-failed": a label that could not be printed in the end (a print record, Failed)
+    PrinterFailed,
 };
 
 // "port-missing", "no-reply", ...; and back (nullopt for a code this version does not know).
@@ -126,7 +132,23 @@ struct HistoryRecord {
     // The write gave the device a new access code, different from the one it had (encoder and
     // master writes; SendsNewCode).
     bool CodeSent = false;
+    // The unit's identity as scanned or given (its label's code); empty when none was.
+    QString Unit;
+    // The name of the production job the record was made for; empty outside one.
+    QString Job;
+    // One UUID per device job: every record of one attempt at one unit shares it, its print
+    // records too (a reprint later as well). Empty for the window's records.
+    QString Attempt;
 };
+
+// Whether the record is of a block: a print record is of none, and its Block means nothing.
+bool HistoryHasBlock(const HistoryRecord &record);
+
+// A print record of the attempt `of` (its device, unit, job, attempt, run and port), at `time`:
+// Printed, or Failed with the code printer-failed and `reason` as its words. Its Id is left for
+// the writer to make.
+HistoryRecord HistoryPrintRecord(const HistoryRecord &of, const QDateTime &time, bool printed,
+                                 const QString &reason = QString());
 
 // The reason to show for the record (see HistoryReasonText).
 QString HistoryReasonShown(const HistoryRecord &record);
@@ -158,5 +180,6 @@ QString HistoryChangesText(const QList<HistoryChange> &changes);
 // The record as scripts see it (`history --json`), a member for each column of
 // HistoryScriptColumns: id, time, station, operator, tool_version, frontend, run, port,
 // port_name, adapter_serial, action, block, outcome, reason, reason_code, changed, phone,
-// device_code, version_byte, before_sha256, after_sha256, code_sent.
+// device_code, version_byte, before_sha256, after_sha256, code_sent, unit, job, attempt. The
+// block of a print record is "".
 QJsonObject HistoryRecordJson(const HistoryRecord &record);

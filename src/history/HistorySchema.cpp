@@ -113,12 +113,15 @@ QString CreateEntries(int version) {
                  .join(QStringLiteral(", ")));
 }
 
-// The view: every column under its name, in the table's order, a configuration that is not
-// known as an empty text; then the references the listings ask for.
-QString CreateView() {
+// The view of schema `version`: every column it has under its name, in the table's order, a
+// configuration that is not known as an empty text; then the references the listings ask for.
+QString CreateView(int version) {
     QStringList columns;
     QList<const HistoryHomeTable *> joined;
     for (const HistoryColumn &column : HistoryColumnTable()) {
+        if (column.Since > version) {
+            continue;
+        }
         if (column.Home == HistoryHome::Entry) {
             columns.append(QStringLiteral("e.%1 AS %1").arg(column.NameText()));
             continue;
@@ -222,6 +225,26 @@ QString CopyEntries() {
         .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), joins);
 }
 
+// 2 -> 3: a production line's columns in every record, empty in those kept already; the view
+// made again to show them. An index serves the records of one unit, another the attempts of one
+// job by time; records of neither (the window's, a technician's) stay out of both.
+QStringList MigrationStepThree() {
+    QStringList statements;
+    for (const HistoryColumn &column : HistoryColumnTable()) {
+        if (column.Since == 3) {
+            statements.append(QStringLiteral("ALTER TABLE history_entries ADD COLUMN %1 %2")
+                                  .arg(column.NameText(), QLatin1String(column.Type)));
+        }
+    }
+    statements.append(QStringLiteral("DROP VIEW history_records"));
+    statements.append(CreateView(3));
+    statements.append(QStringLiteral(
+        "CREATE INDEX history_entries_unit ON history_entries (unit) WHERE unit <> ''"));
+    statements.append(QStringLiteral("CREATE INDEX history_entries_job ON history_entries (job, "
+                                     "recorded_at) WHERE job <> ''"));
+    return statements;
+}
+
 // The statements that bring the schema from version `from` to the next. They are the same for
 // SQLite and PostgreSQL but for the keys that number rows: plain TEXT and INTEGER columns,
 // times as fixed-width UTC texts ("2024-03-05T10:11:12.345Z") that sort as they compare. A step
@@ -265,6 +288,9 @@ QStringList MigrationStep(int from, bool sqlite) {
             QStringLiteral("CREATE INDEX history_records_time ON history_records (recorded_at)"),
         };
     }
+    if (from == 2) {
+        return MigrationStepThree();
+    }
     // 1 -> 2: what repeats is kept once. A configuration by its SHA-256, a run's identity and a
     // port's names each get a row of their own, numbered, and a record refers to them by
     // number (two hashes in every record would be a third of its size). Each record keeps its
@@ -289,7 +315,7 @@ QStringList MigrationStep(int from, bool sqlite) {
         QStringLiteral("CREATE INDEX history_entries_port ON history_entries (port_id)"));
     statements.append(
         QStringLiteral("CREATE INDEX history_entries_time ON history_entries (recorded_at)"));
-    statements.append(CreateView());
+    statements.append(CreateView(2));
     return statements;
 }
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 // The schema this program reads and writes.
-constexpr int kHistorySchemaVersion = 2;
+constexpr int kHistorySchemaVersion = 3;
 
 struct HistorySchemaOutcome {
     enum class Result { Ready, Refused, Unreachable };

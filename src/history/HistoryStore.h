@@ -44,6 +44,9 @@ struct HistoryFilter {
     // The records of this station, or of this run, alone.
     QString Station;
     QString Run;
+    // The records of this unit (its scanned identity), or of this production job, alone.
+    QString Unit;
+    QString Job;
     std::optional<HistoryOutcome> Outcome;
     // From Since (inclusive) to Until (exclusive); an invalid time leaves that side open.
     QDateTime Since;
@@ -52,6 +55,17 @@ struct HistoryFilter {
     int Last = 0;
     // The oldest First records only (0: all).
     int First = 0;
+};
+
+// How many units a production job passed and failed: one attempt is one device job at one unit
+// (the records sharing an Attempt). First and Last: when the first and the last attempt counted
+// ended; invalid when none was counted.
+struct HistoryUnitCounts {
+    qint64 Passed = 0;
+    qint64 Failed = 0;
+    QDateTime First;
+    QDateTime Last;
+    qint64 Total() const { return Passed + Failed; }
 };
 
 class HistoryStore {
@@ -111,6 +125,15 @@ public:
     qint64 Count();
     // Every port path the records were made through, each once; empty when it cannot say.
     QStringList RecordedPorts();
+
+    // The attempts of the job `job` that ended at or after `since` (an invalid time: all of
+    // them), counted. An attempt ends with its last record that is not a print record (a label
+    // printed later, or again, moves nothing); it passed when every such record is Verified, and
+    // failed otherwise. Zero counts when the store cannot say (Error() says why).
+    HistoryUnitCounts CountUnits(const QString &job, const QDateTime &since);
+    // When the newest attempt at the unit `unit` that passed ended, in any job; nullopt when none
+    // passed (or the store cannot say: Error() is set then).
+    std::optional<QDateTime> LastPass(const QString &unit);
 
     // The schema version the store holds, as read when it was opened.
     int SchemaVersion() const { return m_schemaVersion; }

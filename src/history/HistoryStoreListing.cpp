@@ -79,6 +79,15 @@ QString HistoryStore::SelectSql(const HistoryFilter &filter, bool whole,
         conditions.append(QStringLiteral("run = ?"));
         values << filter.Run;
     }
+    // The index of units, and of jobs, holds only the records that have one.
+    if (!filter.Unit.isEmpty()) {
+        conditions.append(QStringLiteral("unit = ? AND unit <> ''"));
+        values << filter.Unit;
+    }
+    if (!filter.Job.isEmpty()) {
+        conditions.append(QStringLiteral("job = ? AND job <> ''"));
+        values << filter.Job;
+    }
     if (filter.Outcome) {
         conditions.append(QStringLiteral("outcome = ?"));
         values << HistoryOutcomeName(*filter.Outcome);
@@ -245,4 +254,74 @@ QStringList HistoryStore::RecordedPorts() {
         ports.append(query.value(0).toString());
     }
     return ports;
+}
+
+// An attempt is one device job at one unit: its records are made within a minute or so of each
+// other. Counting the attempts that ended from a time on reads their records from this long
+// before it, so that one that began before that time and failed there is still counted failed.
+constexpr qint64 kAttemptSpanSeconds = 3600;
+
+// Of the records of attempts (print records left out), per attempt: when it ended, and how many
+// of its records are not Verified. The index of the job, or of the unit, leaves out every
+// record of neither: its condition is written out so that both databases see they may use it.
+const char *const kAttemptsSql =
+    "SELECT attempt, MAX(recorded_at) AS ended, "
+    "SUM(CASE WHEN outcome = 'verified' THEN 0 ELSE 1 END) AS faults "
+    "FROM history_entries WHERE %1 AND attempt <> '' AND action <> 'print' GROUP BY attempt";
+
+HistoryUnitCounts HistoryStore::CountUnits(const QString &job, const QDateTime &since) {
+    m_error.clear();
+    HistoryUnitCounts counts;
+    if (job.isEmpty()) {
+        return counts;
+    }
+    QString where = QStringLiteral("job = ? AND job <> ''");
+    QString ended;
+    QVariantList values = {job};
+    if (since.isValid()) {
+        where += QStringLiteral(" AND recorded_at >= ?");
+        values << HistoryTimeText(since.addSecs(-kAttemptSpanSeconds));
+        ended = QStringLiteral(" HAVING MAX(recorded_at) >= ?");
+        values << HistoryTimeText(since);
+    }
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT SUM(CASE WHEN faults = 0 THEN 1 ELSE 0 END), "
+                                 "SUM(CASE WHEN faults = 0 THEN 0 ELSE 1 END), MIN(ended), "
+                                 "MAX(ended) FROM (") +
+                  QString::fromLatin1(kAttemptsSql).arg(where) + ended +
+                  QStringLiteral(") AS attempts"));
+    for (const QVariant &value : std::as_const(values)) {
+        query.addBindValue(value);
+    }
+    if (!Exec(query, QCoreApplication::translate("HistoryStore", "counting the units")) ||
+        !query.next()) {
+        return counts;
+    }
+    // No attempt at all: the sums are NULL.
+    counts.Passed = query.value(0).toLongLong();
+    counts.Failed = query.value(1).toLongLong();
+    if (counts.Total() > 0) {
+        counts.First = HistoryTimeFromText(query.value(2).toString());
+        counts.Last = HistoryTimeFromText(query.value(3).toString());
+    }
+    return counts;
+}
+
+std::optional<QDateTime> HistoryStore::LastPass(const QString &unit) {
+    m_error.clear();
+    if (unit.isEmpty()) {
+        return std::nullopt;
+    }
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT MAX(ended) FROM (") +
+                  QString::fromLatin1(kAttemptsSql).arg(QStringLiteral("unit = ? AND unit <> ''")) +
+                  QStringLiteral(") AS attempts WHERE faults = 0"));
+    query.addBindValue(unit);
+    if (!Exec(query, QCoreApplication::translate("HistoryStore", "finding the unit's last pass")) ||
+        !query.next() || query.value(0).isNull()) {
+        return std::nullopt;
+    }
+    return HistoryTimeFromText(query.value(0).toString());
 }

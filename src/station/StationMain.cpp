@@ -1,23 +1,54 @@
 #include "StationMain.h"
 
+#include "StationLanguage.h"
+#include "StationSetup.h"
+#include "StationWindow.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
 
+namespace {
+
+QString Tr(const char *text) {
+    return QCoreApplication::translate("Station", text);
+}
+
+int Refuse(const QString &text) {
+    QMessageBox box(QMessageBox::Critical, Tr("Stanowisko produkcyjne"), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("JobRefusedBox"));
+    box.exec();
+    return 2;
+}
+
+} // namespace
+
 int RunStation(const QStringList &arguments) {
+    InstallStationLanguage();
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QApplication::translate("Station", "Stanowisko produkcyjne: programuje urządzenia "
-                                           "w gniazdach według pliku zadania."));
+        Tr("Stanowisko produkcyjne: programuje urządzenia w gniazdach według pliku zadania, "
+           "weryfikuje je odczytem i drukuje etykietę każdego dobrego."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("JOB"),
-                                 QApplication::translate("Station", "Plik zadania (JSON)."));
+                                 Tr("Plik zadania (JSON); przykład zapisuje programator-cli "
+                                    "station-job --init PLIK."));
     parser.process(arguments);
     if (parser.positionalArguments().size() != 1) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(),
-                              QApplication::translate("Station", "Podaj jeden plik zadania."));
-        return 2;
+        return Refuse(Tr("Podaj jeden plik zadania."));
     }
-    return 0;
+    std::unique_ptr<StationSetup> setup;
+    try {
+        setup = PrepareStation(parser.positionalArguments().constFirst());
+    } catch (const StationSetupError &error) {
+        return Refuse(Tr("Zadanie %1 nie może być wykonane:\n%2")
+                          .arg(parser.positionalArguments().constFirst(),
+                               StationSetupErrorText(error)));
+    }
+    StationWindow window(*setup);
+    window.resize(1100, 760);
+    window.show();
+    window.Start();
+    return QApplication::exec();
 }

@@ -364,9 +364,11 @@ void LanguageTest::eachRunSpeaksOneLanguage_data() {
                        QStringLiteral("done")}
         << QStringLiteral("absent") << 2
         << QStringList{QStringLiteral("programator-cli: Nieznany wynik 'done': read, verified, "
-                                      "written, unchanged, differs, failed, refused albo stopped.")}
+                                      "written, unchanged, differs, failed, refused, stopped albo "
+                                      "printed.")}
         << QStringList{QStringLiteral("programator-cli: Unknown outcome 'done': read, verified, "
-                                      "written, unchanged, differs, failed, refused or stopped.")}
+                                      "written, unchanged, differs, failed, refused, stopped or "
+                                      "printed.")}
         << QStringList() << QStringList();
     QTest::newRow("history listing of an empty store")
         << QStringList{QStringLiteral("history"), QStringLiteral("--history"),

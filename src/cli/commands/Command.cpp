@@ -5,6 +5,7 @@
 #include "commands/PortsCommand.h"
 #include "commands/ReadCommand.h"
 #include "commands/RestoreCommand.h"
+#include "commands/StationJobCommand.h"
 #include "commands/VerifyCommand.h"
 #include "commands/WriteCommand.h"
 
@@ -24,8 +25,9 @@ const QList<const Command *> &AllCommands() {
     static const DiffCommand diff;
     static const HistoryCommand history;
     static const RestoreCommand restore;
-    static const QList<const Command *> commands{&ports, &read,    &write,  &verify,
-                                                 &diff,  &history, &restore};
+    static const StationJobCommand stationJob;
+    static const QList<const Command *> commands{&ports, &read,    &write,   &verify,
+                                                 &diff,  &history, &restore, &stationJob};
     return commands;
 }
 

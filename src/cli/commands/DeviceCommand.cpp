@@ -254,6 +254,11 @@ DeviceRunOptions TakeDeviceRunOptions(const CommandLine &line, const Command &co
     return options;
 }
 
+void PrepareDeviceRun(const DeviceRunOptions &options, JobKind kind,
+                      const std::function<void(BatchPlan &plan)> &prepareOwn, BatchPlan &plan) {
+    Prepare(options, kind, prepareOwn, plan);
+}
+
 void LoadSourceProfile(const QString &path, BatchPlan &plan) {
     plan.Source = std::make_unique<Profile>(LoadProfile(path));
     plan.SourceFile = path;

@@ -24,6 +24,12 @@ DeviceRunOptions TakeDeviceRunOptions(const CommandLine &line, const Command &co
 int RunOnDevices(const DeviceRunOptions &options, JobKind kind,
                  const std::function<void(BatchPlan &plan)> &prepareOwn);
 
+// Reads and checks everything a run of a `kind` job needs (as RunOnDevices does before its first
+// device) into `plan`, without running it: the station runs its slots itself. Throws
+// FileFailure.
+void PrepareDeviceRun(const DeviceRunOptions &options, JobKind kind,
+                      const std::function<void(BatchPlan &plan)> &prepareOwn, BatchPlan &plan);
+
 // A command that works on devices; its options record holds `DeviceRunOptions Device`.
 template <typename Options> class DeviceCommand : public CommandWith<Options> {
 public:

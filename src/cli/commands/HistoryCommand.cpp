@@ -67,6 +67,13 @@ int RunShow(const HistoryOptions &options, const HistoryLocation &location) {
         return kExitUsage;
     }
     const QByteArray &text = options.ShowAfter ? record->After : record->Before;
+    if (!HistoryHasBlock(*record)) {
+        PrintErr(QCoreApplication::translate(
+                     "HistoryCommand", "History: record %1 is a label printed (%2); it holds no "
+                                       "configuration.")
+                     .arg(record->Id, HistoryOutcomeName(record->Outcome)));
+        return kExitUsage;
+    }
     if (text.isEmpty()) {
         PrintErr((options.ShowAfter
                       ? QCoreApplication::translate(
@@ -99,12 +106,13 @@ HistoryOptions HistoryCommand::ParseOptions(const CommandLine &line) const {
     }
     options.Phone = parser.value(line.Options.Phone);
     options.DeviceCode = parser.value(line.Options.DeviceCode);
+    options.Unit = parser.value(line.Options.Unit);
     options.Outcome = parser.value(line.Options.Outcome);
     if (!options.Outcome.isEmpty() && !HistoryOutcomeFromName(options.Outcome)) {
         Usage(QCoreApplication::translate(
                   "HistoryCommand",
                   "Unknown outcome '%1': read, verified, written, unchanged, differs, "
-                  "failed, refused or stopped.")
+                  "failed, refused, stopped or printed.")
                   .arg(options.Outcome));
     }
     if (parser.isSet(line.Options.Since)) {
@@ -189,6 +197,7 @@ int HistoryCommand::Run(const HistoryOptions &options) const {
     }
     filter.Phone = options.Phone;
     filter.DeviceCode = options.DeviceCode;
+    filter.Unit = options.Unit;
     if (!options.Outcome.isEmpty()) {
         filter.Outcome = HistoryOutcomeFromName(options.Outcome);
     }

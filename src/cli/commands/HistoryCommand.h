@@ -17,6 +17,7 @@ struct HistoryOptions {
     // Which records.
     QString Phone;
     QString DeviceCode;
+    QString Unit;
     QString Outcome;
     QDateTime Since;
     QDateTime Until;
@@ -34,7 +35,7 @@ public:
     QString Name() const override { return QStringLiteral("history"); }
     // --port filters the records.
     unsigned Groups() const override {
-        return kPortOptions | kHistoryStoreOptions | kHistoryQueryOptions;
+        return kPortOptions | kHistoryStoreOptions | kHistoryQueryOptions | kUnitOptions;
     }
     HistoryOptions ParseOptions(const CommandLine &line) const override;
     int Run(const HistoryOptions &options) const override;

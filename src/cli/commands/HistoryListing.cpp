@@ -63,8 +63,9 @@ QStringList TableHeader() {
 QStringList TableRow(const HistoryRecord &record) {
     return {record.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
             record.Id.left(8), OrDash(record.Station), OrDash(record.Operator), OrDash(record.Port),
-            OrDash(record.Phone), BlockKey(record.Block), HistoryActionName(record.Action),
-            HistoryOutcomeName(record.Outcome), OrDash(HistoryChangesText(record.Changed)),
+            OrDash(record.Phone), HistoryHasBlock(record) ? BlockKey(record.Block) : OrDash({}),
+            HistoryActionName(record.Action), HistoryOutcomeName(record.Outcome),
+            OrDash(HistoryChangesText(record.Changed)),
             // A reason spans one line of the table, in the reader's language.
             HistoryReasonShown(record).simplified()};
 }

@@ -69,6 +69,10 @@ CommandLineOptions::CommandLineOptions()
       DeviceCode(QStringLiteral("device-code"),
                  QCoreApplication::translate("HistoryCommand", "history: the device's code."),
                  QStringLiteral("C")),
+      Unit(QStringLiteral("unit"),
+           QCoreApplication::translate("HistoryCommand",
+                                       "history: the records of one unit (its scanned code)."),
+           QStringLiteral("CODE")),
       Since(QStringLiteral("since"),
             QCoreApplication::translate("HistoryCommand", "history: from this date or time on."),
             QStringLiteral("T")),
@@ -79,7 +83,7 @@ CommandLineOptions::CommandLineOptions()
       Outcome(QStringLiteral("outcome"),
               QCoreApplication::translate("HistoryCommand",
                                           "history: read, verified, written, unchanged, differs, "
-                                          "failed, refused or stopped."),
+                                          "failed, refused, stopped or printed."),
               QStringLiteral("O")),
       Last(QStringLiteral("last"),
            QCoreApplication::translate("HistoryCommand", "history: only the newest N records."),
@@ -97,12 +101,16 @@ CommandLineOptions::CommandLineOptions()
            QCoreApplication::translate("HistoryCommand",
                                        "restore: the record whose configuration before it is "
                                        "written (one per block; may be repeated)."),
-           QStringLiteral("ID")) {}
+           QStringLiteral("ID")),
+      Init(QStringLiteral("init"),
+           QCoreApplication::translate("CliOptions",
+                                       "station-job: write a commented example job to FILE."),
+           QStringLiteral("FILE")) {}
 
 QList<QCommandLineOption> CommandLineOptions::InHelpOrder() const {
-    return {Port,  Block,     Output,  Secrets, DryRun, NoVerify, Force, Json,
-            Trace, PortsFrom, Vars,    Watch,   Report, History,  Phone, DeviceCode,
-            Since, Until,     Outcome, Last,    Csv,    Sync,     After, From};
+    return {Port,      Block,   Output, Secrets, DryRun,  NoVerify, Force,      Json, Trace,
+            PortsFrom, Vars,    Watch,  Report,  History, Phone,    DeviceCode, Unit, Since,
+            Until,     Outcome, Last,   Csv,     Sync,    After,    From,       Init};
 }
 
 namespace {
@@ -125,6 +133,7 @@ const GroupOption kGroupOptions[] = {
      QT_TRANSLATE_NOOP("CliOptions", "read, write, verify, restore and history")},
     {&CommandLineOptions::Phone, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::DeviceCode, kHistoryQueryOptions, "history"},
+    {&CommandLineOptions::Unit, kUnitOptions, "history"},
     {&CommandLineOptions::Since, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::Until, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::Outcome, kHistoryQueryOptions, "history"},
@@ -133,6 +142,7 @@ const GroupOption kGroupOptions[] = {
     {&CommandLineOptions::Sync, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::After, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::From, kRestoreOptions, "restore"},
+    {&CommandLineOptions::Init, kStationJobOptions, "station-job"},
     {&CommandLineOptions::Port, kPortOptions,
      QT_TRANSLATE_NOOP("CliOptions", "read, write, verify and history")},
     {&CommandLineOptions::Block, kBlockOptions,

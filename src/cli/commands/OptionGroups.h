@@ -30,6 +30,8 @@ enum OptionGroup : unsigned {
     kHistoryStoreOptions = 1u << 8, // --history
     kHistoryQueryOptions = 1u << 9, // --phone, --device-code, --since, ... --sync, --after
     kRestoreOptions = 1u << 10,     // --from
+    kUnitOptions = 1u << 11,        // --unit
+    kStationJobOptions = 1u << 15,  // --init
 };
 
 struct CommandLineOptions {
@@ -58,6 +60,8 @@ struct CommandLineOptions {
     QCommandLineOption History;
     QCommandLineOption Phone;
     QCommandLineOption DeviceCode;
+    // A unit's identity: the records of one unit (history).
+    QCommandLineOption Unit;
     QCommandLineOption Since;
     QCommandLineOption Until;
     QCommandLineOption Outcome;
@@ -66,6 +70,8 @@ struct CommandLineOptions {
     QCommandLineOption Sync;
     QCommandLineOption After;
     QCommandLineOption From;
+    // station-job
+    QCommandLineOption Init;
 
     // In the order --help lists them.
     QList<QCommandLineOption> InHelpOrder() const;

@@ -77,6 +77,15 @@ Profile KeptBefore(HistoryStore &store, HistoryStore::OpenResult opened, const Q
                          ? store.Error()
                          : QCoreApplication::translate("HistoryCommand", "no record %1").arg(id))};
     }
+    if (!HistoryHasBlock(*record)) {
+        // A label printed: there is no block and no configuration to go back to.
+        throw FileFailure{kExitUsage,
+                          QCoreApplication::translate(
+                              "HistoryCommand", "History: record %1 is a label printed (%2), not "
+                                                "a block's configuration; restore takes a record "
+                                                "of a block.")
+                              .arg(record->Id, HistoryOutcomeName(record->Outcome))};
+    }
     if (record->Before.isEmpty()) {
         throw FileFailure{kExitUsage,
                           QCoreApplication::translate(

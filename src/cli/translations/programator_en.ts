@@ -450,7 +450,7 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>history: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
+        <source>history: read, verified, written, unchanged, differs, failed, refused, stopped or printed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -494,7 +494,7 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Unknown outcome &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
+        <source>Unknown outcome &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused, stopped or printed.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -643,6 +643,18 @@ users can read a process&apos;s arguments.</source>
         <source>History: %1, not %2.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>History: record %1 is a label printed (%2), not a block&apos;s configuration; restore takes a record of a block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: record %1 is a label printed (%2); it holds no configuration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>history: the records of one unit (its scanned code).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HistoryLocation</name>
@@ -716,6 +728,10 @@ users can read a process&apos;s arguments.</source>
     <message>
         <source>przebieg przerwano przed tym blokiem</source>
         <translation>the run was stopped before this block</translation>
+    </message>
+    <message>
+        <source>nie udało się wydrukować etykiety</source>
+        <translation>the label could not be printed</translation>
     </message>
 </context>
 <context>
@@ -810,6 +826,14 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>its permissions cannot be made owner-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>counting the units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>finding the unit&apos;s last pass</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

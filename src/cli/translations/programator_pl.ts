@@ -498,8 +498,8 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>history: przed tą chwilą (data: do jej końca).</translation>
     </message>
     <message>
-        <source>history: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
-        <translation>history: read, verified, written, unchanged, differs, failed, refused albo stopped.</translation>
+        <source>history: read, verified, written, unchanged, differs, failed, refused, stopped or printed.</source>
+        <translation>history: read, verified, written, unchanged, differs, failed, refused, stopped albo printed.</translation>
     </message>
     <message>
         <source>history: only the newest N records.</source>
@@ -542,8 +542,8 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>history przyjmuje jeden --port.</translation>
     </message>
     <message>
-        <source>Unknown outcome &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused or stopped.</source>
-        <translation>Nieznany wynik &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused albo stopped.</translation>
+        <source>Unknown outcome &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused, stopped or printed.</source>
+        <translation>Nieznany wynik &apos;%1&apos;: read, verified, written, unchanged, differs, failed, refused, stopped albo printed.</translation>
     </message>
     <message>
         <source>--last needs a number of records, 1 or more.</source>
@@ -701,6 +701,18 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <source>History: %1, not %2.</source>
         <translation>Historia: %1, nie %2.</translation>
     </message>
+    <message>
+        <source>History: record %1 is a label printed (%2), not a block&apos;s configuration; restore takes a record of a block.</source>
+        <translation>Historia: wpis %1 to wydruk etykiety (%2), nie konfiguracja bloku; restore przyjmuje wpis bloku.</translation>
+    </message>
+    <message>
+        <source>History: record %1 is a label printed (%2); it holds no configuration.</source>
+        <translation>Historia: wpis %1 to wydruk etykiety (%2); nie ma w nim konfiguracji.</translation>
+    </message>
+    <message>
+        <source>history: the records of one unit (its scanned code).</source>
+        <translation>history: wpisy jednej sztuki (jej zeskanowany kod).</translation>
+    </message>
 </context>
 <context>
     <name>HistoryLocation</name>
@@ -773,6 +785,10 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     </message>
     <message>
         <source>przebieg przerwano przed tym blokiem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nie udało się wydrukować etykiety</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -869,6 +885,14 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>its permissions cannot be made owner-only</source>
         <translation>nie można ograniczyć jego uprawnień do właściciela</translation>
+    </message>
+    <message>
+        <source>counting the units</source>
+        <translation>liczenie sztuk</translation>
+    </message>
+    <message>
+        <source>finding the unit&apos;s last pass</source>
+        <translation>wyszukiwanie ostatniego udanego programowania sztuki</translation>
     </message>
 </context>
 <context>

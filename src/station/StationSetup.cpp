@@ -1,0 +1,114 @@
+#include "StationSetup.h"
+
+#include "commands/DeviceCommand.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+QString Tr(const char *text) {
+    return QCoreApplication::translate("Station", text);
+}
+
+QString JobErrorText(const StationJobError &error) {
+    QString text;
+    switch (error.What) {
+    case StationJobError::Kind::Unreadable:
+        text = Tr("Nie można odczytać pliku zadania (%1).").arg(error.Detail);
+        break;
+    case StationJobError::Kind::NotJson:
+        text = Tr("Plik zadania nie jest poprawnym plikiem JSON (wiersz %1).").arg(error.Detail);
+        break;
+    case StationJobError::Kind::UnknownKey:
+        text = Tr("Nieznany klucz „%1”.").arg(error.Detail);
+        break;
+    case StationJobError::Kind::Missing:
+        text = Tr("Brak wartości „%1”.").arg(error.Detail);
+        break;
+    case StationJobError::Kind::WrongType:
+        text = Tr("Niewłaściwy rodzaj wartości „%1”.").arg(error.Detail);
+        break;
+    case StationJobError::Kind::NoSlots:
+        text = Tr("Zadanie nie ma ani jednego gniazda.");
+        break;
+    case StationJobError::Kind::DuplicateLabel:
+        text = Tr("Dwa gniazda mają tę samą nazwę „%1”.").arg(error.Detail);
+        break;
+    case StationJobError::Kind::DuplicatePort:
+        text = Tr("Dwa gniazda wskazują ten sam port %1.").arg(error.Detail);
+        break;
+    }
+    if (error.Slot >= 0) {
+        text = Tr("Gniazdo %1: ").arg(error.Slot + 1) + text;
+    }
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<StationSetup> PrepareStation(const QString &jobFile) {
+    auto setup = std::make_unique<StationSetup>();
+    try {
+        setup->Job = LoadStationJob(jobFile);
+    } catch (const StationJobError &error) {
+        throw StationSetupError{StationSetupError::Kind::Job, {}, error, {}};
+    }
+    const StationJob &job = setup->Job;
+    try {
+        setup->Codes = TakeCodes();
+    } catch (const UsageError &error) {
+        throw StationSetupError{StationSetupError::Kind::Codes, error.Message, {}, {}};
+    }
+
+    // The slots are watched the way the command line's --watch watches its pattern: rows of a
+    // vars file keyed by port, adapter or socket are matched as devices come.
+    DeviceRunOptions options;
+    options.Batch.VarsFile = job.Vars;
+    QStringList paths;
+    for (const StationSlot &slot : job.Slots) {
+        paths.append(slot.Path);
+    }
+    options.Batch.WatchPattern = paths.join(QLatin1Char(' '));
+    options.HistoryStore = job.History;
+    options.Codes = setup->Codes;
+    try {
+        PrepareDeviceRun(options, JobKind::Write,
+                         [&](BatchPlan &plan) {
+                             LoadSourceProfile(job.Profile, plan);
+                             // Every block written whatever the unit holds, and read back: a
+                             // unit leaves the fixture verified or not at all.
+                             plan.Job.DryRun = false;
+                             plan.Job.Force = true;
+                             plan.Job.ReadBack = true;
+                         },
+                         setup->Plan);
+    } catch (const FileFailure &failure) {
+        throw StationSetupError{StationSetupError::Kind::Run, failure.Message, {}, {}};
+    }
+    setup->VarsByUnit = !job.Vars.isEmpty() && setup->Plan.Vars.ByUnit;
+
+    if (job.Label) {
+        try {
+            setup->Label = LabelTemplate::Load(job.Label->Template);
+            setup->Printer = PrinterDestination::Parse(job.Label->Printer);
+        } catch (const LabelError &error) {
+            throw StationSetupError{StationSetupError::Kind::Label, {}, {}, error};
+        }
+    }
+    return setup;
+}
+
+QString StationSetupErrorText(const StationSetupError &error) {
+    switch (error.What) {
+    case StationSetupError::Kind::Job:
+        return JobErrorText(error.Job);
+    case StationSetupError::Kind::Label:
+        return Tr("Etykieta: %1").arg(error.Label ? error.Label->Text() : QString());
+    case StationSetupError::Kind::Run:
+    case StationSetupError::Kind::Codes:
+    case StationSetupError::Kind::History:
+        break;
+    }
+    return error.Detail;
+}
