@@ -85,10 +85,16 @@ double PtyRelay::LastFromDeviceMs() const {
     return m_lastFromDevice;
 }
 
+double PtyRelay::LastEitherWayMs() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastEitherWay;
+}
+
 void PtyRelay::Reset() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_firstFromProgram = 0;
     m_lastFromDevice = 0;
+    m_lastEitherWay = 0;
 }
 
 void PtyRelay::Pass() {
@@ -108,6 +114,7 @@ void PtyRelay::Pass() {
                     if (m_firstFromProgram == 0) {
                         m_firstFromProgram = now;
                     }
+                    m_lastEitherWay = now;
                 }
                 WriteAll(m_device, buffer, got);
             }
@@ -119,6 +126,7 @@ void PtyRelay::Pass() {
                 {
                     const std::lock_guard<std::mutex> lock(m_mutex);
                     m_lastFromDevice = now;
+                    m_lastEitherWay = now;
                 }
                 WriteAll(m_master, buffer, got);
             }

@@ -29,6 +29,8 @@ public:
     // Wall-clock milliseconds since the epoch (WallNowMs()); 0 while nothing came.
     double FirstFromProgramMs() const;
     double LastFromDeviceMs() const;
+    // The last byte either way: a device is silent while the program sends a long frame.
+    double LastEitherWayMs() const;
     // Forgets the moments noted so far, for the next unit.
     void Reset();
 
@@ -44,4 +46,5 @@ private:
     mutable std::mutex m_mutex;
     double m_firstFromProgram = 0;
     double m_lastFromDevice = 0;
+    double m_lastEitherWay = 0;
 };

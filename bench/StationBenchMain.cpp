@@ -64,15 +64,14 @@ constexpr int kRunTimeoutMs = 120000;
 constexpr int kSlots = 16;
 // A unit's whole job (three blocks written and read back at 9600 baud) takes about 10 s.
 constexpr int kUnitTimeoutMs = 60000;
-// The longest silence on the line within one unit's job is the slave write's pause of 1 s; a
-// slot quiet for this long is done.
-constexpr double kQuietMs = 2500.0;
+// The longest silence on the line within one unit's job is the slave write's, from its first
+// frame's end to its second's start (the pauses it must keep, 2.5 s); a slot quiet both ways
+// for longer is done.
+constexpr double kQuietMs = 4000.0;
 
 const QString kCli = QStringLiteral(PROGRAMATOR_CLI_PATH);
-// The PASS tile's colour, until the station says otherwise.
-#ifndef PASS_COLOUR
-#define PASS_COLOUR "#2e7d32"
-#endif
+// The PASS tile's background, as the station paints it.
+constexpr char kPassColour[] = "#2e7d32";
 #ifdef PROGRAMATOR_STATION_PATH
 const QString kStation = QStringLiteral(PROGRAMATOR_STATION_PATH);
 #else
@@ -379,6 +378,7 @@ public:
         return writes.filter(QStringLiteral(" applied")).size() >= 4;
     }
 
+    QStringList Received(int slot) { return m_sims.at(static_cast<std::size_t>(slot))->Received(); }
     PtyRelay &Relay(int slot) { return *m_relays.at(static_cast<std::size_t>(slot)); }
     int PassCount() const {
         return m_screen.Count(m_options.pass, m_options.tolerance, kSampleStep);
@@ -391,9 +391,9 @@ public:
             [&] {
                 const double now = WallNowMs();
                 for (const int slot : slots) {
-                    const double last = Relay(slot).LastFromDeviceMs();
-                    if (Relay(slot).FirstFromProgramMs() == 0 || last == 0 ||
-                        now - last < kQuietMs) {
+                    const double last = Relay(slot).LastEitherWayMs();
+                    if (Relay(slot).FirstFromProgramMs() == 0 ||
+                        Relay(slot).LastFromDeviceMs() == 0 || now - last < kQuietMs) {
                         return false;
                     }
                 }
@@ -550,7 +550,8 @@ bool MeasureStation(const StationOptions &options, std::vector<Row> &rows) {
         double end = 0;
         for (const int slot : slots) {
             if (!rig.Written(slot)) {
-                Err() << "station: slot " << slot + 1 << " was not written\n";
+                Err() << "station: slot " << slot + 1 << " was not written; the device received:\n"
+                      << rig.Received(slot).join(QLatin1Char('\n')) << '\n';
                 return std::nullopt;
             }
             end = std::max(end, rig.Relay(slot).LastFromDeviceMs());
@@ -602,9 +603,9 @@ int main(int argc, char *argv[]) {
         QStringLiteral("The screen file of the virtual X server $DISPLAY names (Xvfb -fbdir "
                        "DIR: DIR/Xvfb_screen0); without it the station is not measured."),
         QStringLiteral("file"));
-    const QCommandLineOption passOption(QStringLiteral("pass-colour"),
-                                        QStringLiteral("The colour of a PASS tile."),
-                                        QStringLiteral("#rrggbb"), QStringLiteral(PASS_COLOUR));
+    const QCommandLineOption passOption(
+        QStringLiteral("pass-colour"), QStringLiteral("The colour of a PASS tile."),
+        QStringLiteral("#rrggbb"), QString::fromLatin1(kPassColour));
     const QCommandLineOption roundsOption(
         QStringLiteral("rounds"), QStringLiteral("Units programmed one at a time in slot 1."),
         QStringLiteral("n"), QStringLiteral("5"));
