@@ -4,10 +4,12 @@
 #include "OutputFiles.h"
 #include "Stopping.h"
 #include "Summary.h"
+#include "history/HistoryRecorder.h"
 #include "link/FileSave.h"
 #include "link/PortNaming.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QThread>
 
@@ -35,6 +37,12 @@ QString ProgressText(const QString &port, BlockId block, const QString &step, in
                                               QString(width - filled, QLatin1Char('.')));
     }
     return text;
+}
+
+// The port and, when it has one, the unit: a label is looked for by the unit on it.
+QString LabelOwner(const QString &port, const QString &unit) {
+    return unit.isEmpty() ? port
+                          : QCoreApplication::translate("Commands", "%1 (unit %2)").arg(port, unit);
 }
 
 } // namespace
@@ -113,8 +121,152 @@ void BatchRunner::PrintKept(const std::function<void()> &print) {
 }
 
 void BatchRunner::FinishIfDone() {
-    if (m_running == 0 && (!m_watching || StopRequested())) {
+    // A batch ends when its devices are done and its labels printed or given up.
+    if (m_running == 0 && (!m_watching || StopRequested()) && LabelsPending() == 0) {
         m_loop.quit();
+    }
+}
+
+int BatchRunner::LabelsPending() const {
+    return static_cast<int>(m_pendingLabels.size());
+}
+
+void BatchRunner::StartLabels() {
+    if (!m_plan.Label || !m_plan.Printer) {
+        return;
+    }
+    m_labels = std::make_unique<LabelQueue>(*m_plan.Printer, m_plan.Label->FileSuffix());
+    m_labels->SetRetryFor(m_plan.LabelRetryFor);
+    QObject::connect(m_labels.get(), &LabelQueue::Printed, &m_context,
+                     [this](const QString &id) { LabelEnded(id, true, {}); });
+    QObject::connect(
+        m_labels.get(), &LabelQueue::GaveUp, &m_context,
+        [this](const QString &id, const QString &reason) { LabelEnded(id, false, reason); });
+    QObject::connect(
+        m_labels.get(), &LabelQueue::Waiting, &m_context,
+        [this](const QString &id, const QString &reason) { LabelWaiting(id, reason); });
+}
+
+void BatchRunner::SubmitLabel(const DeviceResult &result) {
+    // Only a unit every block of which was written and read back as written gets a label; a
+    // dry run, a failure and a stop never do.
+    if (!m_labels || !result.Passed()) {
+        return;
+    }
+    const HistoryRun run = m_history
+                               ? m_history->Run()
+                               : HistoryRun::ForThisProcess(QStringLiteral("cli"),
+                                                            QCoreApplication::applicationVersion());
+    LabelValues values;
+    values.Unit = result.Unit;
+    values.Phone = result.Phone;
+    values.DeviceCode = result.DeviceCode;
+    values.Time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    values.Station = run.Station;
+    values.Operator = run.Operator;
+    values.Sha256 = result.Sha256;
+    values.Records = result.RecordIds.join(QLatin1Char(','));
+
+    PendingLabel label;
+    label.Port = result.Port;
+    label.Unit = result.Unit;
+    label.Of.Port = result.Port;
+    label.Of.PortName = StablePortName(result.Port);
+    label.Of.AdapterSerial = result.Serial;
+    label.Of.Phone = result.Phone;
+    label.Of.DeviceCode = result.DeviceCode;
+    label.Of.Unit = result.Unit;
+    label.Of.Attempt = result.Attempt;
+
+    QByteArray bytes;
+    QString refused;
+    try {
+        bytes = m_plan.Label->Render(values);
+    } catch (const LabelError &error) {
+        // The unit's own values do not fit the template (a QR code too long, say): the unit
+        // keeps its PASS and goes without its label, which is said like a printer's failure.
+        refused = error.Text();
+    }
+    const QString name = result.Unit.isEmpty() ? QFileInfo(result.Port).fileName() : result.Unit;
+    const QString id = refused.isEmpty() ? m_labels->Submit(name, bytes)
+                                         : QStringLiteral("refused-") + result.Attempt;
+    m_pendingLabels.insert(id, label);
+    if (!refused.isEmpty()) {
+        LabelEnded(id, false, refused);
+    }
+}
+
+void BatchRunner::LabelWaiting(const QString &id, const QString &reason) {
+    const auto label = m_pendingLabels.find(id);
+    if (label == m_pendingLabels.end()) {
+        return;
+    }
+    const QString port = label->Port;
+    const QString live =
+        QCoreApplication::translate("Commands", "%1 label: waiting for the printer").arg(port);
+    if (m_batch) {
+        m_liveLines.Set(port, live);
+    } else {
+        m_progressTexts.insert(port, live);
+        RedrawProgressLine();
+    }
+    // Said once per label: a printer that stays off would otherwise fill the screen.
+    if (label->Waited) {
+        return;
+    }
+    label->Waited = true;
+    const qint64 seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(m_plan.LabelRetryFor).count();
+    PrintKept([&] {
+        PrintErr(QCoreApplication::translate(
+                     "Commands",
+                     "%1: the label waits for the printer (%2); it is tried again "
+                     "for %n second(s).",
+                     nullptr, static_cast<int>(seconds))
+                     .arg(LabelOwner(label->Port, label->Unit), reason.simplified()));
+    });
+}
+
+void BatchRunner::LabelEnded(const QString &id, bool printed, const QString &reason) {
+    const auto found = m_pendingLabels.constFind(id);
+    if (found == m_pendingLabels.cend()) {
+        return;
+    }
+    const PendingLabel label = found.value();
+    m_pendingLabels.erase(found);
+    if (m_history) {
+        m_history->Record(
+            HistoryPrintRecord(label.Of, QDateTime::currentDateTimeUtc(), printed, reason));
+    }
+    if (m_batch) {
+        m_liveLines.Remove(label.Port);
+    } else {
+        m_progressTexts.remove(label.Port);
+        RedrawProgressLine();
+    }
+    const QString owner = LabelOwner(label.Port, label.Unit);
+    if (!printed) {
+        m_exit = WorseExit(m_exit, kExitLabel);
+    }
+    PrintKept([&] {
+        PrintErr(printed ? QCoreApplication::translate("Commands", "%1: label printed.").arg(owner)
+                         : QCoreApplication::translate("Commands",
+                                                       "%1: the label could not be printed (%2).")
+                               .arg(owner, reason.simplified()));
+    });
+    FinishIfDone();
+}
+
+// A second Ctrl-C while only labels are left: the operator will not wait for the printer.
+// Each label still waiting is said, with its unit, as not printed.
+void BatchRunner::GiveUpLabels() {
+    const QStringList ids = m_pendingLabels.keys();
+    // The queue drops what it still holds; no label is sent after it was said not printed.
+    m_labels.reset();
+    for (const QString &id : ids) {
+        LabelEnded(
+            id, false,
+            QCoreApplication::translate("Commands", "the run was stopped before it was printed"));
     }
 }
 
@@ -171,6 +323,10 @@ void BatchRunner::StartDevice(const QString &port) {
             return;
         }
     }
+    // The unit named on the command line, else the one its row gives.
+    task.Unit = !m_plan.Unit.isEmpty()                    ? m_plan.Unit
+                : task.Vars != nullptr && task.Vars->Unit ? *task.Vars->Unit
+                                                          : QString();
     task.Codes = CodesFor(m_options.Codes, task.Vars);
     task.TraceFile = TraceFileFor(m_options, port);
     task.History = m_history.get();
@@ -213,6 +369,7 @@ void BatchRunner::DeviceDone(DeviceResult result) {
         }
         ShowResult(result);
     });
+    SubmitLabel(result);
     m_results.append(result);
     if (!m_batch) {
         RedrawProgressLine();
@@ -237,8 +394,21 @@ void BatchRunner::StopSignalled(int count) {
             PrintErr(QCoreApplication::translate(
                 "Commands", "Stopping: no new step starts; the steps under way finish first."));
         });
+        if (LabelsPending() > 0) {
+            PrintKept([&] {
+                PrintErr(QCoreApplication::translate(
+                    "Commands",
+                    "Waiting for %n label(s) of units that passed; Ctrl-C "
+                    "again gives them up.",
+                    nullptr, LabelsPending()));
+            });
+        }
         m_poll.stop();
         FinishIfDone();
+        return;
+    }
+    if (m_running == 0 && LabelsPending() > 0) {
+        GiveUpLabels();
         return;
     }
     PrintKept([] {
@@ -270,6 +440,7 @@ int BatchRunner::Run() {
 
     // Started before the first device, so that its store is open when the first record comes.
     m_history = StartHistoryWriter(m_plan.History);
+    StartLabels();
     for (const QString &port : m_options.Ports.Ports) {
         StartDevice(port);
     }
@@ -291,6 +462,10 @@ int BatchRunner::Run() {
     }
     // The last results were queued before their threads finished; deliver them.
     QCoreApplication::processEvents();
+    // A unit that passed keeps the run until its label is printed or given up.
+    if (LabelsPending() > 0) {
+        m_loop.exec();
+    }
     m_liveLines.Hide();
     m_progressLine.Clear();
     return Finish();

@@ -11,6 +11,9 @@
 #include "commands/OptionGroups.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryWriter.h"
+#include "labels/LabelQueue.h"
+#include "labels/LabelTemplate.h"
+#include "labels/PrinterDestination.h"
 
 #include <QEventLoop>
 #include <QHash>
@@ -20,8 +23,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What a command prepared before any port is opened: the job and what its devices need.
 struct BatchPlan {
@@ -41,6 +46,15 @@ struct BatchPlan {
     QString SourceFile;
     // read --include-secrets: a device's JSON result shows the profile with its secrets.
     bool ShowSecrets = false;
+    // write --unit: the one device's unit identity; empty when not given (a vars row's unit
+    // column may give one).
+    QString Unit;
+    // write --label and --printer: the template and where its labels go; none without labels.
+    std::optional<LabelTemplate> Label;
+    std::optional<PrinterDestination> Printer;
+    // How long a label is retried before it is given up (at least a minute; tests shorten it
+    // through PROGRAMATOR_LABEL_RETRY_MS).
+    std::chrono::milliseconds LabelRetryFor{60000};
 };
 
 // A device's codes: its row's, else those of the environment. A row's current code alone also
@@ -77,6 +91,13 @@ private:
     void PollWatch();
     void StopSignalled(int count);
     void FinishIfDone();
+    // Labels: one for a device that passed, and what became of each.
+    void StartLabels();
+    void SubmitLabel(const DeviceResult &result);
+    void LabelWaiting(const QString &id, const QString &reason);
+    void LabelEnded(const QString &id, bool printed, const QString &reason);
+    void GiveUpLabels();
+    int LabelsPending() const;
     // Output that stays: the live lines step aside for it.
     void PrintKept(const std::function<void()> &print);
     void RedrawProgressLine();
@@ -108,4 +129,15 @@ private:
     QList<DeviceResult> m_results;
     // The rows of devices found while watching, kept while their jobs run.
     QList<std::shared_ptr<DeviceVars>> m_watchedVars;
+
+    // A label on its way: the unit it is for, and the record its print record follows.
+    struct PendingLabel {
+        QString Port;
+        QString Unit;
+        HistoryRecord Of;
+        bool Waited = false;
+    };
+    std::unique_ptr<LabelQueue> m_labels;
+    QHash<QString, PendingLabel> m_pendingLabels;
+    bool m_labelWaitSaid = false;
 };

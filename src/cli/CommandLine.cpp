@@ -27,9 +27,16 @@ const char kDescription[] = QT_TRANSLATE_NOOP(
     "Many devices at once: give --port several times or --ports-from FILE, or --watch a\n"
     "pattern such as '/dev/ttyUSB*' to handle each device as it is plugged in. --vars FILE.csv\n"
     "gives each device its own values: a header row, first column port (a path), serial (the\n"
-    "USB adapter's serial number) or slot (the USB socket: its name in /dev/serial/by-path),\n"
-    "then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code\n"
-    "for the device's access codes. A port may be named by any path that leads to it.\n"
+    "USB adapter's serial number), slot (the USB socket: its name in /dev/serial/by-path) or\n"
+    "unit (a unit's code: write --unit CODE takes its row), then profile keys such as\n"
+    "slave.PhoneNumber or master.RoutePort[3], code / new_code for the device's access codes,\n"
+    "and unit for the device's unit identity. A port may be named by any path that leads to\n"
+    "it.\n"
+    "\n"
+    "Labels: write --label TEMPLATE --printer DEST prints one label for each unit whose blocks\n"
+    "were all written and verified (never for a dry run, a failure or a stop). A printer that\n"
+    "is off keeps the unit's result; its label is tried again for a minute, and the run waits\n"
+    "for it before it ends.\n"
     "\n"
     "Exit status:\n"
     "  0    done, and everything matches\n"
@@ -37,6 +44,7 @@ const char kDescription[] = QT_TRANSLATE_NOOP(
     "  2    bad usage, a bad profile, or a file the run is to write that cannot be written;\n"
     "       nothing was sent\n"
     "  3    the port could not be opened, or the device did not answer or answered corrupt\n"
+    "  4    every device passed, but a label could not be printed (its unit is named)\n"
     "  130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before\n"
     "       it was done, such as a block written and not yet read back\n"
     "Over many devices the status is the worst of theirs.\n"
@@ -102,4 +110,15 @@ std::function<int()> ParseCommandLine(const QStringList &arguments) {
     const CommandLine line{parser, all, word, positional};
     RefuseOptionsNotTaken(line, *chosen);
     return chosen->Parse(line);
+}
+
+bool WantsPdfLabel(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const CommandLineOptions all;
+    parser.addOptions(all.InHelpOrder());
+    parser.parse(arguments);
+    return parser.value(all.Label).endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
 }

@@ -13,3 +13,8 @@
 // they ask for, which gives the process's exit status. --help and --version are answered and
 // exit inside. Throws UsageError.
 std::function<int()> ParseCommandLine(const QStringList &arguments);
+
+// Whether the arguments ask for a label from a PDF layout (--label FILE.json): only then does
+// the program need Qt GUI's painting, and so a QGuiApplication. Parse errors are left for
+// ParseCommandLine to report.
+bool WantsPdfLabel(const QStringList &arguments);

@@ -3,6 +3,7 @@
 #include "Output.h"
 #include "Stopping.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistorySink.h"
 #include "link/QtSerialLink.h"
 #include "session/DeviceSession.h"
 #include "session/WireTrace.h"
@@ -190,12 +191,17 @@ public:
         m_result.Kind = job.Kind;
         m_result.DryRun = job.Kind == JobKind::Write && job.DryRun;
         m_result.Unit = task.Unit;
+        // One attempt at one unit: its records, and its labels later, are found together.
+        m_result.Attempt = NewHistoryId();
     }
 
     DeviceResult Run();
 
 private:
     bool Stopping();
+    void Record(HistoryRecord record);
+    void NoteIdentity();
+    void Identify();
     void Ended(BlockId block, const char *step, const QString &status);
     void Finish(BlockRun &run, const QString &status, int exit);
     QByteArray Configuration(BlockId block) const;
@@ -231,6 +237,8 @@ private:
     // Every block's outcome goes to the history when the device is done; handing it over never
     // waits for the database.
     HistoryRecorder m_history;
+    // The slave block was read: the tracker's identity is known.
+    bool m_identified = false;
 };
 
 // A stop lets the step under way finish and starts no other.
@@ -239,6 +247,56 @@ bool JobRun::Stopping() {
         m_result.Stopped = true;
     }
     return m_result.Stopped;
+}
+
+// Every record of the job carries its unit, job and attempt, and an id made here, so that the
+// result can name the records (a label shows them) before the writer has stored them.
+void JobRun::Record(HistoryRecord record) {
+    if (!m_history.Enabled()) {
+        return;
+    }
+    record.Id = NewHistoryId();
+    record.Unit = m_task.Unit;
+    record.Job = m_task.Job;
+    record.Attempt = m_result.Attempt;
+    m_result.RecordIds.append(record.Id);
+    m_history.Add(std::move(record));
+}
+
+void JobRun::NoteIdentity() {
+    m_history.NoteIdentity(m_state);
+    m_identified = true;
+}
+
+// The tracker as the job leaves it: the telephone number written (a read-back that took it, or
+// the write alone), else read; and what the written blocks hold, as one text, for its hash.
+void JobRun::Identify() {
+    if (m_identified) {
+        m_result.Phone = m_state.Slave.PhoneNumber.trimmed();
+        m_result.DeviceCode = m_state.Slave.DeviceCode.trimmed();
+    }
+    Profile written;
+    bool any = false;
+    for (const BlockOutcome &outcome : std::as_const(m_result.Blocks)) {
+        const bool wrote =
+            outcome.Status == QLatin1String("verified") ||
+            outcome.Status == QLatin1String("written") ||
+            outcome.Status == QLatin1String("unverified") ||
+            (outcome.Status == QLatin1String("differs") && m_job.Kind == JobKind::Write);
+        if (wrote) {
+            PutStateBlock(outcome.Block, m_state, m_session.IsOdometerLayout(), written);
+            any = true;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    try {
+        // Without secrets, as the history keeps configurations: a label may show the hash.
+        m_result.Sha256 = HistorySha256(ProfileToJson(written, false));
+    } catch (const ProfileError &) {
+        m_result.Sha256.clear();
+    }
 }
 
 void JobRun::Ended(BlockId block, const char *step, const QString &status) {
@@ -252,7 +310,7 @@ void JobRun::Finish(BlockRun &run, const QString &status, int exit) {
     run.Outcome.DurationMs = run.Elapsed.elapsed();
     m_result.Exit = WorseExit(m_result.Exit, exit);
     m_result.Blocks.append(run.Outcome);
-    m_history.Add(BlockRecord(m_job, run.Outcome, run.Reason, run.Before, run.After, run.CodeSent));
+    Record(BlockRecord(m_job, run.Outcome, run.Reason, run.Before, run.After, run.CodeSent));
 }
 
 QByteArray JobRun::Configuration(BlockId block) const {
@@ -282,6 +340,7 @@ DeviceResult JobRun::Run() {
         m_result.Exit = WorseExit(m_result.Exit, kExitInterrupted);
     }
     MarkBlocksLeft();
+    Identify();
     m_result.DurationMs = total.elapsed();
     return m_result;
 }
@@ -320,7 +379,7 @@ bool JobRun::TrackerMatches() {
         return false;
     }
     Ended(BlockId::Slave, "read", QCoreApplication::translate("DeviceJob", "done"));
-    m_history.NoteIdentity(m_state);
+    NoteIdentity();
     run.Outcome.Error = OtherTracker(m_task.Port, m_job.Records, m_state.Slave);
     if (run.Outcome.Error.isEmpty()) {
         return true;
@@ -377,7 +436,7 @@ bool JobRun::ReadStep(BlockId block, BlockRun &run) {
     Ended(block, "read", QCoreApplication::translate("DeviceJob", "done"));
     run.Before = run.After = Configuration(block);
     if (block == BlockId::Slave) {
-        m_history.NoteIdentity(m_state);
+        NoteIdentity();
     }
     return true;
 }
@@ -497,7 +556,7 @@ bool JobRun::ReadBackStep(BlockId block, BlockRun &run, const ProgramState &targ
         CompareStateBlock(block, target, m_state, m_session.IsOdometerLayout());
     run.After = Configuration(block);
     if (block == BlockId::Slave) {
-        m_history.NoteIdentity(m_state);
+        NoteIdentity();
     }
     const bool same = run.Outcome.Differences.isEmpty();
     // A master that reads back differently ignored the write, code and all.
@@ -531,7 +590,7 @@ void JobRun::MarkBlocksLeft() {
         m_result.Blocks.append(skipped);
         if (m_result.Stopped) {
             skipped.Error = QStringLiteral("the run was stopped before this block");
-            m_history.Add(BlockRecord(m_job, skipped, HistoryReason::Stopped, {}, {}, false));
+            Record(BlockRecord(m_job, skipped, HistoryReason::Stopped, {}, {}, false));
         }
     }
 }

@@ -189,6 +189,16 @@ QByteArray JsonResult(const DeviceResult &result, JobKind kind, bool includeSecr
     if (!result.Serial.isEmpty()) {
         object.insert(QStringLiteral("serial"), result.Serial);
     }
+    if (!result.Unit.isEmpty()) {
+        object.insert(QStringLiteral("unit"), result.Unit);
+    }
+    // The history's records of this device's job share it (history --json "attempt").
+    if (!result.RecordIds.isEmpty()) {
+        object.insert(QStringLiteral("attempt"), result.Attempt);
+    }
+    if (kind == JobKind::Write) {
+        object.insert(QStringLiteral("passed"), result.Passed());
+    }
     if (result.Stopped) {
         object.insert(QStringLiteral("stopped"), true);
     }

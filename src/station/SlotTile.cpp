@@ -112,9 +112,10 @@ void SlotTile::Show(const SlotStatus &status) {
     m_reason->setToolTip(status.Reason);
     m_unit->setText(status.Unit.isEmpty() ? QString() : Tr("Kod: %1").arg(status.Unit));
     m_phone->setText(status.Phone.isEmpty() ? QString() : Tr("Telefon: %1").arg(status.Phone));
-    m_time->setText(status.DurationMs < 0
-                        ? QString()
-                        : Tr("Czas: %1 s").arg(QLocale().toString(status.DurationMs / 1000.0, 'f', 1)));
+    m_time->setText(
+        status.DurationMs < 0
+            ? QString()
+            : Tr("Czas: %1 s").arg(QLocale().toString(status.DurationMs / 1000.0, 'f', 1)));
     m_label->setText(LabelText(status));
     m_label->setToolTip(m_label->text());
     m_reprint->setVisible(status.CanReprint && status.State == SlotState::Passed);
@@ -155,8 +156,8 @@ void SlotTile::Paint() {
         text = QStringLiteral("#ffffff");
         break;
     }
-    const QString border = m_chosen ? QStringLiteral("6px solid #ff8f00")
-                                    : QStringLiteral("2px solid #90a4ae");
+    const QString border =
+        m_chosen ? QStringLiteral("6px solid #ff8f00") : QStringLiteral("2px solid #90a4ae");
     setStyleSheet(QStringLiteral("SlotTile { background: %1; border: %2; border-radius: 8px; }"
                                  " SlotTile QLabel { color: %3; background: transparent; }")
                       .arg(background, border, text));

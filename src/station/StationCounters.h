@@ -43,8 +43,7 @@ class StationCounters : public QObject {
     Q_OBJECT
 public:
     // Nothing is read when the history is off.
-    StationCounters(const HistoryLocation &location, const QString &job,
-                    QObject *parent = nullptr);
+    StationCounters(const HistoryLocation &location, const QString &job, QObject *parent = nullptr);
     ~StationCounters() override;
 
     // Asks for the counts again; Changed follows.

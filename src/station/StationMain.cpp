@@ -42,9 +42,9 @@ int RunStation(const QStringList &arguments) {
     try {
         setup = PrepareStation(parser.positionalArguments().constFirst());
     } catch (const StationSetupError &error) {
-        return Refuse(Tr("Zadanie %1 nie może być wykonane:\n%2")
-                          .arg(parser.positionalArguments().constFirst(),
-                               StationSetupErrorText(error)));
+        return Refuse(
+            Tr("Zadanie %1 nie może być wykonane:\n%2")
+                .arg(parser.positionalArguments().constFirst(), StationSetupErrorText(error)));
     }
     StationWindow window(*setup);
     window.resize(1100, 760);

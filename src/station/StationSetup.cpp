@@ -73,16 +73,17 @@ std::unique_ptr<StationSetup> PrepareStation(const QString &jobFile) {
     options.HistoryStore = job.History;
     options.Codes = setup->Codes;
     try {
-        PrepareDeviceRun(options, JobKind::Write,
-                         [&](BatchPlan &plan) {
-                             LoadSourceProfile(job.Profile, plan);
-                             // Every block written whatever the unit holds, and read back: a
-                             // unit leaves the fixture verified or not at all.
-                             plan.Job.DryRun = false;
-                             plan.Job.Force = true;
-                             plan.Job.ReadBack = true;
-                         },
-                         setup->Plan);
+        PrepareDeviceRun(
+            options, JobKind::Write,
+            [&](BatchPlan &plan) {
+                LoadSourceProfile(job.Profile, plan);
+                // Every block written whatever the unit holds, and read back: a
+                // unit leaves the fixture verified or not at all.
+                plan.Job.DryRun = false;
+                plan.Job.Force = true;
+                plan.Job.ReadBack = true;
+            },
+            setup->Plan);
     } catch (const FileFailure &failure) {
         throw StationSetupError{StationSetupError::Kind::Run, failure.Message, {}, {}};
     }

@@ -90,8 +90,9 @@ StationSlots::StationSlots(StationSetup &setup, QObject *parent)
         m_labels = std::make_unique<LabelQueue>(*setup.Printer, setup.Label->FileSuffix(), this);
         connect(m_labels.get(), &LabelQueue::Printed, this,
                 [this](const QString &id) { LabelEnded(id, true, {}); });
-        connect(m_labels.get(), &LabelQueue::GaveUp, this,
-                [this](const QString &id, const QString &reason) { LabelEnded(id, false, reason); });
+        connect(
+            m_labels.get(), &LabelQueue::GaveUp, this,
+            [this](const QString &id, const QString &reason) { LabelEnded(id, false, reason); });
         connect(m_labels.get(), &LabelQueue::Waiting, this,
                 [this](const QString &id, const QString &reason) { LabelWaiting(id, reason); });
     }
@@ -333,7 +334,8 @@ void StationSlots::Progress(int slot, BlockId block, const QString &step, int do
     }
     const int blockIndex = static_cast<int>(m_setup.Plan.Job.Blocks.indexOf(block));
     const int part = total > 0 ? std::clamp(done * kStepScale / total, 0, kStepScale) : 0;
-    s.Status.Progress = (std::max(0, blockIndex) * kStepsPerBlock + StepIndex(step)) * kStepScale + part;
+    s.Status.Progress =
+        (std::max(0, blockIndex) * kStepsPerBlock + StepIndex(step)) * kStepScale + part;
     s.Status.Step = BlockText(block);
     Changed(slot);
 }
@@ -361,7 +363,8 @@ void StationSlots::SlotDone(int slot, DeviceResult result) {
         s.LastLabel.Unit = result.Unit;
         s.LastLabel.Phone = result.Phone;
         s.LastLabel.DeviceCode = result.DeviceCode;
-        s.LastLabel.Time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        s.LastLabel.Time =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         if (m_history) {
             s.LastLabel.Station = m_history->Run().Station;
             s.LastLabel.Operator = m_history->Run().Operator;
@@ -386,7 +389,8 @@ void StationSlots::NotifyStored() {
     }
     // Told on the writer's thread once the records so far are stored; counted on the main one.
     m_history->Notify([this](const HistoryWriterSummary &) {
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT RecordsStored(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT RecordsStored(); }, Qt::QueuedConnection);
     });
 }
 
@@ -402,8 +406,8 @@ void StationSlots::SubmitLabel(int slot) {
         Changed(slot);
         return;
     }
-    const QString name = s.LastLabel.Unit.isEmpty() ? QFileInfo(s.LastPort).fileName()
-                                                    : s.LastLabel.Unit;
+    const QString name =
+        s.LastLabel.Unit.isEmpty() ? QFileInfo(s.LastPort).fileName() : s.LastLabel.Unit;
     m_labelSlots.insert(m_labels->Submit(name, bytes), slot);
     s.Status.LabelState = SlotLabel::Waiting;
     s.Status.LabelReason.clear();

@@ -49,8 +49,7 @@ int ColumnsFor(int slots) {
 } // namespace
 
 StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
-    : QWidget(parent), m_setup(setup),
-      m_slots(std::make_unique<StationSlots>(setup)),
+    : QWidget(parent), m_setup(setup), m_slots(std::make_unique<StationSlots>(setup)),
       m_counters(std::make_unique<StationCounters>(setup.Plan.History, setup.Job.Name)) {
     setObjectName(QStringLiteral("StationWindow"));
     setWindowTitle(Tr("Stanowisko produkcyjne – %1").arg(setup.Job.Name));
@@ -162,9 +161,9 @@ void StationWindow::ShowCounters() {
     m_failed->setText(Tr("Błędne: %1").arg(counts.Failed));
     m_total->setText(Tr("Razem dziś: %1").arg(counts.Total()));
     const std::optional<double> perHour = m_counters->UnitsPerHour();
-    m_perHour->setText(Tr("Na godzinę: %1")
-                           .arg(perHour ? QLocale().toString(std::lround(*perHour))
-                                        : QStringLiteral("–")));
+    m_perHour->setText(
+        Tr("Na godzinę: %1")
+            .arg(perHour ? QLocale().toString(std::lround(*perHour)) : QStringLiteral("–")));
 }
 
 void StationWindow::ChooseTile(int slot) {
@@ -179,9 +178,9 @@ void StationWindow::ChooseTile(int slot) {
 
 void StationWindow::SayNextSlot() {
     const int next = m_slots->SlotForScan(m_chosen);
-    m_scanHint->setText(next < 0 ? Tr("Żadne gniazdo nie czeka na kod.")
-                                 : Tr("Następny kod trafi do gniazda %1.")
-                                       .arg(m_slots->Status(next).Label));
+    m_scanHint->setText(
+        next < 0 ? Tr("Żadne gniazdo nie czeka na kod.")
+                 : Tr("Następny kod trafi do gniazda %1.").arg(m_slots->Status(next).Label));
 }
 
 void StationWindow::Warn(const QString &objectName, const QString &text) {

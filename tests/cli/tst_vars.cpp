@@ -44,6 +44,10 @@ private Q_SLOTS:
     void tableEntryChangesOnlyItsElement();
     void rowOverlaysAfterSharedProfile();
 
+    void unitKeysTheRows_data();
+    void unitKeysTheRows();
+    void unitColumnGivesAPortRowItsUnit();
+
     void serialRowsFollowTheirAdapter();
     void serialOfNoConnectedAdapterIsRefused();
     void rowsMeetTheirPortsByAnyName_data();
@@ -59,6 +63,10 @@ private Q_SLOTS:
     void matchingPathsGiveEachDeviceOnce();
 
     void summaryCountsWrittenBlocksAndFields();
+    void passedOnlyWhenEveryBlockWasWrittenAndVerified_data();
+    void passedOnlyWhenEveryBlockWasWrittenAndVerified();
+    void missingLabelIsTheLeastOfFaults_data();
+    void missingLabelIsTheLeastOfFaults();
     void reportFormats();
     void reportCellsKeepToTheirRow_data();
     void reportCellsKeepToTheirRow();
@@ -250,6 +258,19 @@ void TestVars::badFileIsRefusedNamingRowAndColumn_data() {
     QTest::newRow("row too short, after a quoted cell of two lines")
         << QByteArray("port,slave.GprsUser,code\n/dev/a,\"x\ny\",\n/dev/b,u\n")
         << QStringLiteral("row 4:");
+    // One unit is one tracker: two rows for it would program two trackers alike.
+    QTest::newRow("unit twice as the key")
+        << QByteArray("unit,slave.PhoneNumber\nU-1,1\nU-2,2\n U-1 ,3\n")
+        << QStringLiteral("row 4, column unit: the unit U-1 is named by row 2");
+    QTest::newRow("unit twice in a unit column")
+        << QByteArray("port,unit,slave.PhoneNumber\n/dev/a,U-1,1\n/dev/b,U-1,2\n")
+        << QStringLiteral("row 3, column unit: the unit U-1 is named by row 2");
+    QTest::newRow("unit column in a table keyed by unit")
+        << QByteArray("unit,unit\nU-1,U-2\n") << QStringLiteral("row 1, column unit");
+    QTest::newRow("empty unit key") << QByteArray("unit,slave.PhoneNumber\nU-1,1\n ,2\n")
+                                    << QStringLiteral("row 3, column unit: empty");
+    QTest::newRow("bad cell of a unit row") << QByteArray("unit,master.RoutePort[3]\nU-1,70000\n")
+                                            << QStringLiteral("row 2, column master.RoutePort[3]");
 }
 
 void TestVars::badFileIsRefusedNamingRowAndColumn() {
@@ -269,6 +290,9 @@ void TestVars::secretsAreNotRepeatedInRefusals() {
         "port,slave.GprsPassword\n/dev/a,98765432109876543\n",
         "port,code\n/dev/a,987654321\n",
         "port,new_code\n/dev/a,9876543Z\n",
+        "unit,slave.SimPin\nU-1,98765432\n",
+        "unit,code\nU-1,987654321\n",
+        "port,unit,slave.SimPin\n/dev/a,U-1,98765432\n",
     };
     for (const QByteArray &file : files) {
         try {
@@ -350,6 +374,61 @@ void TestVars::cellsAreTypedAsTheProfileHoldsThem() {
     QVERIFY(!vars.NewCode);
     QVERIFY(vars.Holds(BlockId::Slave));
     QVERIFY(vars.Holds(BlockId::Master));
+}
+
+// A table keyed by unit: a scanned code picks its row, as written; no port ever does.
+void TestVars::unitKeysTheRows_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("row"); // 0: no row
+    QTest::newRow("first row") << QStringLiteral("U-0001") << 2;
+    QTest::newRow("quoted key with a comma") << QStringLiteral("U-0002,B") << 3;
+    QTest::newRow("blanks a scanner adds") << QStringLiteral(" U-0001\t") << 2;
+    QTest::newRow("other case is another unit") << QStringLiteral("u-0001") << 0;
+    QTest::newRow("part of a unit's code") << QStringLiteral("U-000") << 0;
+    QTest::newRow("unknown") << QStringLiteral("U-0003") << 0;
+    QTest::newRow("empty") << QString() << 0;
+}
+
+void TestVars::unitKeysTheRows() {
+    QFETCH(QString, unit);
+    QFETCH(int, row);
+    const VarsTable table = ParseVars("unit,slave.PhoneNumber,code\n"
+                                      "U-0001,48600100201,1A2B3C4D\n"
+                                      "\"U-0002,B\",48600100202,\n");
+    QVERIFY(table.ByUnit);
+    QVERIFY(!table.BySerial && !table.BySlot);
+    const DeviceVars *found = VarsForUnit(table, unit);
+    if (row == 0) {
+        QVERIFY(found == nullptr);
+        return;
+    }
+    QVERIFY(found != nullptr);
+    QCOMPARE(found->Row, row);
+    QCOMPARE(found->Unit, std::optional<QString>(unit.trimmed()));
+    QCOMPARE(found->Cells.size(), 1);
+    QCOMPARE(found->Cells.constFirst().Value.toString(),
+             row == 2 ? QStringLiteral("48600100201") : QStringLiteral("48600100202"));
+    // The rows belong to units, never to a port, whatever the port is called.
+    QVERIFY(VarsByPort(table, {}, {QStringLiteral("/dev/ttyUSB0")}).isEmpty());
+    QVERIFY(VarsForPort(table, QStringLiteral("U-0001"), {}, {}) == nullptr);
+}
+
+void TestVars::unitColumnGivesAPortRowItsUnit() {
+    const VarsTable table = ParseVars("port,slave.PhoneNumber,unit\n"
+                                      "/dev/a,48600100201, U-0001 \n"
+                                      "/dev/b,48600100202,\n");
+    QVERIFY(!table.ByUnit);
+    QCOMPARE(table.Rows.value(QStringLiteral("/dev/a")).Unit,
+             std::optional<QString>(QStringLiteral("U-0001")));
+    // An empty cell: the row's device has no unit, rather than one named "".
+    QCOMPARE(table.Rows.value(QStringLiteral("/dev/b")).Unit, std::optional<QString>());
+    // The unit is the row's identity, not a profile value to write.
+    for (const DeviceVars &row : table.Rows) {
+        QCOMPARE(row.Cells.size(), 1);
+        QCOMPARE(row.Cells.constFirst().Field, QStringLiteral("PhoneNumber"));
+    }
+    // Rows keyed by port are not picked by a unit.
+    QVERIFY(VarsForUnit(table, QStringLiteral("U-0001")) == nullptr);
 }
 
 void TestVars::emptyCellLeavesTheSharedValue() {
@@ -790,6 +869,76 @@ BlockOutcome Outcome(BlockId block, const QString &status, int changes, const QS
 }
 
 } // namespace
+
+// A label goes only onto a unit shown to hold what was written: every block written and read
+// back as written, in a write that was neither a dry run nor stopped.
+void TestVars::passedOnlyWhenEveryBlockWasWrittenAndVerified_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<bool>("passed");
+    const int write = static_cast<int>(JobKind::Write);
+    const QStringList verified{QStringLiteral("verified"), QStringLiteral("verified")};
+    QTest::newRow("every block verified") << write << false << false << 0 << verified << true;
+    QTest::newRow("dry run") << write << true << false << 0 << verified << false;
+    QTest::newRow("stopped") << write << false << true << 0 << verified << false;
+    QTest::newRow("a device fault")
+        << write << false << false << int(kExitDevice)
+        << QStringList{QStringLiteral("verified"), QStringLiteral("failed")} << false;
+    QTest::newRow("read back differently")
+        << write << false << false << int(kExitDiffers)
+        << QStringList{QStringLiteral("verified"), QStringLiteral("differs")} << false;
+    QTest::newRow("written, not read back")
+        << write << false << false << 0
+        << QStringList{QStringLiteral("verified"), QStringLiteral("written")} << false;
+    QTest::newRow("a block it already held")
+        << write << false << false << 0
+        << QStringList{QStringLiteral("unchanged"), QStringLiteral("verified")} << false;
+    QTest::newRow("no block") << write << false << false << 0 << QStringList{} << false;
+    QTest::newRow("a verify that matched") << static_cast<int>(JobKind::Verify) << false << false
+                                           << 0 << QStringList{QStringLiteral("matches")} << false;
+    QTest::newRow("a read") << static_cast<int>(JobKind::Read) << false << false << 0
+                            << QStringList{QStringLiteral("read")} << false;
+}
+
+void TestVars::passedOnlyWhenEveryBlockWasWrittenAndVerified() {
+    QFETCH(int, kind);
+    QFETCH(bool, dryRun);
+    QFETCH(bool, stopped);
+    QFETCH(int, exit);
+    QFETCH(QStringList, statuses);
+    QFETCH(bool, passed);
+    QList<BlockOutcome> blocks;
+    for (const QString &status : statuses) {
+        blocks.append(Outcome(blocks.isEmpty() ? BlockId::Master : BlockId::Slave, status, 1));
+    }
+    DeviceResult result = Result(QStringLiteral("/dev/a"), exit, blocks);
+    result.Kind = static_cast<JobKind>(kind);
+    result.DryRun = dryRun;
+    result.Stopped = stopped;
+    QCOMPARE(result.Passed(), passed);
+}
+
+// A run's status is the worst of its devices' and its labels': a unit that lacks only its label
+// passed, so every device fault or stop is worse than that.
+void TestVars::missingLabelIsTheLeastOfFaults_data() {
+    QTest::addColumn<int>("other");
+    QTest::addColumn<int>("worse");
+    QTest::newRow("success") << int(kExitOk) << int(kExitLabel);
+    QTest::newRow("differs") << int(kExitDiffers) << int(kExitDiffers);
+    QTest::newRow("usage") << int(kExitUsage) << int(kExitUsage);
+    QTest::newRow("device") << int(kExitDevice) << int(kExitDevice);
+    QTest::newRow("stopped") << int(kExitInterrupted) << int(kExitInterrupted);
+}
+
+void TestVars::missingLabelIsTheLeastOfFaults() {
+    QFETCH(int, other);
+    QFETCH(int, worse);
+    QCOMPARE(WorseExit(kExitLabel, other), worse);
+    QCOMPARE(WorseExit(other, kExitLabel), worse);
+}
 
 void TestVars::summaryCountsWrittenBlocksAndFields() {
     const DeviceResult verified = Result(QStringLiteral("/dev/a"), kExitOk,

@@ -81,6 +81,43 @@ QMap<QString, DeviceVars> MatchVars(const DeviceRunOptions &options, const VarsT
     return byPort;
 }
 
+// A vars file keyed by unit gives a row to a unit, not to a port: the run's one device takes the
+// row of the unit --unit names. A unit column of a file keyed by port must agree with --unit.
+// Throws FileFailure.
+void MatchUnit(const DeviceRunOptions &options, BatchPlan &plan) {
+    const QString &file = options.Batch.VarsFile;
+    if (plan.Vars.ByUnit) {
+        if (plan.Unit.isEmpty() || options.Ports.Ports.size() != 1) {
+            throw FileFailure{kExitUsage,
+                              QCoreApplication::translate(
+                                  "Commands", "%1: the rows are keyed by unit; write --unit CODE "
+                                              "--port DEV picks the row of one unit.")
+                                  .arg(file)};
+        }
+        const DeviceVars *row = VarsForUnit(plan.Vars, plan.Unit);
+        if (row == nullptr) {
+            throw FileFailure{kExitUsage,
+                              QCoreApplication::translate("Commands", "%1: no row for the unit %2.")
+                                  .arg(file, plan.Unit)};
+        }
+        plan.VarsByPort.insert(options.Ports.Ports.constFirst(), *row);
+        return;
+    }
+    if (plan.Unit.isEmpty()) {
+        return;
+    }
+    for (const DeviceVars &row : std::as_const(plan.VarsByPort)) {
+        if (row.Unit && *row.Unit != plan.Unit) {
+            throw FileFailure{kExitUsage, QCoreApplication::translate(
+                                              "Commands", "%1: row %2 gives the device the unit "
+                                                          "%3, and --unit names %4.")
+                                              .arg(file)
+                                              .arg(row.Row)
+                                              .arg(*row.Unit, plan.Unit)};
+        }
+    }
+}
+
 // Whether any device of the run is to take an access code other than its current one.
 bool AnyNewCode(const DeviceRunOptions &options, const VarsTable &table) {
     const auto isNew = [](const AccessCodes &codes) {
@@ -180,9 +217,17 @@ QList<BlockId> BlocksOfVars(const DeviceRunOptions &options, JobKind kind, Batch
     QList<BlockId> varsBlocks;
     if (!options.Batch.VarsFile.isEmpty()) {
         plan.Vars = LoadVars(options.Batch.VarsFile);
-        if (options.Batch.WatchPattern.isEmpty()) {
+        if (plan.Vars.ByUnit && !options.Batch.WatchPattern.isEmpty()) {
+            throw FileFailure{kExitUsage,
+                              QCoreApplication::translate(
+                                  "Commands", "%1: the rows are keyed by unit, and a watch "
+                                              "cannot tell which unit a device is.")
+                                  .arg(options.Batch.VarsFile)};
+        }
+        if (options.Batch.WatchPattern.isEmpty() && !plan.Vars.ByUnit) {
             plan.VarsByPort = MatchVars(options, plan.Vars, plan.Detected);
         }
+        MatchUnit(options, plan);
         for (const DeviceVars &row : std::as_const(plan.Vars.Rows)) {
             for (const BlockId block : kAllBlocks) {
                 if (row.Holds(block) && !varsBlocks.contains(block)) {

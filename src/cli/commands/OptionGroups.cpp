@@ -55,6 +55,17 @@ CommandLineOptions::CommandLineOptions()
       Force(QStringLiteral("force"),
             QCoreApplication::translate(
                 "CliOptions", "write: write every block, also those the device already holds.")),
+      Label(QStringLiteral("label"),
+            QCoreApplication::translate(
+                "CliOptions", "write: print a label from TEMPLATE (.zpl or a .json layout) for "
+                              "each unit whose blocks were all written and verified."),
+            QStringLiteral("TEMPLATE")),
+      Printer(QStringLiteral("printer"),
+              QCoreApplication::translate("CliOptions",
+                                          "write: where labels go: file:PATH (a file, or a "
+                                          "folder for one file each), socket://HOST:PORT or "
+                                          "cups:QUEUE."),
+              QStringLiteral("DEST")),
       Json(QStringLiteral("json"),
            QCoreApplication::translate("CliOptions", "Print one JSON result object per device.")),
       History(QStringLiteral("history"),
@@ -70,8 +81,10 @@ CommandLineOptions::CommandLineOptions()
                  QCoreApplication::translate("HistoryCommand", "history: the device's code."),
                  QStringLiteral("C")),
       Unit(QStringLiteral("unit"),
-           QCoreApplication::translate("HistoryCommand",
-                                       "history: the records of one unit (its scanned code)."),
+           QCoreApplication::translate("CliOptions",
+                                       "write: the unit's identity (its scanned code), recorded "
+                                       "in the history and put on its label; one device only. "
+                                       "history: the records of one unit."),
            QStringLiteral("CODE")),
       Since(QStringLiteral("since"),
             QCoreApplication::translate("HistoryCommand", "history: from this date or time on."),
@@ -108,9 +121,9 @@ CommandLineOptions::CommandLineOptions()
            QStringLiteral("FILE")) {}
 
 QList<QCommandLineOption> CommandLineOptions::InHelpOrder() const {
-    return {Port,      Block,   Output, Secrets, DryRun,  NoVerify, Force,      Json, Trace,
-            PortsFrom, Vars,    Watch,  Report,  History, Phone,    DeviceCode, Unit, Since,
-            Until,     Outcome, Last,   Csv,     Sync,    After,    From,       Init};
+    return {Port,  Block,     Output, Secrets, DryRun, NoVerify, Force, Label,      Printer, Json,
+            Trace, PortsFrom, Vars,   Watch,   Report, History,  Phone, DeviceCode, Unit,    Since,
+            Until, Outcome,   Last,   Csv,     Sync,   After,    From,  Init};
 }
 
 namespace {
@@ -133,7 +146,7 @@ const GroupOption kGroupOptions[] = {
      QT_TRANSLATE_NOOP("CliOptions", "read, write, verify, restore and history")},
     {&CommandLineOptions::Phone, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::DeviceCode, kHistoryQueryOptions, "history"},
-    {&CommandLineOptions::Unit, kUnitOptions, "history"},
+    {&CommandLineOptions::Unit, kUnitOptions, QT_TRANSLATE_NOOP("CliOptions", "write and history")},
     {&CommandLineOptions::Since, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::Until, kHistoryQueryOptions, "history"},
     {&CommandLineOptions::Outcome, kHistoryQueryOptions, "history"},
@@ -159,6 +172,8 @@ const GroupOption kGroupOptions[] = {
     {&CommandLineOptions::DryRun, kWriteOptions, "write"},
     {&CommandLineOptions::NoVerify, kWriteOptions, "write"},
     {&CommandLineOptions::Force, kWriteOptions, "write"},
+    {&CommandLineOptions::Label, kLabelOptions, "write"},
+    {&CommandLineOptions::Printer, kLabelOptions, "write"},
 };
 
 QString CodeFromEnvironment(const char *variable, const QString &fallback) {
@@ -272,6 +287,29 @@ WriteFlags TakeWriteFlags(const CommandLine &line) {
     taken.DryRun = line.Parser.isSet(line.Options.DryRun);
     taken.Verify = !line.Parser.isSet(line.Options.NoVerify);
     taken.Force = line.Parser.isSet(line.Options.Force);
+    return taken;
+}
+
+LabelOptions TakeLabelOptions(const CommandLine &line) {
+    LabelOptions taken;
+    const bool unit = line.Parser.isSet(line.Options.Unit);
+    taken.Unit = line.Parser.value(line.Options.Unit).trimmed();
+    if (unit && taken.Unit.isEmpty()) {
+        Usage(QCoreApplication::translate("CliOptions", "--unit needs the unit's code."));
+    }
+    taken.Template = line.Parser.value(line.Options.Label);
+    taken.Printer = line.Parser.value(line.Options.Printer);
+    // A label with nowhere to go, or a printer with nothing to print, is a mistake made before
+    // the first unit, not found after it.
+    if (line.Parser.isSet(line.Options.Label) != line.Parser.isSet(line.Options.Printer)) {
+        Usage(QCoreApplication::translate("CliOptions",
+                                          "--label and --printer go together: give both."));
+    }
+    if (line.Parser.isSet(line.Options.Label) &&
+        (taken.Template.isEmpty() || taken.Printer.isEmpty())) {
+        Usage(QCoreApplication::translate("CliOptions",
+                                          "--label needs a template and --printer a destination."));
+    }
     return taken;
 }
 

@@ -31,6 +31,7 @@ enum OptionGroup : unsigned {
     kHistoryQueryOptions = 1u << 9, // --phone, --device-code, --since, ... --sync, --after
     kRestoreOptions = 1u << 10,     // --from
     kUnitOptions = 1u << 11,        // --unit
+    kLabelOptions = 1u << 12,       // --label, --printer
     kStationJobOptions = 1u << 15,  // --init
 };
 
@@ -54,13 +55,16 @@ struct CommandLineOptions {
     QCommandLineOption DryRun;
     QCommandLineOption NoVerify;
     QCommandLineOption Force;
+    // write: a label for each unit that passed, and where it goes.
+    QCommandLineOption Label;
+    QCommandLineOption Printer;
     // Every command.
     QCommandLineOption Json;
     // The history: its store, the questions `history` asks it, and the records of a restore.
     QCommandLineOption History;
     QCommandLineOption Phone;
     QCommandLineOption DeviceCode;
-    // A unit's identity: the records of one unit (history).
+    // A unit's identity: the one device's unit (write), the records of one unit (history).
     QCommandLineOption Unit;
     QCommandLineOption Since;
     QCommandLineOption Until;
@@ -132,6 +136,18 @@ struct CodeOptions {
     bool NewCodeGiven = false;
 };
 CodeOptions TakeCodes();
+
+// --unit, --label and --printer of a write: the unit's identity and its label.
+struct LabelOptions {
+    // The unit's identity; empty when not given.
+    QString Unit;
+    // The template and the printer, both or neither; empty without a label.
+    QString Template;
+    QString Printer;
+};
+// Throws UsageError for --label without --printer or the other way round, and for an empty
+// --unit.
+LabelOptions TakeLabelOptions(const CommandLine &line);
 
 // The option groups every device command takes.
 inline constexpr unsigned kDeviceGroups =

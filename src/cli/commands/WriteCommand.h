@@ -10,6 +10,7 @@ struct WriteOptions {
     // The profile whose blocks are written.
     QString ProfileFile;
     WriteFlags Write;
+    LabelOptions Labels;
 };
 
 class WriteCommand : public DeviceCommand<WriteOptions> {
@@ -20,6 +21,8 @@ public:
 
 protected:
     JobKind Kind() const override { return JobKind::Write; }
-    unsigned OwnGroups() const override { return kVarsOptions | kWriteOptions; }
+    unsigned OwnGroups() const override {
+        return kVarsOptions | kWriteOptions | kUnitOptions | kLabelOptions;
+    }
     void PrepareOwn(const WriteOptions &options, BatchPlan &plan) const override;
 };
