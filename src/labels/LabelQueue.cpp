@@ -276,7 +276,9 @@ void LabelQueue::StartNext() {
 void LabelQueue::AttemptEnded(bool printed, const QString &reason) {
     // The try may end inside one of its own objects' signals: it goes once control is back in
     // the event loop.
-    m_attempt.release()->deleteLater();
+    Attempt *ended = m_attempt.release();
+    ended->setParent(this);
+    ended->deleteLater();
     if (printed) {
         const QString id = m_labels.front().Id;
         m_labels.pop_front();

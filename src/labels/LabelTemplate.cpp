@@ -526,7 +526,8 @@ QString LabelError::Text() const {
     case Kind::BadQueueName:
         return QCoreApplication::translate(
                    "Labels",
-                   "%1: a print queue's name is letters, digits, '_', '.' and '-' (not first).")
+                   "%1: a print queue's name is made of letters, digits, '_', '.' and '-', and "
+                   "does not start with '-'.")
             .arg(where);
     }
     return QString();

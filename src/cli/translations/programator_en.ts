@@ -838,6 +838,85 @@ users can read a process&apos;s arguments.</source>
     </message>
 </context>
 <context>
+    <name>Labels</name>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a label template is a .zpl or a .json file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the label template is not UTF-8 text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: too large for a label template.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: unknown placeholder {%2}; a label knows %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a brace without its pair at &quot;%2&quot; (a brace itself is written {{ or }}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a label layout, which is a JSON object (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the layout&apos;s %2 is missing, unknown or of the wrong type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the layout&apos;s %2 is out of range or off the page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a label layout holds at most one QR code (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The label&apos;s QR code text is too long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A PDF label cannot be drawn: the program has not started Qt GUI.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a printer; a printer is file:PATH, socket://HOST:PORT or cups:QUEUE.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a network printer is socket://HOST:PORT, with a port from 1 to 65535.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the printer did not answer in time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no free file name in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the printer closed the connection before the whole label was sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lp ended with status %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a print queue&apos;s name is made of letters, digits, &apos;_&apos;, &apos;.&apos; and &apos;-&apos;, and does not start with &apos;-&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Output</name>
     <message>
         <source>read</source>

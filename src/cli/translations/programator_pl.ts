@@ -896,6 +896,85 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     </message>
 </context>
 <context>
+    <name>Labels</name>
+    <message>
+        <source>%1: cannot be read (%2).</source>
+        <translation>%1: nie można odczytać (%2).</translation>
+    </message>
+    <message>
+        <source>%1: a label template is a .zpl or a .json file.</source>
+        <translation>%1: szablon etykiety to plik .zpl albo .json.</translation>
+    </message>
+    <message>
+        <source>%1: the label template is not UTF-8 text.</source>
+        <translation>%1: szablon etykiety nie jest tekstem UTF-8.</translation>
+    </message>
+    <message>
+        <source>%1: too large for a label template.</source>
+        <translation>%1: za duży jak na szablon etykiety.</translation>
+    </message>
+    <message>
+        <source>%1: unknown placeholder {%2}; a label knows %3.</source>
+        <translation>%1: nieznane pole {%2}; etykieta zna pola %3.</translation>
+    </message>
+    <message>
+        <source>%1: a brace without its pair at &quot;%2&quot; (a brace itself is written {{ or }}).</source>
+        <translation>%1: nawias klamrowy bez pary przy „%2” (sam nawias zapisuje się jako {{ lub }}).</translation>
+    </message>
+    <message>
+        <source>%1: not a label layout, which is a JSON object (%2).</source>
+        <translation>%1: to nie jest układ etykiety, czyli obiekt JSON (%2).</translation>
+    </message>
+    <message>
+        <source>%1: the layout&apos;s %2 is missing, unknown or of the wrong type.</source>
+        <translation>%1: w układzie brak %2, klucz jest nieznany albo ma zły typ.</translation>
+    </message>
+    <message>
+        <source>%1: the layout&apos;s %2 is out of range or off the page.</source>
+        <translation>%1: %2 w układzie jest poza zakresem albo poza stroną.</translation>
+    </message>
+    <message>
+        <source>%1: a label layout holds at most one QR code (%2).</source>
+        <translation>%1: układ etykiety ma najwyżej jeden kod QR (%2).</translation>
+    </message>
+    <message>
+        <source>The label&apos;s QR code text is too long.</source>
+        <translation>Tekst kodu QR etykiety jest za długi.</translation>
+    </message>
+    <message>
+        <source>A PDF label cannot be drawn: the program has not started Qt GUI.</source>
+        <translation>Nie można narysować etykiety PDF: program nie uruchomił Qt GUI.</translation>
+    </message>
+    <message>
+        <source>%1: not a printer; a printer is file:PATH, socket://HOST:PORT or cups:QUEUE.</source>
+        <translation>%1: to nie jest drukarka; drukarka to file:ŚCIEŻKA, socket://HOST:PORT albo cups:KOLEJKA.</translation>
+    </message>
+    <message>
+        <source>%1: a network printer is socket://HOST:PORT, with a port from 1 to 65535.</source>
+        <translation>%1: drukarka sieciowa to socket://HOST:PORT, z portem od 1 do 65535.</translation>
+    </message>
+    <message>
+        <source>the printer did not answer in time</source>
+        <translation>drukarka nie odpowiedziała na czas</translation>
+    </message>
+    <message>
+        <source>no free file name in %1</source>
+        <translation>brak wolnej nazwy pliku w %1</translation>
+    </message>
+    <message>
+        <source>the printer closed the connection before the whole label was sent</source>
+        <translation>drukarka zamknęła połączenie, zanim wysłano całą etykietę</translation>
+    </message>
+    <message>
+        <source>lp ended with status %1: %2</source>
+        <translation>lp zakończył się ze stanem %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: a print queue&apos;s name is made of letters, digits, &apos;_&apos;, &apos;.&apos; and &apos;-&apos;, and does not start with &apos;-&apos;.</source>
+        <translation>%1: nazwa kolejki wydruku składa się z liter, cyfr, „_”, „.” i „-” i nie zaczyna się od „-”.</translation>
+    </message>
+</context>
+<context>
     <name>Output</name>
     <message>
         <source>read</source>
