@@ -3,11 +3,10 @@
 // label printer this program listens as on 127.0.0.1.
 //
 //  - the command line's label: `programator-cli write --unit U --label T.zpl --printer
-//    socket://127.0.0.1:PORT` of one device; from the last byte of the last read-back reply on
-//    the line (the wire trace's time of that reply's first byte plus its bytes' time at 9600
-//    baud) to the printer's connection being accepted, and to the label's last byte. The
-//    device's PASS is decided after that read-back, so the figure is an upper bound of "PASS to
-//    label handed".
+//    socket://127.0.0.1:PORT` of one device, through a relay (PtyRelay notes when bytes cross);
+//    from the device's last byte (the last read-back's reply) to the printer's connection being
+//    accepted, and to the label's last byte. The device's PASS is decided after that read-back,
+//    so the figure is an upper bound of "PASS to label handed".
 //  - programator-station, on a virtual X server whose screen is a file (Xvfb -fbdir), with a
 //    job of 16 slots, each slot's port a link the benchmark makes when "the device appears" to a
 //    pseudo-terminal relayed to its own simulated device (PtyRelay notes when bytes cross):
@@ -53,8 +52,6 @@
 
 namespace {
 
-// Start, eight data bits and stop: ten bits per byte at 9600 baud.
-constexpr double kMsPerByte = 10.0 * 1000.0 / 9600.0;
 constexpr double kLabelBudgetMs = 200.0;
 constexpr double kFirstByteBudgetMs = 300.0;
 constexpr double kPassShownBudgetMs = 100.0;
@@ -95,43 +92,6 @@ QProcessEnvironment CleanEnvironment(const QString &dataHome) {
     return env;
 }
 
-// The number of bytes a trace line shows: '\r', '\n', '\\' and '\xNN' are one byte each, a
-// masked '*' stands for one byte.
-int ShownBytes(const QString &shown) {
-    int bytes = 0;
-    for (qsizetype i = 0; i < shown.size(); ++i, ++bytes) {
-        if (shown.at(i) != QLatin1Char('\\') || i + 1 >= shown.size()) {
-            continue;
-        }
-        i += shown.at(i + 1) == QLatin1Char('x') ? 3 : 1;
-    }
-    return bytes;
-}
-
-// When the last byte of the last line received came, in ms since the epoch: the trace gives a
-// line's first byte; the simulator paces the rest at 9600 baud.
-std::optional<double> LastReceivedEnd(const QString &tracePath) {
-    QFile file(tracePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    std::optional<double> end;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (line.section(QLatin1Char(' '), 1, 1) != QLatin1String("<-")) {
-            continue;
-        }
-        const QDateTime stamp =
-            QDateTime::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODateWithMs);
-        if (!stamp.isValid()) {
-            continue;
-        }
-        end = static_cast<double>(stamp.toMSecsSinceEpoch()) +
-              ShownBytes(line.section(QLatin1Char(' '), 2)) * kMsPerByte;
-    }
-    return end;
-}
-
 const char kZplTemplate[] = "^XA\n"
                             "^FO40,30^A0N,40,40^FD{unit}^FS\n"
                             "^FO40,80^A0N,30,30^FD{phone}  {device_code}^FS\n"
@@ -149,9 +109,10 @@ bool WriteFile(const QString &path, const QByteArray &bytes) {
 bool MeasureCliLabel(int rounds, std::vector<Row> &rows) {
     QTemporaryDir dir;
     DevSim sim;
+    PtyRelay relay;
     LabelListener printer;
-    if (!dir.isValid() || !sim.Start() || !printer.Start()) {
-        Err() << "The simulated device or the label listener did not start.\n";
+    if (!dir.isValid() || !sim.Start() || !relay.Start(sim.PortPath()) || !printer.Start()) {
+        Err() << "The simulated device, its relay or the label listener did not start.\n";
         return false;
     }
     const std::optional<std::array<QString, 2>> profiles = WriteChangedProfiles(dir);
@@ -167,15 +128,15 @@ bool MeasureCliLabel(int rounds, std::vector<Row> &rows) {
     std::vector<double> closed;
     std::vector<double> walls;
     for (int round = 0; round <= rounds; ++round) {
-        const QString trace = dir.filePath(QStringLiteral("write%1.trace").arg(round));
         const QString unit = QStringLiteral("BENCH-%1").arg(round, 4, 10, QLatin1Char('0'));
         const std::size_t before = printer.Labels().size();
-        const ProgramRun run = RunProgram(
-            kCli,
-            {QStringLiteral("write"), QStringLiteral("--port"), sim.PortPath(),
-             (*profiles)[round % 2], QStringLiteral("--unit"), unit, QStringLiteral("--label"), zpl,
-             QStringLiteral("--printer"), printerDest, QStringLiteral("--trace"), trace},
-            env, kRunTimeoutMs);
+        relay.Reset();
+        const ProgramRun run =
+            RunProgram(kCli,
+                       {QStringLiteral("write"), QStringLiteral("--port"), relay.SlavePath(),
+                        (*profiles)[round % 2], QStringLiteral("--unit"), unit,
+                        QStringLiteral("--label"), zpl, QStringLiteral("--printer"), printerDest},
+                       env, kRunTimeoutMs);
         // The listener notes the label in its own thread; the connection is closed before the
         // command line ends, so it is there by now, or within a moment.
         std::vector<ReceivedLabel> labels = printer.Labels();
@@ -183,8 +144,8 @@ bool MeasureCliLabel(int rounds, std::vector<Row> &rows) {
             QThread::msleep(10);
             labels = printer.Labels();
         }
-        const std::optional<double> readBackEnd = LastReceivedEnd(trace);
-        if (run.exit != 0 || labels.size() != before + 1 || !readBackEnd) {
+        const double readBackEnd = relay.LastFromDeviceMs();
+        if (run.exit != 0 || labels.size() != before + 1 || readBackEnd == 0) {
             Err() << "Write " << round << " with a label failed (exit " << run.exit << ", "
                   << labels.size() - before << " labels):\n"
                   << run.out << run.err;
@@ -200,8 +161,8 @@ bool MeasureCliLabel(int rounds, std::vector<Row> &rows) {
         if (round == 0) {
             continue;
         }
-        accepted.push_back(label.acceptedMs - *readBackEnd);
-        closed.push_back(label.closedMs - *readBackEnd);
+        accepted.push_back(label.acceptedMs - readBackEnd);
+        closed.push_back(label.closedMs - readBackEnd);
         walls.push_back(run.wallMs);
     }
     const Summary acceptedSummary = Summarise(accepted);
@@ -211,7 +172,7 @@ bool MeasureCliLabel(int rounds, std::vector<Row> &rows) {
     Out().flush();
     rows.push_back({QStringLiteral("cli: write + verify + label, wall"), QStringLiteral("-"),
                     Spread(Summarise(walls)), QStringLiteral("-")});
-    rows.push_back({QStringLiteral("cli: last read-back byte to printer connection"),
+    rows.push_back({QStringLiteral("cli: last read-back byte to label at printer"),
                     QStringLiteral("<= ") + Ms(kLabelBudgetMs, 0), Spread(acceptedSummary),
                     YesNo(acceptedSummary.median <= kLabelBudgetMs)});
     rows.push_back({QStringLiteral("cli: last read-back byte to label's last byte"),
