@@ -45,6 +45,41 @@ QString JobErrorText(const StationJobError &error) {
     return text;
 }
 
+// The vars file, and the blocks its rows write beyond the profile's: as a batch of the command
+// line takes them, every block a row holds, and the encoder and the master when a row gives
+// its unit a new access code. Throws FileFailure.
+void TakeVars(StationSetup &setup) {
+    BatchPlan &plan = setup.Plan;
+    try {
+        plan.Vars = ParseVars(ReadWholeFile(setup.Job.Vars));
+    } catch (const VarsError &error) {
+        throw FileFailure{kExitUsage, setup.Job.Vars + QStringLiteral(": ") + error.Message};
+    }
+    QList<BlockId> blocks = plan.Job.Blocks;
+    for (const DeviceVars &row : std::as_const(plan.Vars.Rows)) {
+        for (const BlockId block : kAllBlocks) {
+            if (row.Holds(block) && !blocks.contains(block)) {
+                blocks.append(block);
+            }
+        }
+        const AccessCodes codes = CodesFor(setup.Codes, &row);
+        if (codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0) {
+            for (const BlockId block : {BlockId::Encoder, BlockId::Master}) {
+                if (!blocks.contains(block)) {
+                    blocks.append(block);
+                }
+            }
+        }
+    }
+    // In the order every run writes them.
+    plan.Job.Blocks.clear();
+    for (const BlockId block : kAllBlocks) {
+        if (blocks.contains(block)) {
+            plan.Job.Blocks.append(block);
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<StationSetup> PrepareStation(const QString &jobFile) {
@@ -61,10 +96,10 @@ std::unique_ptr<StationSetup> PrepareStation(const QString &jobFile) {
         throw StationSetupError{StationSetupError::Kind::Codes, error.Message, {}, {}};
     }
 
-    // The slots are watched the way the command line's --watch watches its pattern: rows of a
-    // vars file keyed by port, adapter or socket are matched as devices come.
+    // The slots are watched the way the command line's --watch watches its pattern. The vars
+    // are the station's own business (a row by the unit scanned, or by the slot's port as its
+    // device comes), so the run is prepared without them and they are added below.
     DeviceRunOptions options;
-    options.Batch.VarsFile = job.Vars;
     QStringList paths;
     for (const StationSlot &slot : job.Slots) {
         paths.append(slot.Path);
@@ -84,6 +119,9 @@ std::unique_ptr<StationSetup> PrepareStation(const QString &jobFile) {
                 plan.Job.ReadBack = true;
             },
             setup->Plan);
+        if (!job.Vars.isEmpty()) {
+            TakeVars(*setup);
+        }
     } catch (const FileFailure &failure) {
         throw StationSetupError{StationSetupError::Kind::Run, failure.Message, {}, {}};
     }

@@ -110,6 +110,11 @@ void StationSlots::Start() {
             m_setup.Plan.History, DefaultSpoolFolder(),
             HistoryRun::ForThisProcess(QStringLiteral("station"),
                                        QCoreApplication::applicationVersion()));
+        // The writer's thread says it; the window shows it, and the records wait in the spool.
+        m_history->SetProblemHandler([this](const QString &problem) {
+            QMetaObject::invokeMethod(
+                this, [this, problem] { Q_EMIT HistoryProblem(problem); }, Qt::QueuedConnection);
+        });
         m_history->Start();
     }
     Poll();

@@ -122,6 +122,12 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
         tile->Show(m_slots->Status(i));
     }
     layout->addLayout(grid, 1);
+    m_historyProblem = new QLabel(this);
+    m_historyProblem->setObjectName(QStringLiteral("HistoryProblem"));
+    m_historyProblem->setWordWrap(true);
+    m_historyProblem->setStyleSheet(QStringLiteral("color: #b71c1c;"));
+    m_historyProblem->hide();
+    layout->addWidget(m_historyProblem);
 
     connect(m_scanner, &QLineEdit::returnPressed, this, [this] {
         const QString code = m_scanner->text();
@@ -131,6 +137,11 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
     connect(m_slots.get(), &StationSlots::SlotChanged, this, [this](int slot) { ShowSlot(slot); });
     connect(m_slots.get(), &StationSlots::RecordsStored, m_counters.get(),
             &StationCounters::Refresh);
+    connect(m_slots.get(), &StationSlots::HistoryProblem, this, [this](const QString &problem) {
+        m_historyProblem->setText(
+            Tr("Historia: %1 Zapisy czekają w lokalnej kolejce.").arg(problem.simplified()));
+        m_historyProblem->show();
+    });
     connect(m_counters.get(), &StationCounters::Changed, this, [this] { ShowCounters(); });
     ShowCounters();
     SayNextSlot();

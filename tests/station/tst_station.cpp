@@ -529,12 +529,8 @@ void TestStation::devicePulledMidWriteFailsNamingTheBlock() {
     QVERIFY(m_window);
     Plug(0);
     Plug(1);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return !m_devices.at(0)->Writes().isEmpty() ||
-                   m_window->Slots().Status(0).State != SlotState::Programming;
-        },
-        kJobTimeoutMs));
+    QVERIFY(WaitForState(0, SlotState::Programming));
+    QVERIFY(QTest::qWaitFor([&] { return !m_devices.at(0)->Writes().isEmpty(); }, kJobTimeoutMs));
     QCOMPARE(m_window->Slots().Status(0).State, SlotState::Programming);
     m_devices.at(0)->Kill();
     Pull(0);
