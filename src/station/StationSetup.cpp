@@ -7,40 +7,42 @@
 
 namespace {
 
-QString Tr(const char *text) {
-    return QCoreApplication::translate("Station", text);
-}
-
 QString JobErrorText(const StationJobError &error) {
     QString text;
     switch (error.What) {
     case StationJobError::Kind::Unreadable:
-        text = Tr("Nie można odczytać pliku zadania (%1).").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Nie można odczytać pliku zadania (%1).")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::NotJson:
-        text = Tr("Plik zadania nie jest poprawnym plikiem JSON (wiersz %1).").arg(error.Detail);
+        text = QCoreApplication::translate(
+                   "Station", "Plik zadania nie jest poprawnym plikiem JSON (wiersz %1).")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::UnknownKey:
-        text = Tr("Nieznany klucz „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Nieznany klucz „%1”.").arg(error.Detail);
         break;
     case StationJobError::Kind::Missing:
-        text = Tr("Brak wartości „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Brak wartości „%1”.").arg(error.Detail);
         break;
     case StationJobError::Kind::WrongType:
-        text = Tr("Niewłaściwy rodzaj wartości „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Niewłaściwy rodzaj wartości „%1”.")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::NoSlots:
-        text = Tr("Zadanie nie ma ani jednego gniazda.");
+        text = QCoreApplication::translate("Station", "Zadanie nie ma ani jednego gniazda.");
         break;
     case StationJobError::Kind::DuplicateLabel:
-        text = Tr("Dwa gniazda mają tę samą nazwę „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Dwa gniazda mają tę samą nazwę „%1”.")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::DuplicatePort:
-        text = Tr("Dwa gniazda wskazują ten sam port %1.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Dwa gniazda wskazują ten sam port %1.")
+                   .arg(error.Detail);
         break;
     }
     if (error.Slot >= 0) {
-        text = Tr("Gniazdo %1: ").arg(error.Slot + 1) + text;
+        text = QCoreApplication::translate("Station", "Gniazdo %1: ").arg(error.Slot + 1) + text;
     }
     return text;
 }
@@ -143,7 +145,8 @@ QString StationSetupErrorText(const StationSetupError &error) {
     case StationSetupError::Kind::Job:
         return JobErrorText(error.Job);
     case StationSetupError::Kind::Label:
-        return Tr("Etykieta: %1").arg(error.Label ? error.Label->Text() : QString());
+        return QCoreApplication::translate("Station", "Etykieta: %1")
+            .arg(error.Label ? error.Label->Text() : QString());
     case StationSetupError::Kind::Run:
     case StationSetupError::Kind::Codes:
     case StationSetupError::Kind::History:

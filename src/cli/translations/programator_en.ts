@@ -205,6 +205,14 @@ users can read a process&apos;s arguments.</source>
         <source>No port %1: neither %2 nor %3 exists.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>station-job: write a commented example job to FILE.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>station-job needs --init FILE.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -274,6 +282,14 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>(absent)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 exists already; it is left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 written: an example job for programator-station; edit it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

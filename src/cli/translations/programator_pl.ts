@@ -251,6 +251,14 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <source>No port %1: neither %2 nor %3 exists.</source>
         <translation>Brak portu %1: nie istnieje ani %2, ani %3.</translation>
     </message>
+    <message>
+        <source>station-job: write a commented example job to FILE.</source>
+        <translation>station-job: zapisuje do PLIKU przykładowe zadanie z komentarzami.</translation>
+    </message>
+    <message>
+        <source>station-job needs --init FILE.</source>
+        <translation>station-job wymaga --init PLIK.</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -321,6 +329,14 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>(absent)</source>
         <translation>(brak)</translation>
+    </message>
+    <message>
+        <source>%1 exists already; it is left as it is.</source>
+        <translation>%1 już istnieje; zostaje bez zmian.</translation>
+    </message>
+    <message>
+        <source>%1 written: an example job for programator-station; edit it.</source>
+        <translation>Zapisano %1: przykładowe zadanie dla programator-station; zmień je według potrzeb.</translation>
     </message>
 </context>
 <context>
