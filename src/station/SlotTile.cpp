@@ -121,6 +121,10 @@ void SlotTile::Show(const SlotStatus &status) {
                               .arg(QLocale().toString(status.DurationMs / 1000.0, 'f', 1)));
     m_label->setText(LabelText(status));
     m_label->setToolTip(m_label->text());
+    // An empty line keeps no room: what is said stays together under the state.
+    for (QLabel *line : {m_unit, m_phone, m_time, m_label}) {
+        line->setVisible(!line->text().isEmpty());
+    }
     m_reprint->setVisible(status.CanReprint && status.State == SlotState::Passed);
     Paint();
 }
