@@ -363,8 +363,6 @@ void HistoryPostgresTest::schemaIsOneMadeOrMigrated_data() {
                "code_sent integer NO -, unit text NO ''::text, job text NO ''::text, attempt text "
                "NO ''::text")
         << QStringLiteral(
-               "CREATE INDEX history_entries_job ON public.history_entries USING btree (job, "
-               "recorded_at) WHERE (job <> ''::text); "
                "CREATE INDEX history_entries_phone ON public.history_entries USING btree (phone); "
                "CREATE UNIQUE INDEX history_entries_pkey ON public.history_entries USING btree "
                "(id); CREATE INDEX history_entries_port ON public.history_entries USING btree "
