@@ -33,7 +33,7 @@ void SetSequence(HistoryRecord &record, const QVariant &value) {
 // A print record is of no block: its block is an empty text, stored and shown, which a reader
 // that knows blocks alone takes for a block it does not know.
 QString BlockText(const HistoryRecord &record) {
-    return HistoryHasBlock(record) ? BlockKey(record.Block) : QString();
+    return HistoryHasBlock(record) ? BlockKey(record.Block) : QStringLiteral("");
 }
 QVariant BlockValue(const HistoryRecord &record) {
     return BlockText(record);

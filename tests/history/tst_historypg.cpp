@@ -7,7 +7,9 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
 
+#include "ProductionRecords.h"
 #include "VersionOneStore.h"
+#include "VersionTwoStore.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -63,15 +65,18 @@ private Q_SLOTS:
     void newerSchemaIsRefusedAndKept();
     void versionOneStoreIsMigratedInPlace();
     void failedMigrationLeavesTheStoreAsItWas();
+    void versionTwoStoreIsMigratedInPlace();
     void schemaIsOneMadeOrMigrated_data();
     void schemaIsOneMadeOrMigrated();
     void connectionsMeetingAnEmptyDatabaseMakeOneSchema();
     void writersAtOnceLoseAndDoubleNothing();
     void serverDownSpoolsAndNextRecordDeliversEachOnce();
+    void unitsAreCountedOnTheServer();
 
 private:
     HistoryLocation Database(const QString &name);
     QString MakeVersionOne(const HistoryLocation &location, const QString &extra = QString());
+    QString MakeVersionTwo(const HistoryLocation &location);
     std::unique_ptr<PostgresServer> m_server;
 };
 
@@ -189,6 +194,25 @@ QString HistoryPostgresTest::MakeVersionOne(const HistoryLocation &location, con
     return error;
 }
 
+QString HistoryPostgresTest::MakeVersionTwo(const HistoryLocation &location) {
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v2"));
+        db.setHostName(location.Host);
+        db.setPort(location.Port);
+        db.setUserName(location.User);
+        db.setDatabaseName(location.Database);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            error = MakeVersionTwoStore(db, false, VersionTwoRecords());
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+    return error;
+}
+
 // A shared server's store of the first schema is brought to this one where it is: every record
 // comes back as it went in, its configurations' texts included, and each text is kept once.
 void HistoryPostgresTest::versionOneStoreIsMigratedInPlace() {
@@ -233,6 +257,49 @@ void HistoryPostgresTest::versionOneStoreIsMigratedInPlace() {
                                       "table_name = 'history_records')"))
                  .trimmed(),
              QStringLiteral("%1|3|%2|VIEW").arg(kHistorySchemaVersion).arg(records.size() + 1));
+}
+
+// A shared server's store of the second schema is brought to this one where it is: its records
+// come back as they went in, of no unit, job or attempt; a production line's records go in
+// beside them, each shared row met again rather than made twice.
+void HistoryPostgresTest::versionTwoStoreIsMigratedInPlace() {
+    const HistoryLocation location = Database(QStringLiteral("versiontwo"));
+    const QString error = MakeVersionTwo(location);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<HistoryRecord> records = VersionTwoRecords();
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
+        QCOMPARE(store.SchemaVersion(), 2);
+        for (const HistoryRecord &expected : records) {
+            const std::optional<HistoryRecord> back = store.Get(expected.Id);
+            QVERIFY2(back.has_value(), qPrintable(store.Error()));
+            QCOMPARE(HistoryRecordJson(*back), HistoryRecordJson(expected));
+            QCOMPARE(back->Before, expected.Before);
+            QCOMPARE(back->After, expected.After);
+            QVERIFY(back->Unit.isEmpty() && back->Job.isEmpty() && back->Attempt.isEmpty());
+        }
+        // A record of the old runs again: its run, port and configurations are found, not
+        // made anew (the numbering of the shared rows goes on past those of version 2).
+        HistoryRecord again = records.constFirst();
+        again.Id = QStringLiteral("0e0e0e0e-0000-4000-8000-0000000000ff");
+        again.Unit = QStringLiteral("U7");
+        QVERIFY2(store.Insert({again}), qPrintable(store.Error()));
+        QVERIFY2(store.Insert(ProductionRecords()), qPrintable(store.Error()));
+        HistoryFilter byUnit;
+        byUnit.Unit = QStringLiteral("U7");
+        QCOMPARE(store.Find(byUnit).size(), 1);
+        QCOMPARE(store.CountUnits(QStringLiteral("linia-1"), {}).Total(), qint64(6));
+    }
+    QCOMPARE(m_server
+                 ->Sql(QStringLiteral("versiontwo"),
+                       QStringLiteral("SELECT (SELECT version FROM history_schema), "
+                                      "(SELECT COUNT(*) FROM history_configurations), "
+                                      "(SELECT COUNT(*) FROM history_runs), "
+                                      "(SELECT COUNT(*) FROM history_entries WHERE unit = '' AND "
+                                      "job = '' AND attempt = '')"))
+                 .trimmed(),
+             QStringLiteral("%1|3|7|%2").arg(kHistorySchemaVersion).arg(records.size() + 2));
 }
 
 void HistoryPostgresTest::failedMigrationLeavesTheStoreAsItWas() {
@@ -293,13 +360,17 @@ void HistoryPostgresTest::schemaIsOneMadeOrMigrated_data() {
                "bigint NO -, phone text NO -, device_code text NO -, version_byte text NO -, block "
                "text NO -, action text NO -, outcome text NO -, reason text NO -, reason_code text "
                "NO ''::text, changed text NO -, before_id bigint YES -, after_id bigint YES -, "
-               "code_sent integer NO -")
+               "code_sent integer NO -, unit text NO ''::text, job text NO ''::text, attempt text "
+               "NO ''::text")
         << QStringLiteral(
+               "CREATE INDEX history_entries_job ON public.history_entries USING btree (job, "
+               "recorded_at) WHERE (job <> ''::text); "
                "CREATE INDEX history_entries_phone ON public.history_entries USING btree (phone); "
                "CREATE UNIQUE INDEX history_entries_pkey ON public.history_entries USING btree "
                "(id); CREATE INDEX history_entries_port ON public.history_entries USING btree "
                "(port_id); CREATE INDEX history_entries_time ON public.history_entries USING btree "
-               "(recorded_at)")
+               "(recorded_at); CREATE INDEX history_entries_unit ON public.history_entries USING "
+               "btree (unit) WHERE (unit <> ''::text)")
         << QStringLiteral(
                "FOREIGN KEY (after_id) REFERENCES history_configurations(id); FOREIGN KEY "
                "(before_id) REFERENCES history_configurations(id); FOREIGN KEY (port_id) "
@@ -314,7 +385,7 @@ void HistoryPostgresTest::schemaIsOneMadeOrMigrated_data() {
                "action text YES -, outcome text YES -, reason text YES -, reason_code text YES -, "
                "changed text YES -, before_sha256 text YES -, after_sha256 text YES -, "
                "before_profile text YES -, after_profile text YES -, code_sent integer YES -, "
-               "port_id bigint YES -")
+               "unit text YES -, job text YES -, attempt text YES -, port_id bigint YES -")
         << QString() << QString();
 }
 
@@ -341,6 +412,16 @@ void HistoryPostgresTest::schemaIsOneMadeOrMigrated() {
         QCOMPARE(store.Open(old), HistoryStore::OpenResult::Opened);
         QCOMPARE(store.SchemaVersion(), 1);
     }
+    const QString fromTwo =
+        QStringLiteral("from_two_") + QString::fromLatin1(QTest::currentDataTag());
+    const HistoryLocation second = Database(fromTwo);
+    const QString secondError = MakeVersionTwo(second);
+    QVERIFY2(secondError.isEmpty(), qPrintable(secondError));
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(second), HistoryStore::OpenResult::Opened);
+        QCOMPARE(store.SchemaVersion(), 2);
+    }
     const QString shape =
         QStringLiteral(
             "SELECT (SELECT string_agg(column_name || ' ' || data_type || ' ' || is_nullable || "
@@ -351,7 +432,7 @@ void HistoryPostgresTest::schemaIsOneMadeOrMigrated() {
             "string_agg(pg_get_constraintdef(oid), '; ' ORDER BY conname) FROM pg_constraint "
             "WHERE conrelid = '%1'::regclass AND contype = 'f')")
             .arg(relation);
-    for (const QString &database : {made, migrated}) {
+    for (const QString &database : {made, migrated, fromTwo}) {
         QCOMPARE(m_server->Sql(database, shape).trimmed(),
                  QStringList({columns, indexes, references}).join(QLatin1Char('|')));
     }
@@ -475,6 +556,62 @@ void HistoryPostgresTest::serverDownSpoolsAndNextRecordDeliversEachOnce() {
     QCOMPARE(summary.Resent, 3);
     QCOMPARE(summary.Lost, 0);
     QCOMPARE(summary.Waiting, qint64(0));
+}
+
+// A station's counters and its question about a scanned unit, asked of a shared server: the
+// same answers as from a file (the cases of the SQLite test, the server's own SQL).
+void HistoryPostgresTest::unitsAreCountedOnTheServer() {
+    const HistoryLocation location = Database(QStringLiteral("units"));
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
+        QVERIFY2(store.Insert(ProductionRecords()), qPrintable(store.Error()));
+    }
+    // Another connection, as a station started again.
+    HistoryStore store;
+    QCOMPARE(store.Open(location), HistoryStore::OpenResult::Opened);
+    struct Count {
+        const char *Job;
+        const char *Since;
+        qint64 Passed;
+        qint64 Failed;
+        const char *First;
+        const char *Last;
+    };
+    const Count counts[] = {
+        {"linia-1", nullptr, 3, 3, "08:00:02.000", "10:00:02.000"},
+        {"linia-1", "10:00:00.000", 0, 2, "10:00:00.500", "10:00:02.000"},
+        {"linia-1", "11:00:00.000", 0, 0, nullptr, nullptr},
+        {"linia-2", nullptr, 1, 0, "11:00:02.000", "11:00:02.000"},
+        {"", nullptr, 0, 0, nullptr, nullptr},
+    };
+    for (const Count &expected : counts) {
+        const HistoryUnitCounts got = store.CountUnits(
+            QLatin1String(expected.Job),
+            expected.Since != nullptr ? ProductionTime(expected.Since) : QDateTime());
+        QVERIFY2(store.Error().isEmpty(), qPrintable(store.Error()));
+        const QString where = QStringLiteral("%1 from %2")
+                                  .arg(QLatin1String(expected.Job), QLatin1String(expected.Since));
+        QVERIFY2(got.Passed == expected.Passed && got.Failed == expected.Failed, qPrintable(where));
+        QVERIFY2(got.First ==
+                     (expected.First != nullptr ? ProductionTime(expected.First) : QDateTime()),
+                 qPrintable(where));
+        QVERIFY2(got.Last ==
+                     (expected.Last != nullptr ? ProductionTime(expected.Last) : QDateTime()),
+                 qPrintable(where));
+    }
+    const std::pair<const char *, const char *> passes[] = {
+        {"U2", "09:30:02.000"}, {"U1", "11:00:02.000"}, {"U4", "10:30:00.000"},
+        {"U5", nullptr},        {"U9", nullptr},
+    };
+    for (const auto &[unit, ended] : passes) {
+        const std::optional<QDateTime> got = store.LastPass(QLatin1String(unit));
+        QVERIFY2(store.Error().isEmpty(), qPrintable(store.Error()));
+        QVERIFY2(got.has_value() == (ended != nullptr), unit);
+        if (got) {
+            QCOMPARE(*got, ProductionTime(ended));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(HistoryPostgresTest)

@@ -9,8 +9,10 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryWriter.h"
 
+#include "ProductionRecords.h"
 #include "SlaveFixtures.h"
 #include "VersionOneStore.h"
+#include "VersionTwoStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -125,6 +127,9 @@ HistoryRecord FullRecord(const QString &id) {
                        .toUtf8();
     HashConfigurations(record);
     record.CodeSent = true;
+    record.Unit = QStringLiteral("SN-0042'");
+    record.Job = QStringLiteral("linia \"A\"");
+    record.Attempt = QStringLiteral("7d2c4f6e-0000-4000-8000-000000000001");
     return record;
 }
 
@@ -157,6 +162,27 @@ QList<HistoryRecord> Fixture() {
     };
 }
 
+// A store of the second schema in a file of its own, holding VersionTwoRecords().
+bool MakeVersionTwoFile(const QString &path) {
+    QString error;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v2"));
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            error = MakeVersionTwoStore(db, true, VersionTwoRecords());
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+    if (!error.isEmpty()) {
+        qWarning("%s", qPrintable(error));
+    }
+    return error.isEmpty();
+}
+
 QStringList Ids(const QList<HistoryRecord> &records) {
     QStringList ids;
     for (const HistoryRecord &record : records) {
@@ -179,6 +205,7 @@ private Q_SLOTS:
     void madeSchemaIsOwnerOnly();
     void versionOneStoreIsMigratedInPlace();
     void failedMigrationLeavesTheStoreAsItWas();
+    void versionTwoStoreIsMigratedInPlace();
     void repeatedTextsAreStoredOnce();
     void refusedFileIsLeftAsItWas_data();
     void refusedFileIsLeftAsItWas();
@@ -196,6 +223,14 @@ private Q_SLOTS:
     void questionsUseTheirIndex();
     void getFindsByIdPrefix();
     void portIsFoundByAnyOfItsNames();
+    void printRecordIsOfNoBlock();
+    void unitAndJobSelectTheirRecords_data();
+    void unitAndJobSelectTheirRecords();
+    void countUnits_data();
+    void countUnits();
+    void countsSurviveARestart();
+    void lastPass_data();
+    void lastPass();
 
     void locationFromSetting_data();
     void locationFromSetting();
@@ -375,6 +410,50 @@ void HistoryStoreTest::failedMigrationLeavesTheStoreAsItWas() {
                                 QStringLiteral("0")}));
 }
 
+// A store of the second schema is brought to this one where it is: every record comes back as
+// it went in, with no unit, job or attempt; records of a production line go in beside them and
+// are found by their unit.
+void HistoryStoreTest::versionTwoStoreIsMigratedInPlace() {
+    const QString path = Path(QStringLiteral("v2.sqlite"));
+    QVERIFY(MakeVersionTwoFile(path));
+    const QList<HistoryRecord> records = VersionTwoRecords();
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    QCOMPARE(store.SchemaVersion(), 2);
+    QCOMPARE(store.Count(), qint64(records.size()));
+    for (const HistoryRecord &expected : records) {
+        const std::optional<HistoryRecord> back = store.Get(expected.Id);
+        QVERIFY2(back.has_value(), qPrintable(store.Error()));
+        QCOMPARE(HistoryRecordJson(*back), HistoryRecordJson(expected));
+        QCOMPARE(back->Before, expected.Before);
+        QCOMPARE(back->After, expected.After);
+        QCOMPARE(back->Sequence, expected.Sequence);
+        QCOMPARE(back->ReasonCode, expected.ReasonCode);
+        QVERIFY(back->Unit.isEmpty() && back->Job.isEmpty() && back->Attempt.isEmpty());
+    }
+    QCOMPARE(Ids(store.Find({})), Ids(records));
+    const QList<HistoryRecord> production = ProductionRecords();
+    QVERIFY2(store.Insert(production), qPrintable(store.Error()));
+    HistoryFilter byUnit;
+    byUnit.Unit = QStringLiteral("U3");
+    QCOMPARE(Ids(store.Find(byUnit)), (QStringList{"A3-0", "A3-1", "A3-2", "A3-print"}));
+    QCOMPARE(store.CountUnits(QStringLiteral("linia-1"), {}).Total(), qint64(6));
+    store.Close();
+    QStringList rows;
+    QVERIFY(RawSql(path,
+                   {QStringLiteral("SELECT version FROM history_schema"),
+                    QStringLiteral("SELECT COUNT(*) FROM history_entries WHERE unit = '' AND "
+                                   "job = '' AND attempt = ''")},
+                   &rows));
+    // The window's two records of the production line have none either.
+    QCOMPARE(rows, (QStringList{QString::number(kHistorySchemaVersion),
+                                QString::number(records.size() + 2)}));
+    HistoryStore again;
+    QCOMPARE(again.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    QCOMPARE(again.SchemaVersion(), kHistorySchemaVersion);
+    QCOMPARE(again.Count(), qint64(records.size() + production.size()));
+}
+
 // A batch writes one configuration to many trackers through a few ports: the texts are stored
 // once, each record refers to them, and a listing gives the hashes without the texts.
 void HistoryStoreTest::repeatedTextsAreStoredOnce() {
@@ -551,6 +630,9 @@ void HistoryStoreTest::recordRoundTripKeepsEveryField() {
     QCOMPARE(back.BeforeSha256, HistorySha256(record.Before));
     QCOMPARE(back.AfterSha256, HistorySha256(record.After));
     QCOMPARE(back.CodeSent, true);
+    QCOMPARE(back.Unit, record.Unit);
+    QCOMPARE(back.Job, record.Job);
+    QCOMPARE(back.Attempt, record.Attempt);
     QCOMPARE(HistoryRecordJson(back), HistoryRecordJson(record));
 }
 
@@ -569,6 +651,8 @@ void HistoryStoreTest::scriptsSeeTheseColumnsInThisOrder() {
         QStringLiteral("phone"),        QStringLiteral("device_code"),
         QStringLiteral("version_byte"), QStringLiteral("before_sha256"),
         QStringLiteral("after_sha256"), QStringLiteral("code_sent"),
+        QStringLiteral("unit"),         QStringLiteral("job"),
+        QStringLiteral("attempt"),
     };
     QStringList names;
     for (const HistoryColumn *column : HistoryScriptColumns()) {
@@ -601,7 +685,10 @@ void HistoryStoreTest::scriptsSeeTheseColumnsInThisOrder() {
                                             QStringLiteral("changed"),
                                             QStringLiteral("before_sha256"),
                                             QStringLiteral("after_sha256"),
-                                            QStringLiteral("code_sent")}));
+                                            QStringLiteral("code_sent"),
+                                            QStringLiteral("unit"),
+                                            QStringLiteral("job"),
+                                            QStringLiteral("attempt")}));
 }
 
 void HistoryStoreTest::scriptsSeeEachColumnsValue_data() {
@@ -647,6 +734,9 @@ void HistoryStoreTest::scriptsSeeEachColumnsValue_data() {
     same("after_sha256", HistorySha256(record.After));
     QTest::newRow("code_sent") << QStringLiteral("code_sent") << QStringLiteral("true")
                                << QJsonValue(true);
+    same("unit", QStringLiteral("SN-0042'"));
+    same("job", QStringLiteral("linia \"A\""));
+    same("attempt", QStringLiteral("7d2c4f6e-0000-4000-8000-000000000001"));
 }
 
 void HistoryStoreTest::scriptsSeeEachColumnsValue() {
@@ -694,10 +784,13 @@ void HistoryStoreTest::schemaIsOneMadeOrMigrated_data() {
                    "0, port_id BIGINT 1 - 0, phone TEXT 1 - 0, device_code TEXT 1 - 0, "
                    "version_byte TEXT 1 - 0, block TEXT 1 - 0, action TEXT 1 - 0, outcome TEXT 1 "
                    "- 0, reason TEXT 1 - 0, reason_code TEXT 1 '' 0, changed TEXT 1 - 0, "
-                   "before_id BIGINT 0 - 0, after_id BIGINT 0 - 0, code_sent INTEGER 1 - 0"),
+                   "before_id BIGINT 0 - 0, after_id BIGINT 0 - 0, code_sent INTEGER 1 - 0, "
+                   "unit TEXT 1 '' 0, job TEXT 1 '' 0, attempt TEXT 1 '' 0"),
+               QStringLiteral("index history_entries_job 0 (job, recorded_at)"),
                QStringLiteral("index history_entries_phone 0 (phone)"),
                QStringLiteral("index history_entries_port 0 (port_id)"),
                QStringLiteral("index history_entries_time 0 (recorded_at)"),
+               QStringLiteral("index history_entries_unit 0 (unit)"),
                QStringLiteral("index sqlite_autoindex_history_entries_1 1 (id)"),
                QStringLiteral("references after_id history_configurations (id)"),
                QStringLiteral("references before_id history_configurations (id)"),
@@ -712,17 +805,19 @@ void HistoryStoreTest::schemaIsOneMadeOrMigrated_data() {
                "TEXT 0 - 0, device_code TEXT 0 - 0, version_byte TEXT 0 - 0, block TEXT 0 - 0, "
                "action TEXT 0 - 0, outcome TEXT 0 - 0, reason TEXT 0 - 0, reason_code TEXT 0 - "
                "0, changed TEXT 0 - 0, before_sha256  0 - 0, after_sha256  0 - 0, "
-               "before_profile  0 - 0, after_profile  0 - 0, code_sent INTEGER 0 - 0, port_id "
-               "BIGINT 0 - 0")};
+               "before_profile  0 - 0, after_profile  0 - 0, code_sent INTEGER 0 - 0, unit TEXT 0 "
+               "- 0, job TEXT 0 - 0, attempt TEXT 0 - 0, port_id BIGINT 0 - 0")};
 }
 
-// A store made now and a store of the first schema brought up to date hold the same tables, the
-// same view, with the same columns in the same order, and the same indexes and references.
+// A store made now and stores of the first and the second schema brought up to date hold the
+// same tables, the same view, with the same columns in the same order, and the same indexes and
+// references.
 void HistoryStoreTest::schemaIsOneMadeOrMigrated() {
     QFETCH(QString, relation);
     QFETCH(QStringList, expected);
     const QString made = Path(QStringLiteral("made.sqlite"));
     const QString migrated = Path(QStringLiteral("migrated.sqlite"));
+    const QString fromTwo = Path(QStringLiteral("from-two.sqlite"));
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
@@ -733,7 +828,8 @@ void HistoryStoreTest::schemaIsOneMadeOrMigrated() {
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("v1"));
-    for (const QString &path : {made, migrated}) {
+    QVERIFY(MakeVersionTwoFile(fromTwo));
+    for (const QString &path : {made, migrated, fromTwo}) {
         {
             HistoryStore store;
             QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
@@ -878,6 +974,11 @@ void HistoryStoreTest::questionsUseTheirIndex_data() {
         << "history_entries_port";
     QTest::newRow("time") << "recorded_at >= '2024'"
                           << "history_entries_time";
+    // As the filter and the unit's last pass ask: the index holds the records of a unit alone.
+    QTest::newRow("unit") << "unit = '1' AND unit <> ''"
+                          << "history_entries_unit";
+    QTest::newRow("job from a time on") << "job = '1' AND job <> '' AND recorded_at >= '2024'"
+                                        << "history_entries_job";
 }
 
 // A million records answer a question by phone in milliseconds only through an index; without
@@ -919,6 +1020,235 @@ void HistoryStoreTest::portIsFoundByAnyOfItsNames() {
     QCOMPARE(Ids(store.Find(filter)), (QStringList{"a1", "a2", "b1", "c1", "a3"}));
     filter.Last = 1;
     QCOMPARE(Ids(store.Find(filter)), (QStringList{"a3"}));
+}
+
+// A label printed, or not printed in the end, is kept as a record of no block: its block is
+// empty in the file, to scripts and in the CSV, whatever Block the record was handed with.
+void HistoryStoreTest::printRecordIsOfNoBlock() {
+    HistoryRecord written = FullRecord(QStringLiteral("a0000000-0000-4000-8000-000000000001"));
+    written.Block = BlockId::Slave;
+    const QDateTime later = written.Time.addSecs(5);
+    HistoryRecord printed = HistoryPrintRecord(written, later, true);
+    printed.Id = QStringLiteral("a0000000-0000-4000-8000-000000000002");
+    printed.Block = BlockId::Slave;
+    HistoryRecord failed =
+        HistoryPrintRecord(written, later.addSecs(60), false, QStringLiteral("connection refused"));
+    failed.Id = QStringLiteral("a0000000-0000-4000-8000-000000000003");
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+    QVERIFY2(store.Insert({written, printed, failed}), qPrintable(store.Error()));
+    HistoryFilter byAttempt;
+    byAttempt.Unit = written.Unit;
+    const QList<HistoryRecord> back = store.Find(byAttempt);
+    QCOMPARE(Ids(back), (QStringList{written.Id, printed.Id, failed.Id}));
+    QVERIFY(HistoryHasBlock(back.at(0)));
+    for (const HistoryRecord &record : {back.at(1), back.at(2)}) {
+        QVERIFY(!HistoryHasBlock(record));
+        QCOMPARE(record.Action, HistoryAction::Print);
+        QCOMPARE(record.Unit, written.Unit);
+        QCOMPARE(record.Job, written.Job);
+        QCOMPARE(record.Attempt, written.Attempt);
+        QCOMPARE(record.Phone, written.Phone);
+        QVERIFY(record.Before.isEmpty() && record.After.isEmpty() && record.Changed.isEmpty());
+        const QJsonObject json = HistoryRecordJson(record);
+        QCOMPARE(json.value(QStringLiteral("block")).toString(), QString());
+        QCOMPARE(json.value(QStringLiteral("action")).toString(), QStringLiteral("print"));
+        for (const HistoryColumn *column : HistoryScriptColumns()) {
+            if (QLatin1String(column->Script) == QLatin1String("block")) {
+                QCOMPARE(column->CsvText(record), QString());
+            }
+        }
+    }
+    QCOMPARE(back.at(1).Outcome, HistoryOutcome::Printed);
+    QVERIFY(back.at(1).ReasonCode.isEmpty());
+    QCOMPARE(back.at(2).Outcome, HistoryOutcome::Failed);
+    QCOMPARE(back.at(2).ReasonCode, QStringLiteral("printer-failed"));
+    QCOMPARE(back.at(2).Reason, QStringLiteral("connection refused"));
+    QCOMPARE(HistoryReasonShown(back.at(2)), HistoryReasonText(HistoryReason::PrinterFailed));
+    store.Close();
+    QStringList rows;
+    QVERIFY(RawSql(path,
+                   {QStringLiteral("SELECT block || '|' || action || '|' || outcome FROM "
+                                   "history_records ORDER BY id")},
+                   &rows));
+    QCOMPARE(rows,
+             (QStringList{QStringLiteral("slave|restore|differs"), QStringLiteral("|print|printed"),
+                          QStringLiteral("|print|failed")}));
+}
+
+void HistoryStoreTest::unitAndJobSelectTheirRecords_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("a unit's attempts, failed and passed")
+        << "U2" << QString() << QString()
+        << QStringList{"A2-0", "A2-1", "A2-2", "A4-0", "A4-1", "A4-2"};
+    QTest::newRow("a unit in two jobs, its labels and a reprint")
+        << "U1" << QString() << QString()
+        << QStringList{"A1-0", "A1-1", "A1-2", "A1-print", "A6-0", "A6-1", "A6-2", "A1-reprint"};
+    QTest::newRow("a unit in one job")
+        << "U1"
+        << "linia-2" << QString() << QStringList{"A6-0", "A6-1", "A6-2"};
+    QTest::newRow("a unit given outside a job")
+        << "U4" << QString() << QString() << QStringList{"A5-0", "A5-1", "A5-2", "T-0"};
+    QTest::newRow("a job from a time on")
+        << QString() << "linia-1"
+        << "2024-03-05T10:00:00.000Z" << QStringList{"A5-0", "A7-1", "A5-1", "A5-2", "A1-reprint"};
+    QTest::newRow("a unit no record has") << "U9" << QString() << QString() << QStringList{};
+    QTest::newRow("a unit that is SQL")
+        << "' OR unit <> '" << QString() << QString() << QStringList{};
+}
+
+// `history --unit` and a job's records: the unit's records, in every job, labels included.
+void HistoryStoreTest::unitAndJobSelectTheirRecords() {
+    QFETCH(QString, unit);
+    QFETCH(QString, job);
+    QFETCH(QString, since);
+    QFETCH(QStringList, ids);
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QList<HistoryRecord> records = ProductionRecords();
+    std::reverse(records.begin(), records.end());
+    QVERIFY2(store.Insert(records), qPrintable(store.Error()));
+    HistoryFilter filter;
+    filter.Unit = unit;
+    filter.Job = job;
+    filter.Since = QDateTime::fromString(since, Qt::ISODateWithMs);
+    QCOMPARE(Ids(store.Find(filter)), ids);
+}
+
+void HistoryStoreTest::countUnits_data() {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<qint64>("passed");
+    QTest::addColumn<qint64>("failed");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    // A1, A3 (its label not printed), A4 passed; A2, A7, A5 failed. The reprint of A1 at 12:00
+    // ends nothing.
+    QTest::newRow("a job, all of it")
+        << "linia-1" << QString() << qint64(3) << qint64(3) << "08:00:02.000"
+        << "10:00:02.000";
+    QTest::newRow("from nine on") << "linia-1"
+                                  << "2024-03-05T09:00:00.000Z" << qint64(2) << qint64(2)
+                                  << "09:00:02.000"
+                                  << "10:00:02.000";
+    // A7 failed at 09:59:59 and ended at 10:00:00.500: counted, and failed.
+    QTest::newRow("an attempt that began before the time and failed there")
+        << "linia-1"
+        << "2024-03-05T10:00:00.000Z" << qint64(0) << qint64(2) << "10:00:00.500"
+        << "10:00:02.000";
+    QTest::newRow("an attempt that ended before the time")
+        << "linia-1"
+        << "2024-03-05T10:00:01.000Z" << qint64(0) << qint64(1) << "10:00:02.000"
+        << "10:00:02.000";
+    QTest::newRow("inclusive") << "linia-1"
+                               << "2024-03-05T10:00:02.000Z" << qint64(0) << qint64(1)
+                               << "10:00:02.000"
+                               << "10:00:02.000";
+    QTest::newRow("a reprint later is no attempt")
+        << "linia-1"
+        << "2024-03-05T11:00:00.000Z" << qint64(0) << qint64(0) << QString() << QString();
+    QTest::newRow("another job") << "linia-2" << QString() << qint64(1) << qint64(0)
+                                 << "11:00:02.000"
+                                 << "11:00:02.000";
+    QTest::newRow("a job no record has")
+        << "linia-9" << QString() << qint64(0) << qint64(0) << QString() << QString();
+    // The window's records and a technician's have no job.
+    QTest::newRow("no job") << QString() << QString() << qint64(0) << qint64(0) << QString()
+                            << QString();
+}
+
+// A station's counters: the attempts of its job from a time on, each passed when every block of
+// it was verified by read-back, whatever became of its labels.
+void HistoryStoreTest::countUnits() {
+    QFETCH(QString, job);
+    QFETCH(QString, since);
+    QFETCH(qint64, passed);
+    QFETCH(qint64, failed);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QVERIFY2(store.Insert(ProductionRecords()), qPrintable(store.Error()));
+    const HistoryUnitCounts counts =
+        store.CountUnits(job, QDateTime::fromString(since, Qt::ISODateWithMs));
+    QVERIFY2(store.Error().isEmpty(), qPrintable(store.Error()));
+    QCOMPARE(counts.Passed, passed);
+    QCOMPARE(counts.Failed, failed);
+    QCOMPARE(counts.Total(), passed + failed);
+    QCOMPARE(counts.First, first.isEmpty() ? QDateTime() : ProductionTime(qPrintable(first)));
+    QCOMPARE(counts.Last, last.isEmpty() ? QDateTime() : ProductionTime(qPrintable(last)));
+}
+
+// The counters are the file's: a station closed and started again, or another one on the same
+// store, counts what every run before it recorded.
+void HistoryStoreTest::countsSurviveARestart() {
+    const QString path = Path(QStringLiteral("h.sqlite"));
+    const QList<HistoryRecord> records = ProductionRecords();
+    const auto count = [&path] {
+        HistoryStore store;
+        if (store.Open(SqliteAt(path)) != HistoryStore::OpenResult::Opened) {
+            return std::pair<qint64, qint64>{-1, -1};
+        }
+        const HistoryUnitCounts counts =
+            store.CountUnits(QStringLiteral("linia-1"), ProductionTime("00:00:00.000"));
+        return std::pair{counts.Passed, counts.Failed};
+    };
+    // The first run: A1 and A2.
+    {
+        HistoryStore store;
+        QCOMPARE(store.Open(SqliteAt(path)), HistoryStore::OpenResult::Opened);
+        QVERIFY(store.Insert(records.mid(0, 7)));
+    }
+    QCOMPARE(count(), (std::pair<qint64, qint64>{1, 1}));
+    // The second, through the writer's own connection on its thread, as a station records.
+    {
+        HistoryWriter writer(SqliteAt(path), Path(QStringLiteral("spool")), TestRun());
+        writer.Start();
+        for (const HistoryRecord &record : records.mid(7)) {
+            writer.Record(record);
+        }
+        const HistoryWriterSummary summary = writer.Finish();
+        QCOMPARE(summary.Stored, int(records.size() - 7));
+    }
+    QCOMPARE(count(), (std::pair<qint64, qint64>{3, 3}));
+}
+
+void HistoryStoreTest::lastPass_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("ended");
+    QTest::newRow("failed, then passed") << "U2"
+                                         << "09:30:02.000";
+    QTest::newRow("passed in two jobs, reprinted later") << "U1"
+                                                         << "11:00:02.000";
+    QTest::newRow("passed, its label not printed") << "U3"
+                                                   << "09:00:02.000";
+    QTest::newRow("failed in a job, passed outside one") << "U4"
+                                                         << "10:30:00.000";
+    QTest::newRow("only failed") << "U5" << QString();
+    QTest::newRow("never seen") << "U9" << QString();
+    QTest::newRow("no unit") << QString() << QString();
+}
+
+// Before a scanned unit is programmed, the station asks whether it passed already.
+void HistoryStoreTest::lastPass() {
+    QFETCH(QString, unit);
+    QFETCH(QString, ended);
+    HistoryStore store;
+    QCOMPARE(store.Open(SqliteAt(Path(QStringLiteral("h.sqlite")))),
+             HistoryStore::OpenResult::Opened);
+    QVERIFY2(store.Insert(ProductionRecords()), qPrintable(store.Error()));
+    const std::optional<QDateTime> passed = store.LastPass(unit);
+    QVERIFY2(store.Error().isEmpty(), qPrintable(store.Error()));
+    QCOMPARE(passed.has_value(), !ended.isEmpty());
+    if (passed) {
+        QCOMPARE(*passed, ProductionTime(qPrintable(ended)));
+    }
 }
 
 void HistoryStoreTest::getFindsByIdPrefix() {
