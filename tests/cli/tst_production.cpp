@@ -206,6 +206,8 @@ private Q_SLOTS:
     void labelNeverPrintedNamesItsUnitAndExits4();
     void noLabelWithoutAPass_data();
     void noLabelWithoutAPass();
+    void pdfLabelFromALayout();
+    void stoppedUnitGetsNoLabel();
     void unitPicksItsRowAndFindsItsRecords();
     void unitAndLabelMistakesSendNothing_data();
     void unitAndLabelMistakesSendNothing();
@@ -1000,6 +1002,59 @@ void TestProduction::noLabelWithoutAPass() {
             QStringLiteral("file:") + labels, QStringLiteral("--port"), Ports().constFirst()} +
         options);
     QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    QCOMPARE(QDir(labels).entryList(QDir::Files), QStringList{});
+    QVERIFY2(!run.Err.contains(QStringLiteral("label")), qPrintable(run.Err));
+}
+
+// A layout is painted to PDF, which needs Qt GUI: the program starts it for such a template
+// alone, with no display.
+void TestProduction::pdfLabelFromALayout() {
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    const QString labels = m_dir->filePath(QStringLiteral("labels"));
+    QVERIFY(QDir().mkpath(labels));
+    const QByteArray layout = R"({
+        "page": {"width_mm": 50, "height_mm": 30},
+        "items": [
+            {"type": "text", "x_mm": 2, "y_mm": 2, "size_pt": 8, "text": "{unit} {phone}"},
+            {"type": "qr", "x_mm": 26, "y_mm": 4, "size_mm": 22, "text": "{unit}"}
+        ]
+    })";
+    QProcessEnvironment env = CliEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Run run =
+        RunCli({QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+                QStringLiteral("--unit"), QStringLiteral("U-PDF"), QStringLiteral("--label"),
+                WriteFile(QStringLiteral("unit.json"), layout), QStringLiteral("--printer"),
+                QStringLiteral("file:") + labels, QStringLiteral("--port"), Ports().constFirst()},
+               env);
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    const QStringList files = QDir(labels).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files.constFirst().startsWith(QLatin1String("U-PDF")), qPrintable(files.join(' ')));
+    QFile pdf(QDir(labels).filePath(files.constFirst()));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF-"));
+}
+
+// A stop ends the unit's job before it is verified: the unit did not pass, and gets no label.
+void TestProduction::stoppedUnitGetsNoLabel() {
+    // Paced at 9600 baud, so the stop comes while the device is being written.
+    QVERIFY(StartDevices(1, {}));
+    const QString labels = m_dir->filePath(QStringLiteral("labels"));
+    QVERIFY(QDir().mkpath(labels));
+    BackgroundCli cli(
+        {QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+         QStringLiteral("--unit"), QStringLiteral("U-STOP"), QStringLiteral("--label"),
+         WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
+         QStringLiteral("file:") + labels, QStringLiteral("--port"), Ports().constFirst()});
+    QVERIFY(cli.Started());
+    DevSim &device = *m_devices.front();
+    QVERIFY(WaitFor([&] { return CountOf(device.Received(), "master-write") > 0; }, 60000));
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(60000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
     QCOMPARE(QDir(labels).entryList(QDir::Files), QStringList{});
     QVERIFY2(!run.Err.contains(QStringLiteral("label")), qPrintable(run.Err));
 }
