@@ -204,6 +204,7 @@ private Q_SLOTS:
     void labelForEachPassedUnitOnly();
     void printerDownThenUpPrintsTheLabelOnce();
     void labelNeverPrintedNamesItsUnitAndExits4();
+    void secondStopGivesUpWaitingLabels();
     void noLabelWithoutAPass_data();
     void noLabelWithoutAPass();
     void pdfLabelFromALayout();
@@ -971,6 +972,38 @@ void TestProduction::labelNeverPrintedNamesItsUnitAndExits4() {
     QCOMPARE(prints.size(), 1);
     QCOMPARE(prints.constFirst().value("outcome").toString(), QStringLiteral("failed"));
     QCOMPARE(prints.constFirst().value("reason_code").toString(), QStringLiteral("printer-failed"));
+}
+
+// The operator stops a run that only waits for a printer: the first Ctrl-C still waits for the
+// label of the unit that passed, the second gives it up, saying which unit lacks it.
+void TestProduction::secondStopGivesUpWaitingLabels() {
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    const quint16 port = PortOfAPrinterThatIsOff();
+    QVERIFY(port != 0);
+    const QString store = m_dir->filePath(QStringLiteral("history.sqlite"));
+    BackgroundCli cli(
+        {QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+         QStringLiteral("--unit"), QStringLiteral("U-7"), QStringLiteral("--label"),
+         WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
+         QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("--port"),
+         Ports().constFirst()},
+        WithHistory(store));
+    QVERIFY(cli.Started());
+    QVERIFY(
+        WaitFor([&] { return cli.ErrSoFar().contains("the label waits for the printer"); }, 60000));
+    cli.Signal(SIGINT);
+    QVERIFY(WaitFor([&] { return cli.ErrSoFar().contains("Waiting for 1 label"); }, 10000));
+    QTest::qWait(300);
+    QVERIFY(cli.Running());
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(30000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(QStringLiteral("(unit U-7): the label could not be printed (the run "
+                                             "was stopped before it was printed).")),
+             qPrintable(run.Err));
+    const QList<QJsonObject> prints = PrintRecords(RecordsOfUnit(store, QStringLiteral("U-7")));
+    QCOMPARE(prints.size(), 1);
+    QCOMPARE(prints.constFirst().value("outcome").toString(), QStringLiteral("failed"));
 }
 
 void TestProduction::noLabelWithoutAPass_data() {
