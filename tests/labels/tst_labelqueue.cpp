@@ -21,6 +21,8 @@ namespace {
 // A raw printer: keeps what each connection sent, in the order the connections came.
 class RawPrinter : public QObject {
 public:
+    // A printer that takes connections and never reads them.
+    bool Deaf = false;
     // At least this many bytes read, the next connection is cut (-1: none is).
     qint64 CloseAfter = -1;
 
@@ -43,6 +45,11 @@ private:
             const qsizetype index = Labels.size();
             Labels.append(QByteArray());
             ++Connections;
+            if (Deaf) {
+                // Qt would read on its own into an unlimited buffer: this one stays full.
+                socket->setReadBufferSize(1024);
+                continue;
+            }
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] {
                 Labels[index].append(socket->readAll());
                 if (CloseAfter >= 0 && Labels[index].size() >= CloseAfter) {
@@ -97,6 +104,7 @@ private Q_SLOTS:
     void printerDownThenUpGetsTheLabelOnce();
     void printerDownTooLongGivesUp();
     void connectionCutMidLabelIsRetried();
+    void printerThatNeverReadsTimesOut();
     void folderGetsOneSafelyNamedFilePerLabel();
     void fileGetsLabelsAppended();
     void unwritableFolderWaitsThenGivesUp();
@@ -301,6 +309,27 @@ void LabelQueueTest::connectionCutMidLabelIsRetried() {
     QTRY_COMPARE(printer.Closed, 2);
     QVERIFY(printer.Labels.at(0).size() < label.size());
     QCOMPARE(printer.Labels.at(1), label);
+}
+
+void LabelQueueTest::printerThatNeverReadsTimesOut() {
+    // A printer that takes the connection and never reads it: each try ends at its timeout
+    // and the label is tried again, then given up, instead of hanging on the first try.
+    RawPrinter printer;
+    printer.Deaf = true;
+    QVERIFY(printer.Listen());
+    LabelQueue queue(Socket(printer.Port()), QStringLiteral("zpl"));
+    queue.SetAttemptTimeout(300ms);
+    queue.SetRetryInterval(100ms);
+    queue.SetRetryFor(1000ms);
+    QSignalSpy printed(&queue, &LabelQueue::Printed);
+    QSignalSpy waiting(&queue, &LabelQueue::Waiting);
+    QSignalSpy gaveUp(&queue, &LabelQueue::GaveUp);
+    // More than the kernel's buffers hold, so the writing stalls.
+    queue.Submit(QStringLiteral("UNIT-1"), Bytes(16 * 1024 * 1024, 'd'));
+    QTRY_COMPARE_WITH_TIMEOUT(gaveUp.size(), 1, 10000);
+    QCOMPARE(waiting.size(), 1);
+    QVERIFY2(printer.Connections >= 2, qPrintable(QString::number(printer.Connections)));
+    QCOMPARE(printed.size(), 0);
 }
 
 void LabelQueueTest::folderGetsOneSafelyNamedFilePerLabel() {
