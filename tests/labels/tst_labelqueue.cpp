@@ -13,6 +13,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -108,6 +112,7 @@ private Q_SLOTS:
     void folderGetsOneSafelyNamedFilePerLabel();
     void fileGetsLabelsAppended();
     void unwritableFolderWaitsThenGivesUp();
+    void blockedDeviceWaitsWithoutBlocking();
     void lpGetsTheLabelOnStandardInput_data();
     void lpGetsTheLabelOnStandardInput();
     void lpRefusingIsRetried();
@@ -398,6 +403,49 @@ void LabelQueueTest::unwritableFolderWaitsThenGivesUp() {
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(printed.size(), 0);
     QCOMPARE(queue.Pending(), 0);
+}
+
+void LabelQueueTest::blockedDeviceWaitsWithoutBlocking() {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a named pipe");
+#else
+    // A named pipe nobody reads stands for a printer's device node while the printer is off:
+    // opening it blocks. The queue's loop keeps running, the label is said to wait, and it is
+    // neither given up nor written twice once the printer reads.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("lp0"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    LabelQueue queue(PrinterDestination::Parse(QStringLiteral("file:") + pipe),
+                     QStringLiteral("zpl"));
+    queue.SetAttemptTimeout(200ms);
+    queue.SetRetryFor(300ms);
+    queue.SetRetryInterval(50ms);
+    QSignalSpy printed(&queue, &LabelQueue::Printed);
+    QSignalSpy waiting(&queue, &LabelQueue::Waiting);
+    QSignalSpy gaveUp(&queue, &LabelQueue::GaveUp);
+    const QByteArray label = "^XA^FDUNIT-1^FS^XZ";
+    queue.Submit(QStringLiteral("UNIT-1"), label);
+    QTRY_COMPARE(waiting.size(), 1);
+    // Well past the retry window: the write is still under way, so nothing is given up.
+    QTest::qWait(500);
+    QCOMPARE(gaveUp.size(), 0);
+    QCOMPARE(printed.size(), 0);
+    QCOMPARE(queue.Pending(), 1);
+
+    QByteArray received;
+    std::thread printer([&pipe, &received] {
+        QFile device(pipe);
+        if (device.open(QIODevice::ReadOnly)) {
+            received = device.readAll();
+        }
+    });
+    QTRY_COMPARE(printed.size(), 1);
+    printer.join();
+    QCOMPARE(received, label);
+    QCOMPARE(gaveUp.size(), 0);
+    QCOMPARE(queue.Pending(), 0);
+#endif
 }
 
 void LabelQueueTest::InstallLp(const QByteArray &script) {
