@@ -421,8 +421,8 @@ QByteArray LabelTemplate::Render(const LabelValues &values) const {
         writer.setPageLayout(QPageLayout(
             QPageSize(QSizeF(layout.WidthMm, layout.HeightMm), QPageSize::Millimeter, QString(),
                       QPageSize::ExactMatch),
-            layout.WidthMm > layout.HeightMm ? QPageLayout::Landscape : QPageLayout::Portrait,
-            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            // The size as given: a landscape orientation would turn a wide label on its side.
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter(&writer);
         const double dotsPerMm = writer.resolution() / 25.4;
         for (const Layout::Text &text : layout.Texts) {
