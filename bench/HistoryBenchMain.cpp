@@ -10,7 +10,10 @@
 //    Insert in big transactions: its bytes a record once the log is folded in (budget: at most
 //    400); `programator-cli history --csv` of all of it into a file, start to exit (budget:
 //    under 10 s) and the process's peak memory (budget: under 100 MB); and
-//    `programator-cli history --phone N` on it, start to exit (budget: under 100 ms).
+//    `programator-cli history --phone N` on it, start to exit (budget: under 100 ms); a station's
+//    questions of it: `programator-cli history --unit CODE`, start to exit (budget: under
+//    100 ms), its counters of one job since a day ago and of all of the job, and whether a
+//    unit passed before (each in the process, the store open; budget: under 100 ms).
 // Prints each figure with its budget and verdict; exits 1 only when a figure could not be
 // measured.
 //
@@ -37,6 +40,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +53,9 @@ namespace {
 
 constexpr double kWriteBudgetMs = 5.0;
 constexpr double kQueryBudgetMs = 100.0;
+constexpr double kStationQuestionBudgetMs = 100.0;
+constexpr int kStations = 7;
+constexpr int kUnits = 10000;
 constexpr double kBytesPerRecordBudget = 400.0;
 constexpr double kCsvBudgetMs = 10000.0;
 constexpr double kCsvMemoryBudgetMb = 100.0;
@@ -295,7 +302,8 @@ QByteArray BenchConfiguration(int variant) {
 
 // Fills the store as a production line would: runs of 64 devices, three blocks each, through
 // 64 adapters with their by-id names; 20 configurations written over and over; a few failed
-// reads with their reason.
+// reads with their reason. Each device is one attempt at a unit (10,000 units, each met again
+// and again) of its station's job.
 bool FillStore(const HistoryLocation &location, int recordCount, int phones) {
     HistoryStore store;
     if (store.Open(location) != HistoryStore::OpenResult::Opened) {
@@ -311,18 +319,25 @@ bool FillStore(const HistoryLocation &location, int recordCount, int phones) {
     constexpr int kChunk = 20000;
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
     QString run;
+    QString attempt;
     for (int first = 0; first < recordCount; first += kChunk) {
         QList<HistoryRecord> chunk;
         for (int i = first; i < std::min(recordCount, first + kChunk); ++i) {
             if (i % kRunRecords == 0) {
                 run = QUuid::createUuid().toString(QUuid::WithoutBraces);
             }
+            if (i % 3 == 0) {
+                attempt = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            }
             const int adapter = (i / 3) % 64;
             HistoryRecord record;
             record.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
             record.Time = start.addMSecs(static_cast<qint64>(i) * 30000);
             record.Sequence = i % kRunRecords;
-            record.Station = QStringLiteral("station-%1").arg(i / kRunRecords % 7);
+            record.Station = QStringLiteral("station-%1").arg(i / kRunRecords % kStations);
+            record.Job = QStringLiteral("linia-%1").arg(i / kRunRecords % kStations);
+            record.Unit = QStringLiteral("SN-%1").arg(i / 3 % kUnits, 5, 10, QLatin1Char('0'));
+            record.Attempt = attempt;
             record.Operator = QStringLiteral("technik");
             record.ToolVersion = QStringLiteral("3.4");
             record.Frontend = QStringLiteral("cli");
@@ -374,6 +389,94 @@ qint64 FoldedSize(const QString &path) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fold"));
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+// The median of `rounds` timed calls of `ask`, after one that warms the page cache.
+Summary TimeInProcess(int rounds, const std::function<void(int)> &ask) {
+    std::vector<double> samples;
+    for (int round = 0; round <= rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        ask(round);
+        if (round > 0) {
+            samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    return Summarise(samples);
+}
+
+// What a station asks of the store: a unit's records from the command line, its counters, and
+// whether a scanned unit passed before.
+bool MeasureStationQuestions(const QString &path, int recordCount, int queries,
+                             const QProcessEnvironment &env) {
+    std::vector<double> walls;
+    int answered = -1;
+    for (int q = 0; q < queries + 1; ++q) {
+        const QString unit =
+            QStringLiteral("SN-%1").arg((q * 7919) % kUnits, 5, 10, QLatin1Char('0'));
+        const ProgramRun run = Run(QStringLiteral(PROGRAMATOR_CLI_PATH),
+                                   {QStringLiteral("history"), QStringLiteral("--unit"), unit,
+                                    QStringLiteral("--json"), QStringLiteral("--history"), path},
+                                   env);
+        if (run.exit != 0) {
+            Out() << "The query by unit failed:\n" << run.err;
+            return false;
+        }
+        answered = static_cast<int>(run.out.count('\n'));
+        if (q > 0) {
+            walls.push_back(run.wallMs);
+        }
+    }
+    const Summary byUnit = Summarise(walls);
+    Out() << "  " << queries << " queries by unit of about " << answered
+          << " records each, start to exit:\n";
+    PrintRow(QStringLiteral("history --unit CODE --json"),
+             QStringLiteral("< ") + Ms(kQueryBudgetMs), Spread(byUnit),
+             byUnit.median < kQueryBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
+
+    HistoryStore store;
+    HistoryLocation location;
+    location.Path = path;
+    if (store.Open(location, false) != HistoryStore::OpenResult::Opened) {
+        Out() << store.Error() << '\n';
+        return false;
+    }
+    // The newest record's time: "today" is the day before it.
+    HistoryFilter newest;
+    newest.Last = 1;
+    const QList<HistoryRecord> last = store.Find(newest);
+    if (last.isEmpty()) {
+        return false;
+    }
+    const QDateTime dayAgo = last.constFirst().Time.addDays(-1);
+    const QString job = QStringLiteral("linia-0");
+    HistoryUnitCounts day;
+    const Summary today = TimeInProcess(queries, [&](int) { day = store.CountUnits(job, dayAgo); });
+    HistoryUnitCounts all;
+    const Summary whole = TimeInProcess(std::max(1, queries / 5),
+                                        [&](int) { all = store.CountUnits(job, QDateTime()); });
+    int passedBefore = 0;
+    const Summary lastPass = TimeInProcess(queries, [&](int round) {
+        const QString unit =
+            QStringLiteral("SN-%1").arg((round * 104729) % kUnits, 5, 10, QLatin1Char('0'));
+        passedBefore += store.LastPass(unit).has_value() ? 1 : 0;
+    });
+    Out() << "  A station's questions, in the process (" << job << ": " << day.Total()
+          << " units in the last day, " << all.Total() << " in all; " << all.Failed
+          << " of them failed):\n";
+    const auto within = [](const Summary &summary) {
+        return summary.median < kStationQuestionBudgetMs ? QStringLiteral("yes")
+                                                         : QStringLiteral("no");
+    };
+    PrintRow(QStringLiteral("CountUnits(job, a day ago)"),
+             QStringLiteral("< ") + Ms(kStationQuestionBudgetMs), Spread(today), within(today));
+    PrintRow(QStringLiteral("CountUnits(job), all of it"), QStringLiteral("-"), Spread(whole),
+             QStringLiteral("-"));
+    PrintRow(QStringLiteral("LastPass(unit)"), QStringLiteral("< ") + Ms(kStationQuestionBudgetMs),
+             Spread(lastPass), within(lastPass));
+    const qint64 attempts = recordCount / 3;
+    return store.Error().isEmpty() && day.Total() > 0 && all.Total() > 0 &&
+           all.Total() <= attempts && passedBefore > 0;
 }
 
 bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries, QString path) {
@@ -464,7 +567,8 @@ bool MeasureQuery(const QTemporaryDir &dir, int recordCount, int queries, QStrin
     PrintRow(QStringLiteral("history --phone N --json"), QStringLiteral("< ") + Ms(kQueryBudgetMs),
              Spread(query),
              query.median < kQueryBudgetMs ? QStringLiteral("yes") : QStringLiteral("no"));
-    return answered == recordCount / kPhones && csvLines == recordCount + 1;
+    return answered == recordCount / kPhones && csvLines == recordCount + 1 &&
+           MeasureStationQuestions(path, recordCount, queries, env);
 }
 
 } // namespace

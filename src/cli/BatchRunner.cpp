@@ -215,16 +215,13 @@ void BatchRunner::LabelWaiting(const QString &id, const QString &reason) {
         return;
     }
     label->Waited = true;
-    const qint64 seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(m_plan.LabelRetryFor).count();
-    PrintKept([&] {
-        PrintErr(QCoreApplication::translate(
-                     "Commands",
-                     "%1: the label waits for the printer (%2); it is tried again "
-                     "for %n second(s).",
-                     nullptr, static_cast<int>(seconds))
-                     .arg(LabelOwner(label->Port, label->Unit), reason.simplified()));
-    });
+    const int seconds = static_cast<int>(m_plan.LabelRetryFor.count() / 1000);
+    const QString line = QCoreApplication::translate("Commands",
+                                                     "%1: the label waits for the printer (%2); "
+                                                     "it is tried again for %n second(s).",
+                                                     nullptr, seconds)
+                             .arg(LabelOwner(label->Port, label->Unit), reason.simplified());
+    PrintKept([&] { PrintErr(line); });
 }
 
 void BatchRunner::LabelEnded(const QString &id, bool printed, const QString &reason) {

@@ -22,7 +22,6 @@ const char kDescription[] = QT_TRANSLATE_NOOP(
     "  history show ID [--after]   the configuration before (after) a record, as a profile\n"
     "  history --sync              send the records waiting in the spool to the store\n"
     "  restore --port DEV --from ID  write the configuration the device had before record ID\n"
-    "  station-job --init FILE     write a commented example job for programator-station\n"
     "\n"
     "Many devices at once: give --port several times or --ports-from FILE, or --watch a\n"
     "pattern such as '/dev/ttyUSB*' to handle each device as it is plugged in. --vars FILE.csv\n"

@@ -226,8 +226,10 @@ QString CopyEntries() {
 }
 
 // 2 -> 3: a production line's columns in every record, empty in those kept already; the view
-// made again to show them. An index serves the records of one unit, another the attempts of one
-// job by time; records of neither (the window's, a technician's) stay out of both.
+// made again to show them. An index serves the records of one unit, and holds only the records
+// that have one. A job's attempts are asked for from a time on: the index of times finds them
+// as fast as one of jobs and times would (a day's records are few), and one of those would add
+// a tenth to every record's bytes.
 QStringList MigrationStepThree() {
     QStringList statements;
     for (const HistoryColumn &column : HistoryColumnTable()) {
@@ -240,8 +242,6 @@ QStringList MigrationStepThree() {
     statements.append(CreateView(3));
     statements.append(QStringLiteral(
         "CREATE INDEX history_entries_unit ON history_entries (unit) WHERE unit <> ''"));
-    statements.append(QStringLiteral("CREATE INDEX history_entries_job ON history_entries (job, "
-                                     "recorded_at) WHERE job <> ''"));
     return statements;
 }
 

@@ -79,13 +79,13 @@ QString HistoryStore::SelectSql(const HistoryFilter &filter, bool whole,
         conditions.append(QStringLiteral("run = ?"));
         values << filter.Run;
     }
-    // The index of units, and of jobs, holds only the records that have one.
+    // The index of units holds only the records that have one.
     if (!filter.Unit.isEmpty()) {
         conditions.append(QStringLiteral("unit = ? AND unit <> ''"));
         values << filter.Unit;
     }
     if (!filter.Job.isEmpty()) {
-        conditions.append(QStringLiteral("job = ? AND job <> ''"));
+        conditions.append(QStringLiteral("job = ?"));
         values << filter.Job;
     }
     if (filter.Outcome) {
@@ -262,8 +262,9 @@ QStringList HistoryStore::RecordedPorts() {
 constexpr qint64 kAttemptSpanSeconds = 3600;
 
 // Of the records of attempts (print records left out), per attempt: when it ended, and how many
-// of its records are not Verified. The index of the job, or of the unit, leaves out every
-// record of neither: its condition is written out so that both databases see they may use it.
+// of its records are not Verified. A job's are found by their time, a unit's by the index of
+// units, which leaves out every record of none: its condition is written out so that both
+// databases see they may use it.
 const char *const kAttemptsSql =
     "SELECT attempt, MAX(recorded_at) AS ended, "
     "SUM(CASE WHEN outcome = 'verified' THEN 0 ELSE 1 END) AS faults "
@@ -275,7 +276,7 @@ HistoryUnitCounts HistoryStore::CountUnits(const QString &job, const QDateTime &
     if (job.isEmpty()) {
         return counts;
     }
-    QString where = QStringLiteral("job = ? AND job <> ''");
+    QString where = QStringLiteral("job = ?");
     QString ended;
     QVariantList values = {job};
     if (since.isValid()) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 #include <functional>
@@ -34,22 +35,78 @@ QString TimedOut() {
     return QCoreApplication::translate("Labels", "the printer did not answer in time");
 }
 
+// Writes one label to a file or into a folder; the error, or nothing when it was written.
+QString WriteLabelFile(const QString &path, const QString &suffix, const QString &name,
+                       const QByteArray &bytes) {
+    if (!QFileInfo(path).isDir()) {
+        // A file, or a printer's device node: each label goes after the last. A device or a
+        // pipe has no end to seek to.
+        QFile file(path);
+        const QFileInfo info(path);
+        const bool device = info.exists() && !info.isFile();
+        if (!file.open(device ? QIODevice::WriteOnly | QIODevice::Unbuffered
+                              : QIODevice::WriteOnly | QIODevice::Append)) {
+            return file.errorString();
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            return file.errorString();
+        }
+        file.close();
+        return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    }
+    // A folder: the label is written whole under a hidden name, then given its own name,
+    // which never replaces another file, so a program watching the folder never picks up
+    // half a label and no earlier label is lost.
+    const QDir folder(path);
+    QTemporaryFile file(folder.filePath(QStringLiteral(".label-XXXXXX.partial")));
+    if (!file.open()) {
+        return file.errorString();
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        return file.errorString();
+    }
+    const QString base =
+        SafeFileName(name) + QLatin1Char('-') +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    for (int n = 1; n <= 1000; ++n) {
+        const QString candidate = folder.filePath(
+            base + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QLatin1Char('.') + suffix);
+        if (QFileInfo::exists(candidate)) {
+            continue;
+        }
+        if (file.rename(candidate)) {
+            file.setAutoRemove(false);
+            return QString();
+        }
+        if (!QFileInfo::exists(candidate)) {
+            return file.errorString();
+        }
+    }
+    return QCoreApplication::translate("Labels", "no free file name in %1").arg(path);
+}
+
 } // namespace
 
 // One try of one label. It reports once, through `m_done`, and never from within Start.
 class LabelQueue::Attempt : public QObject {
 public:
     using Done = std::function<void(bool printed, const QString &reason)>;
+    using Stalled = std::function<void(const QString &reason)>;
 
     Attempt(const PrinterDestination &destination, const QString &fileSuffix,
-            std::chrono::milliseconds timeout, Done done)
-        : m_destination(destination), m_fileSuffix(fileSuffix), m_done(std::move(done)) {
+            std::chrono::milliseconds timeout, Done done, Stalled stalled)
+        : m_destination(destination), m_fileSuffix(fileSuffix), m_done(std::move(done)),
+          m_stalled(std::move(stalled)) {
         m_timer.setSingleShot(true);
         m_timer.setInterval(timeout);
         connect(&m_timer, &QTimer::timeout, this, [this] { TimeOut(); });
     }
 
     ~Attempt() override {
+        // A write still blocked finishes on its own, and its thread then deletes itself.
+        if (m_thread) {
+            m_thread->disconnect(this);
+        }
         if (m_process && m_process->state() != QProcess::NotRunning) {
             m_process->kill();
             m_process->waitForFinished(1000);
@@ -60,11 +117,7 @@ public:
         m_bytes = bytes;
         switch (m_destination.Type) {
         case PrinterDestination::Kind::File:
-            // A file is written at once, but reported from the event loop like the others.
-            QTimer::singleShot(0, this, [this, name] {
-                const QString error = WriteFile(name);
-                Finish(error.isEmpty(), error);
-            });
+            StartFile(name);
             return;
         case PrinterDestination::Kind::Socket:
             StartSocket();
@@ -90,6 +143,10 @@ private:
     }
 
     void TimeOut() {
+        if (m_thread) {
+            m_stalled(TimedOut());
+            return;
+        }
         if (m_process) {
             m_process->disconnect(this);
             m_process->kill();
@@ -97,50 +154,22 @@ private:
         Finish(false, TimedOut());
     }
 
-    QString WriteFile(const QString &name) const {
-        const QString path = m_destination.Path;
-        if (!QFileInfo(path).isDir()) {
-            // A file, or a printer's device node: each label goes after the last.
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                return file.errorString();
-            }
-            if (file.write(m_bytes) != m_bytes.size() || !file.flush()) {
-                return file.errorString();
-            }
-            file.close();
-            return file.error() == QFileDevice::NoError ? QString() : file.errorString();
-        }
-        // A folder: the label is written whole under a hidden name, then given its own name,
-        // which never replaces another file, so a program watching the folder never picks up
-        // half a label and no earlier label is lost.
-        const QDir folder(path);
-        QTemporaryFile file(folder.filePath(QStringLiteral(".label-XXXXXX.partial")));
-        if (!file.open()) {
-            return file.errorString();
-        }
-        if (file.write(m_bytes) != m_bytes.size() || !file.flush()) {
-            return file.errorString();
-        }
-        const QString base =
-            SafeFileName(name) + QLatin1Char('-') +
-            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-        for (int n = 1; n <= 1000; ++n) {
-            const QString candidate =
-                folder.filePath(base + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) +
-                                QLatin1Char('.') + m_fileSuffix);
-            if (QFileInfo::exists(candidate)) {
-                continue;
-            }
-            if (file.rename(candidate)) {
-                file.setAutoRemove(false);
-                return QString();
-            }
-            if (!QFileInfo::exists(candidate)) {
-                return file.errorString();
-            }
-        }
-        return QCoreApplication::translate("Labels", "no free file name in %1").arg(path);
+    // A write to a printer's device node may block while the printer is off or out of paper:
+    // it runs on a thread of its own. It cannot be taken back once it started, so it is never
+    // abandoned: past the timeout the label is said to wait, and the write goes on.
+    void StartFile(const QString &name) {
+        auto error = std::make_shared<QString>();
+        m_thread = QThread::create(
+            [error, path = m_destination.Path, suffix = m_fileSuffix, name, bytes = m_bytes] {
+                *error = WriteLabelFile(path, suffix, name, bytes);
+            });
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+        connect(m_thread, &QThread::finished, this, [this, error] {
+            m_thread = nullptr;
+            Finish(error->isEmpty(), *error);
+        });
+        m_timer.start();
+        m_thread->start();
     }
 
     void StartSocket() {
@@ -224,10 +253,12 @@ private:
     PrinterDestination m_destination;
     QString m_fileSuffix;
     Done m_done;
+    Stalled m_stalled;
     QByteArray m_bytes;
     QTimer m_timer;
     QTcpSocket *m_socket = nullptr;
     QProcess *m_process = nullptr;
+    QThread *m_thread = nullptr;
     qint64 m_written = 0;
     bool m_finished = false;
 };
@@ -269,8 +300,22 @@ void LabelQueue::StartNext() {
     const Label &head = m_labels.front();
     m_attempt = std::make_unique<Attempt>(
         m_destination, m_fileSuffix, m_attemptTimeout,
-        [this](bool printed, const QString &reason) { AttemptEnded(printed, reason); });
+        [this](bool printed, const QString &reason) { AttemptEnded(printed, reason); },
+        [this](const QString &reason) { SayWaiting(reason); });
     m_attempt->Start(head.Name, head.Bytes);
+}
+
+void LabelQueue::SayWaiting(const QString &reason) {
+    QStringList waiting;
+    for (Label &label : m_labels) {
+        if (label.LastReason != reason) {
+            label.LastReason = reason;
+            waiting.append(label.Id);
+        }
+    }
+    for (const QString &id : std::as_const(waiting)) {
+        Q_EMIT Waiting(id, reason);
+    }
 }
 
 void LabelQueue::AttemptEnded(bool printed, const QString &reason) {

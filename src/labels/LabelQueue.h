@@ -12,6 +12,10 @@
 //   socket: every byte was written and the connection closed cleanly;
 //   cups:   `lp` took it (exit status 0).
 //
+// A write to a file cannot be taken back once it started: one that blocks (a printer's device
+// node while the printer is off) runs on a thread, and past the try's timeout its label is said
+// to wait, but it is not given up while the write goes on.
+//
 // A queue destroyed while labels are pending drops them: a front end waits for Pending() to
 // reach 0 (every label printed or given up) before it ends.
 
@@ -75,6 +79,7 @@ private:
 
     void StartNext();
     void AttemptEnded(bool printed, const QString &reason);
+    void SayWaiting(const QString &reason);
 
     PrinterDestination m_destination;
     QString m_fileSuffix;

@@ -526,8 +526,7 @@ QString LabelError::Text() const {
     case Kind::BadQueueName:
         return QCoreApplication::translate(
                    "Labels",
-                   "%1: a print queue's name is made of letters, digits, '_', '.' and '-', and "
-                   "does not start with '-'.")
+                   "%1: a print queue's name is letters, digits, '_', '.' and '-' (not first).")
             .arg(where);
     }
     return QString();

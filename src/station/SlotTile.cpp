@@ -9,10 +9,6 @@
 
 namespace {
 
-QString Tr(const char *text) {
-    return QCoreApplication::translate("Station", text);
-}
-
 QLabel *MakeLabel(QWidget *parent, const QString &name, int points, bool bold) {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -28,11 +24,12 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, int points, bool bold) {
 QString StateText(const SlotStatus &status) {
     switch (status.State) {
     case SlotState::Waiting:
-        return status.NeedsScan ? Tr("Zeskanuj kod urządzenia") : Tr("Czeka na urządzenie");
+        return status.NeedsScan ? QCoreApplication::translate("Station", "Zeskanuj kod urządzenia")
+                                : QCoreApplication::translate("Station", "Czeka na urządzenie");
     case SlotState::NoPort:
-        return Tr("Brak portu");
+        return QCoreApplication::translate("Station", "Brak portu");
     case SlotState::Programming:
-        return Tr("Programowanie");
+        return QCoreApplication::translate("Station", "Programowanie");
     case SlotState::Passed:
         return QStringLiteral("PASS");
     case SlotState::Failed:
@@ -47,12 +44,14 @@ QString LabelText(const SlotStatus &status) {
         return {};
     case SlotLabel::Waiting:
         return status.LabelReason.isEmpty()
-                   ? Tr("Etykieta w drodze do drukarki…")
-                   : Tr("Etykieta czeka… (%1)").arg(status.LabelReason.simplified());
+                   ? QCoreApplication::translate("Station", "Etykieta w drodze do drukarki…")
+                   : QCoreApplication::translate("Station", "Etykieta czeka… (%1)")
+                         .arg(status.LabelReason.simplified());
     case SlotLabel::Printed:
-        return Tr("Etykieta wydrukowana");
+        return QCoreApplication::translate("Station", "Etykieta wydrukowana");
     case SlotLabel::NotPrinted:
-        return Tr("Etykiety nie wydrukowano: %1").arg(status.LabelReason.simplified());
+        return QCoreApplication::translate("Station", "Etykiety nie wydrukowano: %1")
+            .arg(status.LabelReason.simplified());
     }
     return {};
 }
@@ -80,7 +79,7 @@ SlotTile::SlotTile(int index, QWidget *parent) : QFrame(parent), m_index(index) 
     m_time = MakeLabel(this, QStringLiteral("Time"), 13, false);
     m_label = MakeLabel(this, QStringLiteral("LabelState"), 12, false);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_reprint = new QPushButton(Tr("Drukuj ponownie"), this);
+    m_reprint = new QPushButton(QCoreApplication::translate("Station", "Drukuj ponownie"), this);
     m_reprint->setObjectName(QStringLiteral("Reprint"));
     m_reprint->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_title);
@@ -99,7 +98,7 @@ SlotTile::SlotTile(int index, QWidget *parent) : QFrame(parent), m_index(index) 
 
 void SlotTile::Show(const SlotStatus &status) {
     m_state = status.State;
-    m_title->setText(Tr("Gniazdo %1").arg(status.Label));
+    m_title->setText(QCoreApplication::translate("Station", "Gniazdo %1").arg(status.Label));
     m_title->setToolTip(status.Port);
     m_stateText->setText(StateText(status));
     const bool programming = status.State == SlotState::Programming;
@@ -110,14 +109,22 @@ void SlotTile::Show(const SlotStatus &status) {
     m_reason->setVisible(status.State == SlotState::Failed);
     m_reason->setText(status.Reason);
     m_reason->setToolTip(status.Reason);
-    m_unit->setText(status.Unit.isEmpty() ? QString() : Tr("Kod: %1").arg(status.Unit));
-    m_phone->setText(status.Phone.isEmpty() ? QString() : Tr("Telefon: %1").arg(status.Phone));
-    m_time->setText(
-        status.DurationMs < 0
-            ? QString()
-            : Tr("Czas: %1 s").arg(QLocale().toString(status.DurationMs / 1000.0, 'f', 1)));
+    m_unit->setText(status.Unit.isEmpty()
+                        ? QString()
+                        : QCoreApplication::translate("Station", "Kod: %1").arg(status.Unit));
+    m_phone->setText(status.Phone.isEmpty()
+                         ? QString()
+                         : QCoreApplication::translate("Station", "Telefon: %1").arg(status.Phone));
+    m_time->setText(status.DurationMs < 0
+                        ? QString()
+                        : QCoreApplication::translate("Station", "Czas: %1 s")
+                              .arg(QLocale().toString(status.DurationMs / 1000.0, 'f', 1)));
     m_label->setText(LabelText(status));
     m_label->setToolTip(m_label->text());
+    // An empty line keeps no room: what is said stays together under the state.
+    for (QLabel *line : {m_unit, m_phone, m_time, m_label}) {
+        line->setVisible(!line->text().isEmpty());
+    }
     m_reprint->setVisible(status.CanReprint && status.State == SlotState::Passed);
     Paint();
 }

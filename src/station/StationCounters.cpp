@@ -80,7 +80,8 @@ std::optional<double> StationCounters::UnitsPerHour() const {
         return std::nullopt;
     }
     const qint64 seconds = m_counts.First.secsTo(m_counts.Last);
-    if (seconds <= 0) {
+    // Over less than a minute a rate says nothing an operator could use.
+    if (seconds < 60) {
         return std::nullopt;
     }
     // n units take n-1 gaps between the first and the last.

@@ -7,42 +7,79 @@
 
 namespace {
 
-QString Tr(const char *text) {
-    return QCoreApplication::translate("Station", text);
-}
-
 QString JobErrorText(const StationJobError &error) {
     QString text;
     switch (error.What) {
     case StationJobError::Kind::Unreadable:
-        text = Tr("Nie można odczytać pliku zadania (%1).").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Nie można odczytać pliku zadania (%1).")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::NotJson:
-        text = Tr("Plik zadania nie jest poprawnym plikiem JSON (wiersz %1).").arg(error.Detail);
+        text = QCoreApplication::translate(
+                   "Station", "Plik zadania nie jest poprawnym plikiem JSON (wiersz %1).")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::UnknownKey:
-        text = Tr("Nieznany klucz „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Nieznany klucz „%1”.").arg(error.Detail);
         break;
     case StationJobError::Kind::Missing:
-        text = Tr("Brak wartości „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Brak wartości „%1”.").arg(error.Detail);
         break;
     case StationJobError::Kind::WrongType:
-        text = Tr("Niewłaściwy rodzaj wartości „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Niewłaściwy rodzaj wartości „%1”.")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::NoSlots:
-        text = Tr("Zadanie nie ma ani jednego gniazda.");
+        text = QCoreApplication::translate("Station", "Zadanie nie ma ani jednego gniazda.");
         break;
     case StationJobError::Kind::DuplicateLabel:
-        text = Tr("Dwa gniazda mają tę samą nazwę „%1”.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Dwa gniazda mają tę samą nazwę „%1”.")
+                   .arg(error.Detail);
         break;
     case StationJobError::Kind::DuplicatePort:
-        text = Tr("Dwa gniazda wskazują ten sam port %1.").arg(error.Detail);
+        text = QCoreApplication::translate("Station", "Dwa gniazda wskazują ten sam port %1.")
+                   .arg(error.Detail);
         break;
     }
     if (error.Slot >= 0) {
-        text = Tr("Gniazdo %1: ").arg(error.Slot + 1) + text;
+        text = QCoreApplication::translate("Station", "Gniazdo %1: ").arg(error.Slot + 1) + text;
     }
     return text;
+}
+
+// The vars file, and the blocks its rows write beyond the profile's: as a batch of the command
+// line takes them, every block a row holds, and the encoder and the master when a row gives
+// its unit a new access code. Throws FileFailure.
+void TakeVars(StationSetup &setup) {
+    BatchPlan &plan = setup.Plan;
+    try {
+        plan.Vars = ParseVars(ReadWholeFile(setup.Job.Vars));
+    } catch (const VarsError &error) {
+        throw FileFailure{kExitUsage, setup.Job.Vars + QStringLiteral(": ") + error.Message};
+    }
+    QList<BlockId> blocks = plan.Job.Blocks;
+    for (const DeviceVars &row : std::as_const(plan.Vars.Rows)) {
+        for (const BlockId block : kAllBlocks) {
+            if (row.Holds(block) && !blocks.contains(block)) {
+                blocks.append(block);
+            }
+        }
+        const AccessCodes codes = CodesFor(setup.Codes, &row);
+        if (codes.New.compare(codes.Current, Qt::CaseInsensitive) != 0) {
+            for (const BlockId block : {BlockId::Encoder, BlockId::Master}) {
+                if (!blocks.contains(block)) {
+                    blocks.append(block);
+                }
+            }
+        }
+    }
+    // In the order every run writes them.
+    plan.Job.Blocks.clear();
+    for (const BlockId block : kAllBlocks) {
+        if (blocks.contains(block)) {
+            plan.Job.Blocks.append(block);
+        }
+    }
 }
 
 } // namespace
@@ -61,10 +98,10 @@ std::unique_ptr<StationSetup> PrepareStation(const QString &jobFile) {
         throw StationSetupError{StationSetupError::Kind::Codes, error.Message, {}, {}};
     }
 
-    // The slots are watched the way the command line's --watch watches its pattern: rows of a
-    // vars file keyed by port, adapter or socket are matched as devices come.
+    // The slots are watched the way the command line's --watch watches its pattern. The vars
+    // are the station's own business (a row by the unit scanned, or by the slot's port as its
+    // device comes), so the run is prepared without them and they are added below.
     DeviceRunOptions options;
-    options.Batch.VarsFile = job.Vars;
     QStringList paths;
     for (const StationSlot &slot : job.Slots) {
         paths.append(slot.Path);
@@ -84,6 +121,9 @@ std::unique_ptr<StationSetup> PrepareStation(const QString &jobFile) {
                 plan.Job.ReadBack = true;
             },
             setup->Plan);
+        if (!job.Vars.isEmpty()) {
+            TakeVars(*setup);
+        }
     } catch (const FileFailure &failure) {
         throw StationSetupError{StationSetupError::Kind::Run, failure.Message, {}, {}};
     }
@@ -105,7 +145,8 @@ QString StationSetupErrorText(const StationSetupError &error) {
     case StationSetupError::Kind::Job:
         return JobErrorText(error.Job);
     case StationSetupError::Kind::Label:
-        return Tr("Etykieta: %1").arg(error.Label ? error.Label->Text() : QString());
+        return QCoreApplication::translate("Station", "Etykieta: %1")
+            .arg(error.Label ? error.Label->Text() : QString());
     case StationSetupError::Kind::Run:
     case StationSetupError::Kind::Codes:
     case StationSetupError::Kind::History:

@@ -14,10 +14,6 @@
 
 namespace {
 
-QString Tr(const char *text) {
-    return QCoreApplication::translate("Station", text);
-}
-
 // A block's place on the progress bar: each block's read, write and read-back in turn.
 constexpr int kStepsPerBlock = 3;
 constexpr int kStepScale = 100;
@@ -35,11 +31,11 @@ int StepIndex(const QString &step) {
 QString BlockText(BlockId block) {
     switch (block) {
     case BlockId::Encoder:
-        return Tr("enkoder");
+        return QCoreApplication::translate("Station", "enkoder");
     case BlockId::Master:
-        return Tr("master");
+        return QCoreApplication::translate("Station", "master");
     case BlockId::Slave:
-        return Tr("slave");
+        return QCoreApplication::translate("Station", "slave");
     }
     return {};
 }
@@ -47,7 +43,7 @@ QString BlockText(BlockId block) {
 // Why a unit did not pass, in one line: the first block that did not end verified, by name.
 QString FailureLine(const DeviceResult &result) {
     if (result.Stopped) {
-        return Tr("Zatrzymano przed końcem programowania.");
+        return QCoreApplication::translate("Station", "Zatrzymano przed końcem programowania.");
     }
     for (const BlockOutcome &block : result.Blocks) {
         if (block.Status == QLatin1String("verified")) {
@@ -59,14 +55,16 @@ QString FailureLine(const DeviceResult &result) {
             for (const FieldDifference &difference : block.Differences) {
                 keys.append(difference.Key);
             }
-            why = Tr("odczyt po zapisie różni się: %1").arg(keys.join(QStringLiteral(", ")));
+            why = QCoreApplication::translate("Station", "odczyt po zapisie różni się: %1")
+                      .arg(keys.join(QStringLiteral(", ")));
         }
         if (why.isEmpty()) {
             why = StatusText(block.Status);
         }
-        return Tr("Blok %1: %2").arg(BlockText(block.Block), why.simplified());
+        return QCoreApplication::translate("Station", "Blok %1: %2")
+            .arg(BlockText(block.Block), why.simplified());
     }
-    return Tr("Nie wszystkie bloki zostały zweryfikowane.");
+    return QCoreApplication::translate("Station", "Nie wszystkie bloki zostały zweryfikowane.");
 }
 
 // The slot's port would appear in a folder (by-path, /dev) that is there.
@@ -110,6 +108,11 @@ void StationSlots::Start() {
             m_setup.Plan.History, DefaultSpoolFolder(),
             HistoryRun::ForThisProcess(QStringLiteral("station"),
                                        QCoreApplication::applicationVersion()));
+        // The writer's thread says it; the window shows it, and the records wait in the spool.
+        m_history->SetProblemHandler([this](const QString &problem) {
+            QMetaObject::invokeMethod(
+                this, [this, problem] { Q_EMIT HistoryProblem(problem); }, Qt::QueuedConnection);
+        });
         m_history->Start();
     }
     Poll();
@@ -294,8 +297,10 @@ void StationSlots::StartSlot(int slot) {
         }
         if (task.Vars == nullptr) {
             // Not written with the shared values alone: the unit would leave with another's.
-            RefuseSlot(slot, Tr("Brak wiersza dla tego gniazda w pliku %1; nic nie wysłano.")
-                                 .arg(QFileInfo(m_setup.Job.Vars).fileName()));
+            RefuseSlot(slot,
+                       QCoreApplication::translate(
+                           "Station", "Brak wiersza dla tego gniazda w pliku %1; nic nie wysłano.")
+                           .arg(QFileInfo(m_setup.Job.Vars).fileName()));
             return;
         }
     }

@@ -102,6 +102,9 @@ Q_SIGNALS:
     void SlotChanged(int slot);
     // A unit's records (or a print's) are stored: the counters may have changed.
     void RecordsStored();
+    // The history's store could not be opened or did not take records (they wait in its
+    // spool); said once.
+    void HistoryProblem(const QString &problem);
 
 private:
     struct Slot {

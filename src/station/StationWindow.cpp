@@ -18,10 +18,6 @@
 
 namespace {
 
-QString Tr(const char *text) {
-    return QCoreApplication::translate("Station", text);
-}
-
 QLabel *CounterLabel(QWidget *parent, const QString &name) {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -52,7 +48,8 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
     : QWidget(parent), m_setup(setup), m_slots(std::make_unique<StationSlots>(setup)),
       m_counters(std::make_unique<StationCounters>(setup.Plan.History, setup.Job.Name)) {
     setObjectName(QStringLiteral("StationWindow"));
-    setWindowTitle(Tr("Stanowisko produkcyjne – %1").arg(setup.Job.Name));
+    setWindowTitle(
+        QCoreApplication::translate("Station", "Stanowisko produkcyjne – %1").arg(setup.Job.Name));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -66,7 +63,9 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
     jobFont.setPointSize(22);
     jobFont.setBold(true);
     jobName->setFont(jobFont);
-    auto *profile = new QLabel(Tr("Profil: %1").arg(QFileInfo(setup.Job.Profile).fileName()), this);
+    auto *profile = new QLabel(QCoreApplication::translate("Station", "Profil: %1")
+                                   .arg(QFileInfo(setup.Job.Profile).fileName()),
+                               this);
     profile->setObjectName(QStringLiteral("Profile"));
     QFont profileFont = profile->font();
     profileFont.setPointSize(14);
@@ -89,7 +88,7 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
     layout->addLayout(header);
 
     auto *scanRow = new QHBoxLayout;
-    auto *scanCaption = new QLabel(Tr("Kod urządzenia:"), this);
+    auto *scanCaption = new QLabel(QCoreApplication::translate("Station", "Kod urządzenia:"), this);
     QFont scanFont = scanCaption->font();
     scanFont.setPointSize(14);
     scanCaption->setFont(scanFont);
@@ -97,7 +96,7 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
     m_scanner->setObjectName(QStringLiteral("Scanner"));
     m_scanner->setFont(scanFont);
     m_scanner->setMinimumWidth(260);
-    m_scanner->setPlaceholderText(Tr("zeskanuj kod"));
+    m_scanner->setPlaceholderText(QCoreApplication::translate("Station", "zeskanuj kod"));
     m_scanHint = new QLabel(this);
     m_scanHint->setObjectName(QStringLiteral("ScanHint"));
     m_scanHint->setFont(scanFont);
@@ -122,6 +121,12 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
         tile->Show(m_slots->Status(i));
     }
     layout->addLayout(grid, 1);
+    m_historyProblem = new QLabel(this);
+    m_historyProblem->setObjectName(QStringLiteral("HistoryProblem"));
+    m_historyProblem->setWordWrap(true);
+    m_historyProblem->setStyleSheet(QStringLiteral("color: #b71c1c;"));
+    m_historyProblem->hide();
+    layout->addWidget(m_historyProblem);
 
     connect(m_scanner, &QLineEdit::returnPressed, this, [this] {
         const QString code = m_scanner->text();
@@ -131,6 +136,12 @@ StationWindow::StationWindow(StationSetup &setup, QWidget *parent)
     connect(m_slots.get(), &StationSlots::SlotChanged, this, [this](int slot) { ShowSlot(slot); });
     connect(m_slots.get(), &StationSlots::RecordsStored, m_counters.get(),
             &StationCounters::Refresh);
+    connect(m_slots.get(), &StationSlots::HistoryProblem, this, [this](const QString &problem) {
+        m_historyProblem->setText(QCoreApplication::translate(
+                                      "Station", "Historia: %1 Zapisy czekają w lokalnej kolejce.")
+                                      .arg(problem.simplified()));
+        m_historyProblem->show();
+    });
     connect(m_counters.get(), &StationCounters::Changed, this, [this] { ShowCounters(); });
     ShowCounters();
     SayNextSlot();
@@ -157,12 +168,12 @@ void StationWindow::ShowSlot(int slot) {
 
 void StationWindow::ShowCounters() {
     const HistoryUnitCounts &counts = m_counters->Counts();
-    m_passed->setText(Tr("Dobre: %1").arg(counts.Passed));
-    m_failed->setText(Tr("Błędne: %1").arg(counts.Failed));
-    m_total->setText(Tr("Razem dziś: %1").arg(counts.Total()));
+    m_passed->setText(QCoreApplication::translate("Station", "Dobre: %1").arg(counts.Passed));
+    m_failed->setText(QCoreApplication::translate("Station", "Błędne: %1").arg(counts.Failed));
+    m_total->setText(QCoreApplication::translate("Station", "Razem dziś: %1").arg(counts.Total()));
     const std::optional<double> perHour = m_counters->UnitsPerHour();
     m_perHour->setText(
-        Tr("Na godzinę: %1")
+        QCoreApplication::translate("Station", "Na godzinę: %1")
             .arg(perHour ? QLocale().toString(std::lround(*perHour)) : QStringLiteral("–")));
 }
 
@@ -179,8 +190,9 @@ void StationWindow::ChooseTile(int slot) {
 void StationWindow::SayNextSlot() {
     const int next = m_slots->SlotForScan(m_chosen);
     m_scanHint->setText(
-        next < 0 ? Tr("Żadne gniazdo nie czeka na kod.")
-                 : Tr("Następny kod trafi do gniazda %1.").arg(m_slots->Status(next).Label));
+        next < 0 ? QCoreApplication::translate("Station", "Żadne gniazdo nie czeka na kod.")
+                 : QCoreApplication::translate("Station", "Następny kod trafi do gniazda %1.")
+                       .arg(m_slots->Status(next).Label));
 }
 
 void StationWindow::Warn(const QString &objectName, const QString &text) {
@@ -194,8 +206,8 @@ bool StationWindow::Ask(const QString &objectName, const QString &text) {
     QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setObjectName(objectName);
-    box.button(QMessageBox::Yes)->setText(Tr("Tak"));
-    box.button(QMessageBox::No)->setText(Tr("Nie"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Station", "Tak"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("Station", "Nie"));
     // A scanner's stray Enter must not confirm.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -211,8 +223,9 @@ void StationWindow::Scan(const QString &scanned) {
     }
     const int holder = m_slots->SlotOfUnit(code);
     if (holder >= 0) {
-        Warn(QStringLiteral("UnitInSlotBox"), Tr("Kod %1 jest już przypisany do gniazda %2.")
-                                                  .arg(code, m_slots->Status(holder).Label));
+        Warn(QStringLiteral("UnitInSlotBox"),
+             QCoreApplication::translate("Station", "Kod %1 jest już przypisany do gniazda %2.")
+                 .arg(code, m_slots->Status(holder).Label));
         return;
     }
     const DeviceVars *row = nullptr;
@@ -220,7 +233,8 @@ void StationWindow::Scan(const QString &scanned) {
         row = VarsForUnit(m_setup.Plan.Vars, code);
         if (row == nullptr) {
             Warn(QStringLiteral("NoRowBox"),
-                 Tr("Kodu %1 nie ma w pliku %2. Nic nie zostało wysłane.")
+                 QCoreApplication::translate("Station",
+                                             "Kodu %1 nie ma w pliku %2. Nic nie zostało wysłane.")
                      .arg(code, QFileInfo(m_setup.Job.Vars).fileName()));
             return;
         }
@@ -228,16 +242,20 @@ void StationWindow::Scan(const QString &scanned) {
     const int slot = m_slots->SlotForScan(m_chosen);
     if (slot < 0) {
         Warn(QStringLiteral("NoSlotBox"),
-             Tr("Żadne gniazdo nie czeka na kod. Wyjmij zaprogramowane urządzenie i zeskanuj "
-                "kod ponownie."));
+             QCoreApplication::translate(
+                 "Station",
+                 "Żadne gniazdo nie czeka na kod. Wyjmij zaprogramowane urządzenie i zeskanuj "
+                 "kod ponownie."));
         return;
     }
     const std::optional<QDateTime> passed = m_counters->LastPass(code);
     if (passed) {
         const QString when = QLocale().toString(passed->toLocalTime(), QLocale::ShortFormat);
         if (!Ask(QStringLiteral("PassedBeforeBox"),
-                 Tr("Urządzenie %1 zostało już poprawnie zaprogramowane (%2). Programować je "
-                    "ponownie?")
+                 QCoreApplication::translate(
+                     "Station",
+                     "Urządzenie %1 zostało już poprawnie zaprogramowane (%2). Programować je "
+                     "ponownie?")
                      .arg(code, when))) {
             return;
         }
@@ -253,16 +271,19 @@ void StationWindow::Scan(const QString &scanned) {
 void StationWindow::closeEvent(QCloseEvent *event) {
     if (m_slots->Programming() > 0 && !m_closing) {
         if (!Ask(QStringLiteral("CloseWhileProgrammingBox"),
-                 Tr("Trwa programowanie (gniazd: %1). Zatrzymać je po bieżącym kroku i zamknąć "
-                    "okno?")
+                 QCoreApplication::translate(
+                     "Station",
+                     "Trwa programowanie (gniazd: %1). Zatrzymać je po bieżącym kroku i zamknąć "
+                     "okno?")
                      .arg(m_slots->Programming()))) {
             event->ignore();
             return;
         }
     } else if (m_slots->PendingLabels() > 0 && !m_closing) {
         if (!Ask(QStringLiteral("CloseWithLabelsBox"),
-                 Tr("Etykiety czekają na drukarkę (%1). Zamknąć mimo to? Nie zostaną "
-                    "wydrukowane.")
+                 QCoreApplication::translate(
+                     "Station", "Etykiety czekają na drukarkę (%1). Zamknąć mimo to? Nie zostaną "
+                                "wydrukowane.")
                      .arg(m_slots->PendingLabels()))) {
             event->ignore();
             return;

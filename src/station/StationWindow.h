@@ -52,6 +52,7 @@ private:
     QLabel *m_failed = nullptr;
     QLabel *m_total = nullptr;
     QLabel *m_perHour = nullptr;
+    QLabel *m_historyProblem = nullptr;
     int m_chosen = -1;
     bool m_closing = false;
 };

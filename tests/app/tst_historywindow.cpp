@@ -109,6 +109,8 @@ private Q_SLOTS:
     void buttonAndLoadAreIgnoredWhileACommandWaits();
     void reasonIsShownInPolishFromItsCode_data();
     void reasonIsShownInPolishFromItsCode();
+    void labelRecordIsShownInPolish_data();
+    void labelRecordIsShownInPolish();
 
 private:
     // A new window session, as the program starts one, on the history `setting`.
@@ -836,6 +838,37 @@ void HistoryWindowTest::reasonIsShownInPolishFromItsCode() {
     HistoryTableModel model;
     model.SetRecords({record});
     QCOMPARE(model.index(0, HistoryTableModel::Outcome).data(Qt::ToolTipRole).toString(), shown);
+}
+
+void HistoryWindowTest::labelRecordIsShownInPolish_data() {
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("printed") << true << "wydrukowano"
+                             << "";
+    QTest::newRow("not printed in the end") << false << "błąd"
+                                            << "nie udało się wydrukować etykiety";
+}
+
+// A label printed for a unit is a record of no block: its operation and outcome in the window's
+// words, its block column empty.
+void HistoryWindowTest::labelRecordIsShownInPolish() {
+    QFETCH(bool, printed);
+    QFETCH(QString, outcome);
+    QFETCH(QString, reason);
+    HistoryRecord written;
+    written.Block = BlockId::Slave;
+    written.Unit = QStringLiteral("SN-1");
+    HistoryRecord label = HistoryPrintRecord(written, QDateTime::currentDateTimeUtc(), printed,
+                                             QStringLiteral("connection refused"));
+    label.Block = BlockId::Slave;
+    HistoryTableModel model;
+    model.SetRecords({label});
+    QCOMPARE(model.index(0, HistoryTableModel::Operation).data().toString(),
+             QStringLiteral("wydruk etykiety"));
+    QCOMPARE(model.index(0, HistoryTableModel::Block).data().toString(), QString());
+    QCOMPARE(model.index(0, HistoryTableModel::Outcome).data().toString(), outcome);
+    QCOMPARE(model.index(0, HistoryTableModel::Outcome).data(Qt::ToolTipRole).toString(), reason);
 }
 
 QTEST_MAIN(HistoryWindowTest)

@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +94,89 @@ QString Phone(int device) {
     return QStringLiteral("4860010%1").arg(device, 4, 10, QLatin1Char('0'));
 }
 
+// A raw network label printer on 127.0.0.1, as label printers listen on 9100: each connection
+// is one label, whole once its sender has closed the connection.
+class RawPrinter : public QObject {
+public:
+    RawPrinter() {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { Accept(); });
+    }
+    bool Listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 Port() const { return m_server.serverPort(); }
+    QString Destination() const { return QStringLiteral("socket://127.0.0.1:%1").arg(Port()); }
+    const QList<QByteArray> &Labels() const { return m_labels; }
+
+private:
+    void Accept() {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, this,
+                             [this, socket] { m_partial[socket] += socket->readAll(); });
+            QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                m_labels.append(m_partial.take(socket) + socket->readAll());
+                socket->deleteLater();
+            });
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_partial;
+    QList<QByteArray> m_labels;
+};
+
+// A port on 127.0.0.1 that nothing listens on now: a printer that is off.
+quint16 PortOfAPrinterThatIsOff() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) {
+        return 0;
+    }
+    return probe.serverPort();
+}
+
+const QByteArray kZplTemplate = "^XA^FO20,20^FD{unit}^FS^FO20,60^FD{phone}^FS^XZ\n";
+
+// programator-cli run to its end while the test's own events run, so that a printer the test
+// holds takes its labels as they come.
+Run RunServed(const QStringList &arguments, const QProcessEnvironment &env) {
+    RunningCli cli(QStringLiteral(PROGRAMATOR_CLI_PATH), arguments, env);
+    if (!cli.Started()) {
+        return {};
+    }
+    WaitFor([&] { return !cli.Running(); }, kRunTimeoutMs);
+    return cli.Finish(5000);
+}
+
+QProcessEnvironment WithHistory(const QString &store) {
+    QProcessEnvironment env = CliEnvironment();
+    env.insert(QStringLiteral("PROGRAMATOR_HISTORY"), store);
+    return env;
+}
+
+// `history --unit UNIT --json` of the store: one object per record.
+QList<QJsonObject> RecordsOfUnit(const QString &store, const QString &unit) {
+    const Run run = RunCli(
+        {QStringLiteral("history"), QStringLiteral("--unit"), unit, QStringLiteral("--json")},
+        WithHistory(store));
+    if (run.Exit != 0) {
+        qWarning("history --unit %s: %s", qPrintable(unit), qPrintable(Describe(run)));
+        return {};
+    }
+    QList<QJsonObject> records;
+    for (const QString &line : run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        records.append(QJsonDocument::fromJson(line.toUtf8()).object());
+    }
+    return records;
+}
+
+QList<QJsonObject> PrintRecords(const QList<QJsonObject> &records) {
+    QList<QJsonObject> prints;
+    for (const QJsonObject &record : records) {
+        if (record.value("action").toString() == QLatin1String("print")) {
+            prints.append(record);
+        }
+    }
+    return prints;
+}
+
 } // namespace
 
 class TestProduction : public QObject {
@@ -114,6 +200,18 @@ private Q_SLOTS:
     void newCodeColumnReachesEveryDevice();
     void stopBeforeReadBackIsNotCountedDone();
     void watchKeepsEveryTrackersProfile();
+
+    void labelForEachPassedUnitOnly();
+    void printerDownThenUpPrintsTheLabelOnce();
+    void labelNeverPrintedNamesItsUnitAndExits4();
+    void secondStopGivesUpWaitingLabels();
+    void noLabelWithoutAPass_data();
+    void noLabelWithoutAPass();
+    void pdfLabelFromALayout();
+    void stoppedUnitGetsNoLabel();
+    void unitPicksItsRowAndFindsItsRecords();
+    void unitAndLabelMistakesSendNothing_data();
+    void unitAndLabelMistakesSendNothing();
 
 private:
     // Starts `count` simulators; false when one does not start.
@@ -763,6 +861,326 @@ void TestProduction::watchKeepsEveryTrackersProfile() {
     }
     std::sort(intervals.begin(), intervals.end());
     QCOMPARE(intervals, (QList<int>{15, 33}));
+}
+
+void TestProduction::labelForEachPassedUnitOnly() {
+    const int count = 3;
+    const int faulty = 1;
+    QVERIFY(StartDevices(count, {QStringLiteral("--no-pace")}));
+    QVERIFY(m_devices.at(faulty)->SetFault(QStringLiteral("bad-check")));
+    QByteArray vars = "port,unit,slave.PhoneNumber\n";
+    for (int i = 0; i < count; ++i) {
+        vars += QStringLiteral("%1,U-%2,%3\n").arg(Ports().at(i)).arg(i).arg(Phone(i)).toUtf8();
+    }
+    RawPrinter printer;
+    QVERIFY(printer.Listen());
+    QStringList arguments{
+        QStringLiteral("write"),     WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+        QStringLiteral("--vars"),    WriteFile(QStringLiteral("vars.csv"), vars),
+        QStringLiteral("--label"),   WriteFile(QStringLiteral("unit.zpl"), kZplTemplate),
+        QStringLiteral("--printer"), printer.Destination()};
+    for (const QString &port : Ports()) {
+        arguments << QStringLiteral("--port") << port;
+    }
+    const Run run =
+        RunServed(arguments, WithHistory(m_dir->filePath(QStringLiteral("history.sqlite"))));
+    QVERIFY2(run.Exit == 3, qPrintable(Describe(run)));
+    QVERIFY(WaitFor([&] { return printer.Labels().size() >= 2; }, 10000));
+    // Time for a label sent twice to arrive as well.
+    QTest::qWait(300);
+    QStringList printed;
+    for (const QByteArray &label : printer.Labels()) {
+        const QRegularExpressionMatch unit =
+            QRegularExpression(QStringLiteral("\\^FD(U-\\d)\\^FS")).match(QString::fromUtf8(label));
+        QVERIFY2(unit.hasMatch(), label.constData());
+        const int device = unit.captured(1).mid(2).toInt();
+        // Each label carries its own unit's values, not another device's.
+        QVERIFY2(label.contains(Phone(device).toUtf8()), label.constData());
+        QVERIFY2(label.startsWith("^XA") && label.endsWith("^XZ\n"), label.constData());
+        printed.append(unit.captured(1));
+    }
+    printed.sort();
+    QCOMPARE(printed, (QStringList{QStringLiteral("U-0"), QStringLiteral("U-2")}));
+    QVERIFY2(run.Err.contains(Ports().at(0) + QStringLiteral(" (unit U-0): label printed.")),
+             qPrintable(run.Err));
+    QVERIFY2(!run.Err.contains(QStringLiteral("(unit U-1)")), qPrintable(run.Err));
+}
+
+void TestProduction::printerDownThenUpPrintsTheLabelOnce() {
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    const quint16 port = PortOfAPrinterThatIsOff();
+    QVERIFY(port != 0);
+    const QString store = m_dir->filePath(QStringLiteral("history.sqlite"));
+    BackgroundCli cli(
+        {QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+         QStringLiteral("--unit"), QStringLiteral("U-9"), QStringLiteral("--label"),
+         WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
+         QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("--port"),
+         Ports().constFirst(), QStringLiteral("--json")},
+        WithHistory(store));
+    QVERIFY(cli.Started());
+    QVERIFY2(
+        WaitFor(
+            [&] { return cli.ErrSoFar().contains("(unit U-9): the label waits for the printer"); },
+            60000),
+        cli.ErrSoFar().constData());
+    // The unit passed and its label waits: the run does not end without it.
+    QVERIFY(cli.Running());
+    RawPrinter printer;
+    QVERIFY(printer.Listen(port));
+    QVERIFY(WaitFor([&] { return !cli.Running(); }, 60000));
+    const Run run = cli.Finish(5000);
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    QVERIFY(WaitFor([&] { return !printer.Labels().isEmpty(); }, 5000));
+    QTest::qWait(300);
+    QCOMPARE(printer.Labels().size(), 1);
+    QVERIFY(printer.Labels().constFirst().contains("^FDU-9^FS"));
+    QVERIFY2(run.Err.contains(QStringLiteral("(unit U-9): label printed.")), qPrintable(run.Err));
+
+    // The label is in the history as printed once, with the attempt of the unit's write.
+    const QJsonObject result = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    QCOMPARE(result.value("unit").toString(), QStringLiteral("U-9"));
+    QVERIFY(result.value("passed").toBool());
+    const QList<QJsonObject> records = RecordsOfUnit(store, QStringLiteral("U-9"));
+    const QList<QJsonObject> prints = PrintRecords(records);
+    QCOMPARE(prints.size(), 1);
+    QCOMPARE(prints.constFirst().value("outcome").toString(), QStringLiteral("printed"));
+    QCOMPARE(prints.constFirst().value("attempt").toString(), result.value("attempt").toString());
+}
+
+void TestProduction::labelNeverPrintedNamesItsUnitAndExits4() {
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    const quint16 port = PortOfAPrinterThatIsOff();
+    QVERIFY(port != 0);
+    const QString store = m_dir->filePath(QStringLiteral("history.sqlite"));
+    QProcessEnvironment env = WithHistory(store);
+    // The minute a label is retried for, shortened: the printer never comes.
+    env.insert(QStringLiteral("PROGRAMATOR_LABEL_RETRY_MS"), QStringLiteral("1500"));
+    const Run run =
+        RunCli({QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+                QStringLiteral("--unit"), QStringLiteral("U-5"), QStringLiteral("--label"),
+                WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
+                QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("--port"),
+                Ports().constFirst()},
+               env);
+    QVERIFY2(run.Exit == 4, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(QStringLiteral("(unit U-5): the label could not be printed")),
+             qPrintable(run.Err));
+    // The unit keeps its PASS: its blocks were written and verified.
+    QVERIFY2(run.Out.contains(QStringLiteral("verified")), qPrintable(run.Out));
+    const QList<QJsonObject> prints = PrintRecords(RecordsOfUnit(store, QStringLiteral("U-5")));
+    QCOMPARE(prints.size(), 1);
+    QCOMPARE(prints.constFirst().value("outcome").toString(), QStringLiteral("failed"));
+    QCOMPARE(prints.constFirst().value("reason_code").toString(), QStringLiteral("printer-failed"));
+}
+
+// The operator stops a run that only waits for a printer: the first Ctrl-C still waits for the
+// label of the unit that passed, the second gives it up, saying which unit lacks it.
+void TestProduction::secondStopGivesUpWaitingLabels() {
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    const quint16 port = PortOfAPrinterThatIsOff();
+    QVERIFY(port != 0);
+    const QString store = m_dir->filePath(QStringLiteral("history.sqlite"));
+    BackgroundCli cli(
+        {QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+         QStringLiteral("--unit"), QStringLiteral("U-7"), QStringLiteral("--label"),
+         WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
+         QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("--port"),
+         Ports().constFirst()},
+        WithHistory(store));
+    QVERIFY(cli.Started());
+    QVERIFY(
+        WaitFor([&] { return cli.ErrSoFar().contains("the label waits for the printer"); }, 60000));
+    cli.Signal(SIGINT);
+    QVERIFY(WaitFor([&] { return cli.ErrSoFar().contains("Waiting for 1 label"); }, 10000));
+    QTest::qWait(300);
+    QVERIFY(cli.Running());
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(30000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(QStringLiteral("(unit U-7): the label could not be printed (the run "
+                                             "was stopped before it was printed).")),
+             qPrintable(run.Err));
+    const QList<QJsonObject> prints = PrintRecords(RecordsOfUnit(store, QStringLiteral("U-7")));
+    QCOMPARE(prints.size(), 1);
+    QCOMPARE(prints.constFirst().value("outcome").toString(), QStringLiteral("failed"));
+}
+
+void TestProduction::noLabelWithoutAPass_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("exit");
+    QTest::newRow("dry run") << QStringList{QStringLiteral("--dry-run")} << QString() << 0;
+    QTest::newRow("written, not read back")
+        << QStringList{QStringLiteral("--no-verify")} << QString() << 0;
+    QTest::newRow("device fault") << QStringList{} << QStringLiteral("bad-check") << 3;
+    QTest::newRow("silent device") << QStringList{} << QStringLiteral("silent") << 3;
+}
+
+void TestProduction::noLabelWithoutAPass() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, fault);
+    QFETCH(int, exit);
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    if (!fault.isEmpty()) {
+        QVERIFY(m_devices.front()->SetFault(fault));
+    }
+    const QString labels = m_dir->filePath(QStringLiteral("labels"));
+    QVERIFY(QDir().mkpath(labels));
+    const Run run = RunCli(
+        QStringList{
+            QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+            QStringLiteral("--unit"), QStringLiteral("U-1"), QStringLiteral("--label"),
+            WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
+            QStringLiteral("file:") + labels, QStringLiteral("--port"), Ports().constFirst()} +
+        options);
+    QVERIFY2(run.Exit == exit, qPrintable(Describe(run)));
+    QCOMPARE(QDir(labels).entryList(QDir::Files), QStringList{});
+    QVERIFY2(!run.Err.contains(QStringLiteral("label")), qPrintable(run.Err));
+}
+
+// A layout is painted to PDF, which needs Qt GUI: the program starts it for such a template
+// alone, with no display.
+void TestProduction::pdfLabelFromALayout() {
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    const QString labels = m_dir->filePath(QStringLiteral("labels"));
+    QVERIFY(QDir().mkpath(labels));
+    const QByteArray layout = R"({
+        "page": {"width_mm": 50, "height_mm": 30},
+        "items": [
+            {"type": "text", "x_mm": 2, "y_mm": 2, "size_pt": 8, "text": "{unit} {phone}"},
+            {"type": "qr", "x_mm": 26, "y_mm": 4, "size_mm": 22, "text": "{unit}"}
+        ]
+    })";
+    QProcessEnvironment env = CliEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Run run =
+        RunCli({QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+                QStringLiteral("--unit"), QStringLiteral("U-PDF"), QStringLiteral("--label"),
+                WriteFile(QStringLiteral("unit.json"), layout), QStringLiteral("--printer"),
+                QStringLiteral("file:") + labels, QStringLiteral("--port"), Ports().constFirst()},
+               env);
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    const QStringList files = QDir(labels).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files.constFirst().startsWith(QLatin1String("U-PDF")), qPrintable(files.join(' ')));
+    QFile pdf(QDir(labels).filePath(files.constFirst()));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF-"));
+}
+
+// A stop ends the unit's job before it is verified: the unit did not pass, and gets no label.
+void TestProduction::stoppedUnitGetsNoLabel() {
+    // Paced at 9600 baud, so the stop comes while the device is being written.
+    QVERIFY(StartDevices(1, {}));
+    const QString labels = m_dir->filePath(QStringLiteral("labels"));
+    QVERIFY(QDir().mkpath(labels));
+    BackgroundCli cli(
+        {QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+         QStringLiteral("--unit"), QStringLiteral("U-STOP"), QStringLiteral("--label"),
+         WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
+         QStringLiteral("file:") + labels, QStringLiteral("--port"), Ports().constFirst()});
+    QVERIFY(cli.Started());
+    DevSim &device = *m_devices.front();
+    QVERIFY(WaitFor([&] { return CountOf(device.Received(), "master-write") > 0; }, 60000));
+    cli.Signal(SIGINT);
+    const Run run = cli.Finish(60000);
+    QVERIFY2(run.Exit == 130, qPrintable(Describe(run)));
+    QCOMPARE(QDir(labels).entryList(QDir::Files), QStringList{});
+    QVERIFY2(!run.Err.contains(QStringLiteral("label")), qPrintable(run.Err));
+}
+
+void TestProduction::unitPicksItsRowAndFindsItsRecords() {
+    QVERIFY(StartDevices(1, {QStringLiteral("--no-pace")}));
+    const QString store = m_dir->filePath(QStringLiteral("history.sqlite"));
+    const QByteArray vars =
+        QStringLiteral("unit,slave.PhoneNumber\nU-A,%1\nU-B,%2\n").arg(Phone(1), Phone(2)).toUtf8();
+    const Run run =
+        RunCli({QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
+                QStringLiteral("--vars"), WriteFile(QStringLiteral("units.csv"), vars),
+                QStringLiteral("--unit"), QStringLiteral("U-B"), QStringLiteral("--port"),
+                Ports().constFirst(), QStringLiteral("--json")},
+               WithHistory(store));
+    QVERIFY2(run.Exit == 0, qPrintable(Describe(run)));
+    QCOMPARE(ReadBack(Ports().constFirst(), BlockId::Slave).value("PhoneNumber").toString(),
+             Phone(2));
+
+    const QJsonObject result = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    const QString attempt = result.value("attempt").toString();
+    QVERIFY(!attempt.isEmpty());
+    const QList<QJsonObject> records = RecordsOfUnit(store, QStringLiteral("U-B"));
+    // One record per block the profile and the row hold, all of this one attempt.
+    QCOMPARE(records.size(), 2);
+    for (const QJsonObject &record : records) {
+        QCOMPARE(record.value("unit").toString(), QStringLiteral("U-B"));
+        QCOMPARE(record.value("attempt").toString(), attempt);
+        QCOMPARE(record.value("outcome").toString(), QStringLiteral("verified"));
+    }
+    QCOMPARE(RecordsOfUnit(store, QStringLiteral("U-A")), QList<QJsonObject>{});
+}
+
+void TestProduction::unitAndLabelMistakesSendNothing_data() {
+    QTest::addColumn<QString>("vars");
+    // %1, %2: the devices' ports; %P: the profile; %V: the vars file; %L: a ZPL template.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString unitRows = QStringLiteral("unit,slave.PhoneNumber\nU-A,1\nU-B,2\n");
+    QTest::newRow("one unit, two devices")
+        << QString() << QStringList{"--unit", "U-1", "--port", "%1", "--port", "%2"}
+        << QStringLiteral("--unit names one unit");
+    QTest::newRow("rows by unit, no unit named")
+        << unitRows << QStringList{"--vars", "%V", "--port", "%1"}
+        << QStringLiteral("the rows are keyed by unit");
+    QTest::newRow("rows by unit, two devices")
+        << unitRows << QStringList{"--vars", "%V", "--port", "%1", "--port", "%2"}
+        << QStringLiteral("the rows are keyed by unit");
+    QTest::newRow("unit without a row")
+        << unitRows << QStringList{"--vars", "%V", "--unit", "U-C", "--port", "%1"}
+        << QStringLiteral("no row for the unit U-C");
+    QTest::newRow("unit named twice over")
+        << QStringLiteral("port,unit\n%1,U-A\n")
+        << QStringList{"--vars", "%V", "--unit", "U-B", "--port", "%1"}
+        << QStringLiteral("row 2 gives the device the unit U-A, and --unit names U-B");
+    QTest::newRow("label without a printer")
+        << QString() << QStringList{"--label", "%L", "--port", "%1"}
+        << QStringLiteral("--label and --printer go together");
+    QTest::newRow("printer without a label")
+        << QString() << QStringList{"--printer", "file:/tmp", "--port", "%1"}
+        << QStringLiteral("--label and --printer go together");
+    QTest::newRow("unknown placeholder")
+        << QString() << QStringList{"--label", "%B", "--printer", "file:/tmp", "--port", "%1"}
+        << QStringLiteral("unknown placeholder {pin}");
+    QTest::newRow("no such printer kind")
+        << QString() << QStringList{"--label", "%L", "--printer", "lpt:1", "--port", "%1"}
+        << QStringLiteral("lpt:1");
+}
+
+void TestProduction::unitAndLabelMistakesSendNothing() {
+    QFETCH(QString, vars);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QVERIFY(StartDevices(2, {QStringLiteral("--no-pace")}));
+    const QString profile = WriteFile(QStringLiteral("shared.json"), kSharedProfile);
+    const QString varsFile =
+        WriteFile(QStringLiteral("vars.csv"), QString(vars).replace("%1", Ports().at(0)).toUtf8());
+    const QString label = WriteFile(QStringLiteral("unit.zpl"), kZplTemplate);
+    const QString badLabel = WriteFile(QStringLiteral("bad.zpl"), "^XA^FD{unit} {pin}^FS^XZ");
+    QStringList line{QStringLiteral("write"), profile};
+    for (QString argument : arguments) {
+        line.append(argument.replace("%1", Ports().at(0))
+                        .replace("%2", Ports().at(1))
+                        .replace("%V", varsFile)
+                        .replace("%L", label)
+                        .replace("%B", badLabel));
+    }
+    const Run run = RunCli(line);
+    QVERIFY2(run.Exit == 2, qPrintable(Describe(run)));
+    QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
+    for (const auto &device : m_devices) {
+        QCOMPARE(device->Received(), QStringList{});
+    }
 }
 
 QTEST_MAIN(TestProduction)

@@ -4,6 +4,7 @@
 
 #include "CliProcess.h"
 #include "DevSim.h"
+#include "ProductionRecords.h"
 #include "history/HistoryStore.h"
 
 #include <QCryptographicHash>
@@ -103,8 +104,14 @@ private Q_SLOTS:
     void ctrlCWaitsForTheRecords();
     void historyPortFollowsLinks_data();
     void historyPortFollowsLinks();
+    void historyUnitListsTheUnitsRecords();
+    void printRecordIsNoConfiguration_data();
+    void printRecordIsNoConfiguration();
 
 private:
+    // A production line's records (ProductionRecords) in the test's store, each with a UUID
+    // for an id, as the writer makes them: by their names in `ids`.
+    bool StoreProductionRecords(QMap<QString, QString> *ids);
     // Runs programator-cli without any access code or history setting of the caller, its data
     // folder in the test's own folder; `environment` adds to that (an empty value removes).
     CliRun Run(const QStringList &arguments, const QMap<QString, QString> &environment = {});
@@ -1034,6 +1041,130 @@ void HistoryCliTest::historyPortFollowsLinks() {
     QStringList expected{sim.PortPath(), sim.DevicePath()};
     expected.sort();
     QCOMPARE(ports, expected);
+}
+
+bool HistoryCliTest::StoreProductionRecords(QMap<QString, QString> *ids) {
+    QList<HistoryRecord> records = ProductionRecords();
+    const QUuid space = QUuid::fromString(QStringLiteral("{5b0a3f3e-2c1d-4e9f-9a7b-0c6d1e2f3a4b}"));
+    for (HistoryRecord &record : records) {
+        const QString id = QUuid::createUuidV5(space, record.Id).toString(QUuid::WithoutBraces);
+        ids->insert(record.Id, id);
+        record.Id = id;
+    }
+    HistoryStore store;
+    HistoryLocation location;
+    location.Path = Store();
+    if (store.Open(location) != HistoryStore::OpenResult::Opened || !store.Insert(records)) {
+        qWarning("%s", qPrintable(store.Error()));
+        return false;
+    }
+    return true;
+}
+
+// `history --unit CODE`: that unit's records in every job, its labels too, oldest first; the
+// scripts' forms carry unit, job and attempt after the columns they had, and a label's block is
+// empty. A record made by a technician's read, of no unit, is not among them.
+void HistoryCliTest::historyUnitListsTheUnitsRecords() {
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    const CliRun read = Run({QStringLiteral("read"), QStringLiteral("--port"), sim.PortPath(),
+                             QStringLiteral("--block"), QStringLiteral("encoder"),
+                             QStringLiteral("--history"), Store()});
+    QVERIFY2(read.Exit == 0, qPrintable(Describe(read)));
+    QMap<QString, QString> ids;
+    QVERIFY(StoreProductionRecords(&ids));
+    const auto named = [&ids](const QStringList &names) {
+        QStringList wanted;
+        for (const QString &name : names) {
+            wanted.append(ids.value(name));
+        }
+        return wanted;
+    };
+
+    const QList<QJsonObject> u1 = History({QStringLiteral("--unit"), QStringLiteral("U1")});
+    QStringList listed;
+    for (const QJsonObject &record : u1) {
+        listed.append(record.value(QStringLiteral("id")).toString());
+        QCOMPARE(record.value(QStringLiteral("unit")).toString(), QStringLiteral("U1"));
+        QVERIFY(record.value(QStringLiteral("attempt"))
+                    .toString()
+                    .startsWith(QLatin1String("attempt-A")));
+    }
+    QCOMPARE(listed,
+             named({"A1-0", "A1-1", "A1-2", "A1-print", "A6-0", "A6-1", "A6-2", "A1-reprint"}));
+    QCOMPARE(u1.at(3).value(QStringLiteral("action")).toString(), QStringLiteral("print"));
+    QCOMPARE(u1.at(3).value(QStringLiteral("outcome")).toString(), QStringLiteral("printed"));
+    QCOMPARE(u1.at(3).value(QStringLiteral("block")).toString(), QString());
+    QCOMPARE(u1.at(4).value(QStringLiteral("job")).toString(), QStringLiteral("linia-2"));
+    // Beside another filter: the unit's failed records only.
+    QCOMPARE(History({QStringLiteral("--unit"), QStringLiteral("U2"), QStringLiteral("--outcome"),
+                      QStringLiteral("differs")})
+                 .size(),
+             1);
+    QVERIFY(History({QStringLiteral("--unit"), QStringLiteral("U9")}).isEmpty());
+
+    const CliRun csv =
+        Run({QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--unit"),
+             QStringLiteral("U3"), QStringLiteral("--history"), Store()},
+            English());
+    QVERIFY2(csv.Exit == 0, qPrintable(Describe(csv)));
+    const QStringList lines = csv.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.constFirst().startsWith(QLatin1String("id,time,station,")) &&
+                 lines.constFirst().endsWith(QLatin1String(",code_sent,unit,job,attempt")),
+             qPrintable(lines.constFirst()));
+    QVERIFY2(lines.at(1).endsWith(QLatin1String(",U3,linia-1,attempt-A3")),
+             qPrintable(lines.at(1)));
+    // The label that could not be printed: failed, of no block, its reason in the reader's words.
+    const QString label = lines.at(4);
+    QVERIFY2(label.startsWith(ids.value(QStringLiteral("A3-print"))), qPrintable(label));
+    QVERIFY2(label.contains(QLatin1String(",print,,failed,the label could not be printed,"
+                                          "printer-failed,")),
+             qPrintable(label));
+
+    const CliRun table = Run({QStringLiteral("history"), QStringLiteral("--unit"),
+                              QStringLiteral("U3"), QStringLiteral("--history"), Store()},
+                             English());
+    QVERIFY2(table.Exit == 0, qPrintable(Describe(table)));
+    QCOMPARE(table.Out.count(QLatin1Char('\n')), 5);
+    QVERIFY2(table.Out.contains(QRegularExpression(QStringLiteral(" - +print +failed "))),
+             qPrintable(table.Out));
+}
+
+void HistoryCliTest::printRecordIsNoConfiguration_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("history show") << QStringList{QStringLiteral("history"), QStringLiteral("show"),
+                                                 QStringLiteral("ID")}
+                                  << "is a label printed (printed); it holds no configuration";
+    QTest::newRow("history show --after")
+        << QStringList{QStringLiteral("history"), QStringLiteral("show"), QStringLiteral("ID"),
+                       QStringLiteral("--after")}
+        << "is a label printed (printed); it holds no configuration";
+    QTest::newRow("restore") << QStringList{QStringLiteral("restore"), QStringLiteral("--port"),
+                                            QStringLiteral("PORT"), QStringLiteral("--from"),
+                                            QStringLiteral("ID")}
+                             << "is a label printed (printed), not a block's configuration";
+}
+
+// A label's record holds no configuration: shown or restored, it is refused by what it is, and
+// nothing reaches the device.
+void HistoryCliTest::printRecordIsNoConfiguration() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    DevSim sim({QStringLiteral("--no-pace")});
+    QVERIFY(sim.Start());
+    QMap<QString, QString> ids;
+    QVERIFY(StoreProductionRecords(&ids));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PORT$")), sim.PortPath());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ID$")),
+                               ids.value(QStringLiteral("A1-print")));
+    const CliRun run =
+        Run(arguments + QStringList{QStringLiteral("--history"), Store()}, English());
+    QCOMPARE(run.Exit, 2);
+    QVERIFY2(run.Err.contains(message), qPrintable(Describe(run)));
+    QCOMPARE(run.Out, QString());
+    QVERIFY(sim.Received().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(HistoryCliTest)

@@ -363,8 +363,6 @@ void HistoryPostgresTest::schemaIsOneMadeOrMigrated_data() {
                "code_sent integer NO -, unit text NO ''::text, job text NO ''::text, attempt text "
                "NO ''::text")
         << QStringLiteral(
-               "CREATE INDEX history_entries_job ON public.history_entries USING btree (job, "
-               "recorded_at) WHERE (job <> ''::text); "
                "CREATE INDEX history_entries_phone ON public.history_entries USING btree (phone); "
                "CREATE UNIQUE INDEX history_entries_pkey ON public.history_entries USING btree "
                "(id); CREATE INDEX history_entries_port ON public.history_entries USING btree "
@@ -600,6 +598,13 @@ void HistoryPostgresTest::unitsAreCountedOnTheServer() {
                      (expected.Last != nullptr ? ProductionTime(expected.Last) : QDateTime()),
                  qPrintable(where));
     }
+    // A unit's records through the index of units, as `history --unit` and LastPass ask (the
+    // few rows here would be read whole otherwise: the planner is told not to).
+    const QString plan = m_server->Sql(
+        QStringLiteral("units"),
+        QStringLiteral("SET enable_seqscan = off; EXPLAIN SELECT id FROM history_records WHERE "
+                       "unit = 'U1' AND unit <> ''"));
+    QVERIFY2(plan.contains(QLatin1String("history_entries_unit")), qPrintable(plan));
     const std::pair<const char *, const char *> passes[] = {
         {"U2", "09:30:02.000"}, {"U1", "11:00:02.000"}, {"U4", "10:30:00.000"},
         {"U5", nullptr},        {"U9", nullptr},

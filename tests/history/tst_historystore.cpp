@@ -786,7 +786,6 @@ void HistoryStoreTest::schemaIsOneMadeOrMigrated_data() {
                    "- 0, reason TEXT 1 - 0, reason_code TEXT 1 '' 0, changed TEXT 1 - 0, "
                    "before_id BIGINT 0 - 0, after_id BIGINT 0 - 0, code_sent INTEGER 1 - 0, "
                    "unit TEXT 1 '' 0, job TEXT 1 '' 0, attempt TEXT 1 '' 0"),
-               QStringLiteral("index history_entries_job 0 (job, recorded_at)"),
                QStringLiteral("index history_entries_phone 0 (phone)"),
                QStringLiteral("index history_entries_port 0 (port_id)"),
                QStringLiteral("index history_entries_time 0 (recorded_at)"),
@@ -977,8 +976,9 @@ void HistoryStoreTest::questionsUseTheirIndex_data() {
     // As the filter and the unit's last pass ask: the index holds the records of a unit alone.
     QTest::newRow("unit") << "unit = '1' AND unit <> ''"
                           << "history_entries_unit";
-    QTest::newRow("job from a time on") << "job = '1' AND job <> '' AND recorded_at >= '2024'"
-                                        << "history_entries_job";
+    // A job's records from a time on, as the counters ask: through the times.
+    QTest::newRow("job from a time on") << "job = '1' AND recorded_at >= '2024'"
+                                        << "history_entries_time";
 }
 
 // A million records answer a question by phone in milliseconds only through an index; without

@@ -13,6 +13,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -21,6 +25,8 @@ namespace {
 // A raw printer: keeps what each connection sent, in the order the connections came.
 class RawPrinter : public QObject {
 public:
+    // A printer that takes connections and never reads them.
+    bool Deaf = false;
     // At least this many bytes read, the next connection is cut (-1: none is).
     qint64 CloseAfter = -1;
 
@@ -43,6 +49,11 @@ private:
             const qsizetype index = Labels.size();
             Labels.append(QByteArray());
             ++Connections;
+            if (Deaf) {
+                // Qt would read on its own into an unlimited buffer: this one stays full.
+                socket->setReadBufferSize(1024);
+                continue;
+            }
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] {
                 Labels[index].append(socket->readAll());
                 if (CloseAfter >= 0 && Labels[index].size() >= CloseAfter) {
@@ -97,9 +108,11 @@ private Q_SLOTS:
     void printerDownThenUpGetsTheLabelOnce();
     void printerDownTooLongGivesUp();
     void connectionCutMidLabelIsRetried();
+    void printerThatNeverReadsTimesOut();
     void folderGetsOneSafelyNamedFilePerLabel();
     void fileGetsLabelsAppended();
     void unwritableFolderWaitsThenGivesUp();
+    void blockedDeviceWaitsWithoutBlocking();
     void lpGetsTheLabelOnStandardInput_data();
     void lpGetsTheLabelOnStandardInput();
     void lpRefusingIsRetried();
@@ -303,6 +316,27 @@ void LabelQueueTest::connectionCutMidLabelIsRetried() {
     QCOMPARE(printer.Labels.at(1), label);
 }
 
+void LabelQueueTest::printerThatNeverReadsTimesOut() {
+    // A printer that takes the connection and never reads it: each try ends at its timeout
+    // and the label is tried again, then given up, instead of hanging on the first try.
+    RawPrinter printer;
+    printer.Deaf = true;
+    QVERIFY(printer.Listen());
+    LabelQueue queue(Socket(printer.Port()), QStringLiteral("zpl"));
+    queue.SetAttemptTimeout(300ms);
+    queue.SetRetryInterval(100ms);
+    queue.SetRetryFor(1000ms);
+    QSignalSpy printed(&queue, &LabelQueue::Printed);
+    QSignalSpy waiting(&queue, &LabelQueue::Waiting);
+    QSignalSpy gaveUp(&queue, &LabelQueue::GaveUp);
+    // More than the kernel's buffers hold, so the writing stalls.
+    queue.Submit(QStringLiteral("UNIT-1"), Bytes(16 * 1024 * 1024, 'd'));
+    QTRY_COMPARE_WITH_TIMEOUT(gaveUp.size(), 1, 10000);
+    QCOMPARE(waiting.size(), 1);
+    QVERIFY2(printer.Connections >= 2, qPrintable(QString::number(printer.Connections)));
+    QCOMPARE(printed.size(), 0);
+}
+
 void LabelQueueTest::folderGetsOneSafelyNamedFilePerLabel() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -369,6 +403,49 @@ void LabelQueueTest::unwritableFolderWaitsThenGivesUp() {
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(printed.size(), 0);
     QCOMPARE(queue.Pending(), 0);
+}
+
+void LabelQueueTest::blockedDeviceWaitsWithoutBlocking() {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a named pipe");
+#else
+    // A named pipe nobody reads stands for a printer's device node while the printer is off:
+    // opening it blocks. The queue's loop keeps running, the label is said to wait, and it is
+    // neither given up nor written twice once the printer reads.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("lp0"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    LabelQueue queue(PrinterDestination::Parse(QStringLiteral("file:") + pipe),
+                     QStringLiteral("zpl"));
+    queue.SetAttemptTimeout(200ms);
+    queue.SetRetryFor(300ms);
+    queue.SetRetryInterval(50ms);
+    QSignalSpy printed(&queue, &LabelQueue::Printed);
+    QSignalSpy waiting(&queue, &LabelQueue::Waiting);
+    QSignalSpy gaveUp(&queue, &LabelQueue::GaveUp);
+    const QByteArray label = "^XA^FDUNIT-1^FS^XZ";
+    queue.Submit(QStringLiteral("UNIT-1"), label);
+    QTRY_COMPARE(waiting.size(), 1);
+    // Well past the retry window: the write is still under way, so nothing is given up.
+    QTest::qWait(500);
+    QCOMPARE(gaveUp.size(), 0);
+    QCOMPARE(printed.size(), 0);
+    QCOMPARE(queue.Pending(), 1);
+
+    QByteArray received;
+    std::thread printer([&pipe, &received] {
+        QFile device(pipe);
+        if (device.open(QIODevice::ReadOnly)) {
+            received = device.readAll();
+        }
+    });
+    QTRY_COMPARE(printed.size(), 1);
+    printer.join();
+    QCOMPARE(received, label);
+    QCOMPARE(gaveUp.size(), 0);
+    QCOMPARE(queue.Pending(), 0);
+#endif
 }
 
 void LabelQueueTest::InstallLp(const QByteArray &script) {

@@ -10,6 +10,7 @@
 #include "history/HistoryStore.h"
 #include "profile/ProfileWriter.h"
 #include "station/SlotTile.h"
+#include "station/StationMain.h"
 #include "station/StationSetup.h"
 #include "station/StationWindow.h"
 
@@ -72,6 +73,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void slotsStartWhenTheirDeviceAppears();
+    void jobThatDoesNotCheckOutSendsNothing_data();
+    void jobThatDoesNotCheckOutSendsNothing();
+    void slotWhoseFolderIsMissingHasNoPort();
     void faultFailsOnlyItsSlot_data();
     void faultFailsOnlyItsSlot();
     void deviceWaitsForItsScannedUnit();
@@ -256,6 +260,90 @@ void TestStation::slotsStartWhenTheirDeviceAppears() {
         QVERIFY(!m_devices.at(slot)->Writes().isEmpty());
     }
     QCOMPARE(m_devices.at(2)->Received(), QStringList());
+}
+
+void TestStation::jobThatDoesNotCheckOutSendsNothing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QJsonObject>("extra");
+    QTest::addColumn<int>("kind");
+    const auto run = static_cast<int>(StationSetupError::Kind::Run);
+    const auto label = static_cast<int>(StationSetupError::Kind::Label);
+    const auto job = static_cast<int>(StationSetupError::Kind::Job);
+    QTest::newRow("profile value out of range")
+        << QStringLiteral("profile.json")
+        << QByteArray(R"({"programator-profile": 1, "master": {"NetTestInterval": 100000}})")
+        << QJsonObject{} << run;
+    QTest::newRow("profile missing")
+        << QStringLiteral("unused.txt") << QByteArray()
+        << QJsonObject{{QStringLiteral("profile"), QStringLiteral("nowhere.json")}} << run;
+    QTest::newRow("vars column no profile holds")
+        << QStringLiteral("units.csv") << QByteArray("unit,slave.NoSuchField\nA-1,1\n")
+        << QJsonObject{{QStringLiteral("vars"), QStringLiteral("units.csv")}} << run;
+    QTest::newRow("template with an unknown placeholder")
+        << QStringLiteral("label.zpl") << QByteArray("^XA^FD{unit} {pin}^FS^XZ")
+        << QJsonObject{{QStringLiteral("label"),
+                        QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
+                                    {QStringLiteral("printer"), QStringLiteral("file:/tmp")}}}}
+        << label;
+    QTest::newRow("printer not understood")
+        << QStringLiteral("label.zpl") << QByteArray("^XA^FD{unit}^FS^XZ")
+        << QJsonObject{{QStringLiteral("label"),
+                        QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
+                                    {QStringLiteral("printer"), QStringLiteral("lpt1")}}}}
+        << label;
+    QTest::newRow("misspelt key") << QStringLiteral("unused.txt") << QByteArray()
+                                  << QJsonObject{{QStringLiteral("printer"), QStringLiteral("x")}}
+                                  << job;
+}
+
+// A job whose profile, vars or label does not check out is refused at start with one message
+// box, and not a byte goes to a device already in its slot.
+void TestStation::jobThatDoesNotCheckOutSendsNothing() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QJsonObject, extra);
+    QFETCH(int, kind);
+    QVERIFY(StartDevices());
+    WriteFile(file, bytes);
+    const QString job = WriteJob(extra);
+    Plug(0);
+    try {
+        PrepareStation(job);
+        QFAIL("the job was accepted");
+    } catch (const StationSetupError &error) {
+        QCOMPARE(static_cast<int>(error.What), kind);
+        QVERIFY(!StationSetupErrorText(error).isEmpty());
+    }
+    // The program itself: one box, an exit status, nothing sent.
+    MessageBoxCatcher catcher;
+    QCOMPARE(RunStation({QStringLiteral("programator-station"), job}), 2);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QVERIFY(catcher.boxes.constFirst().startsWith(QStringLiteral("JobRefusedBox|")));
+    QTest::qWait(2 * StationSlots::kPollMs);
+    QCOMPARE(m_devices.at(0)->Received(), QStringList());
+}
+
+// A slot whose port could not appear at all (no hub, no adapter: the folder of its name is not
+// there) says so, and waits as the others do once the folder comes.
+void TestStation::slotWhoseFolderIsMissingHasNoPort() {
+    QVERIFY(StartDevices());
+    const QJsonArray slotList{
+        QJsonObject{{QStringLiteral("label"), QStringLiteral("1")},
+                    {QStringLiteral("port"), QStringLiteral("slots/socket1")}},
+        QJsonObject{{QStringLiteral("label"), QStringLiteral("2")},
+                    {QStringLiteral("port"), QStringLiteral("hub/socket2")}}};
+    m_window = OpenStation(WriteJob({{QStringLiteral("slots"), slotList}}));
+    QVERIFY(m_window);
+    QCOMPARE(m_window->Slots().Count(), 2);
+    QCOMPARE(m_window->Slots().Status(0).State, SlotState::Waiting);
+    QCOMPARE(m_window->Slots().Status(1).State, SlotState::NoPort);
+    QCOMPARE(TileText(1, QStringLiteral("State")), QStringLiteral("Brak portu"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("hub")));
+    QVERIFY(WaitForState(1, SlotState::Waiting, 5000));
+    QVERIFY(
+        QFile::link(m_devices.at(1)->PortPath(), m_dir->filePath(QStringLiteral("hub/socket2"))));
+    QVERIFY(WaitForState(1, SlotState::Passed));
 }
 
 void TestStation::faultFailsOnlyItsSlot_data() {
@@ -529,12 +617,8 @@ void TestStation::devicePulledMidWriteFailsNamingTheBlock() {
     QVERIFY(m_window);
     Plug(0);
     Plug(1);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return !m_devices.at(0)->Writes().isEmpty() ||
-                   m_window->Slots().Status(0).State != SlotState::Programming;
-        },
-        kJobTimeoutMs));
+    QVERIFY(WaitForState(0, SlotState::Programming));
+    QVERIFY(QTest::qWaitFor([&] { return !m_devices.at(0)->Writes().isEmpty(); }, kJobTimeoutMs));
     QCOMPARE(m_window->Slots().Status(0).State, SlotState::Programming);
     m_devices.at(0)->Kill();
     Pull(0);

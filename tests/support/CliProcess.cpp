@@ -65,7 +65,8 @@ void RunningCli::Signal(int signal) {
 
 CliRun RunningCli::Finish(int timeoutMs) {
     CliRun run;
-    if (!m_process.waitForFinished(timeoutMs)) {
+    // A process that ended while the caller's events ran has nothing left to wait for.
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeoutMs)) {
         m_process.kill();
         m_process.waitForFinished();
         run.Err = QString::fromUtf8(ErrSoFar()) + QStringLiteral("\n(did not finish)");

@@ -43,8 +43,9 @@ public:
     const QByteArray &ErrSoFar();
     // Sends `signal` (SIGINT, SIGTERM) to it.
     void Signal(int signal);
-    // Waits for its end: the run as RunToEnd gives it, Err with every line it wrote. Exit is -1
-    // when it crashed or did not end within `timeoutMs` (Err then says so).
+    // Waits for its end (or takes the one it had already): the run as RunToEnd gives it, Err
+    // with every line it wrote. Exit is -1 when it crashed or did not end within `timeoutMs`
+    // (Err then says so).
     CliRun Finish(int timeoutMs);
 
 private:

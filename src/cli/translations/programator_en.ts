@@ -143,6 +143,22 @@
         </translation>
     </message>
     <message>
+        <source>ports, read, write, verify, diff, history or restore.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read, write, verify and history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read, write, verify, restore and history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No port %1: neither %2 nor %3 exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Reads, writes and checks the configuration of tracking devices over a serial line.
 
 Commands:
@@ -160,9 +176,16 @@ Commands:
 Many devices at once: give --port several times or --ports-from FILE, or --watch a
 pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
 gives each device its own values: a header row, first column port (a path), serial (the
-USB adapter&apos;s serial number) or slot (the USB socket: its name in /dev/serial/by-path),
-then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code
-for the device&apos;s access codes. A port may be named by any path that leads to it.
+USB adapter&apos;s serial number), slot (the USB socket: its name in /dev/serial/by-path) or
+unit (a unit&apos;s code: write --unit CODE takes its row), then profile keys such as
+slave.PhoneNumber or master.RoutePort[3], code / new_code for the device&apos;s access codes,
+and unit for the device&apos;s unit identity. A port may be named by any path that leads to
+it.
+
+Labels: write --label TEMPLATE --printer DEST prints one label for each unit whose blocks
+were all written and verified (never for a dry run, a failure or a stop). A printer that
+is off keeps the unit&apos;s result; its label is tried again for a minute, and the run waits
+for it before it ends.
 
 Exit status:
   0    done, and everything matches
@@ -170,6 +193,7 @@ Exit status:
   2    bad usage, a bad profile, or a file the run is to write that cannot be written;
        nothing was sent
   3    the port could not be opened, or the device did not answer or answered corrupt
+  4    every device passed, but a label could not be printed (its unit is named)
   130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
        it was done, such as a block written and not yet read back
 Over many devices the status is the worst of theirs.
@@ -190,19 +214,43 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ports, read, write, verify, diff, history or restore.</source>
+        <source>write: print a label from TEMPLATE (.zpl or a .json layout) for each unit whose blocks were all written and verified.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>read, write, verify and history</source>
+        <source>write: where labels go: file:PATH (a file, or a folder for one file each), socket://HOST:PORT or cups:QUEUE.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>read, write, verify, restore and history</source>
+        <source>write: the unit&apos;s identity (its scanned code), recorded in the history and put on its label; one device only. history: the records of one unit.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No port %1: neither %2 nor %3 exists.</source>
+        <source>write and history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--unit needs the unit&apos;s code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--label and --printer go together: give both.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--label needs a template and --printer a destination.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--unit names one unit: give one --port, or a vars file with a unit column for many devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>station-job: write a commented example job to FILE.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>station-job needs --init FILE.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -274,6 +322,61 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>(absent)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 exists already; it is left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 written: an example job for programator-station; edit it.</source>
+        <source>%1 (unit %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 label: waiting for the printer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: the label waits for the printer (%2); it is tried again for %n second(s).</source>
+        <translation>
+            <numerusform>%1: the label waits for the printer (%2); it is tried again for %n second.</numerusform>
+            <numerusform>%1: the label waits for the printer (%2); it is tried again for %n seconds.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: label printed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the label could not be printed (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the run was stopped before it was printed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %n label(s) of units that passed; Ctrl-C again gives them up.</source>
+        <translation>
+            <numerusform>Waiting for %n label of a unit that passed; Ctrl-C again gives it up.</numerusform>
+            <numerusform>Waiting for %n labels of units that passed; Ctrl-C again gives them up.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: the rows are keyed by unit; write --unit CODE --port DEV picks the row of one unit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no row for the unit %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: row %2 gives the device the unit %3, and --unit names %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the rows are keyed by unit, and a watch cannot tell which unit a device is.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -651,10 +754,6 @@ users can read a process&apos;s arguments.</source>
         <source>History: record %1 is a label printed (%2); it holds no configuration.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>history: the records of one unit (its scanned code).</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>HistoryLocation</name>
@@ -896,6 +995,10 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1: a print queue&apos;s name is letters, digits, &apos;_&apos;, &apos;.&apos; and &apos;-&apos; (not first).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>the printer did not answer in time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -909,10 +1012,6 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>lp ended with status %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: a print queue&apos;s name is made of letters, digits, &apos;_&apos;, &apos;.&apos; and &apos;-&apos;, and does not start with &apos;-&apos;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1473,10 +1572,6 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>: not a profile key (block.Field or block.Field[i]), code or new_code</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>: a table has the entries [0] to [%1]</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1525,10 +1620,6 @@ users can read a process&apos;s arguments.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot; or &quot;slot&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>: %1 is not a name in %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1538,6 +1629,18 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>: no adapter is plugged into the slot %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot;, &quot;slot&quot; or &quot;unit&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: not a profile key (block.Field or block.Field[i]), code, new_code or unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: the unit %1 is named by row %2 as well</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -144,6 +144,22 @@
         </translation>
     </message>
     <message>
+        <source>ports, read, write, verify, diff, history or restore.</source>
+        <translation>ports, read, write, verify, diff, history albo restore.</translation>
+    </message>
+    <message>
+        <source>read, write, verify and history</source>
+        <translation>read, write, verify i history</translation>
+    </message>
+    <message>
+        <source>read, write, verify, restore and history</source>
+        <translation>read, write, verify, restore i history</translation>
+    </message>
+    <message>
+        <source>No port %1: neither %2 nor %3 exists.</source>
+        <translation>Brak portu %1: nie istnieje ani %2, ani %3.</translation>
+    </message>
+    <message>
         <source>Reads, writes and checks the configuration of tracking devices over a serial line.
 
 Commands:
@@ -161,9 +177,16 @@ Commands:
 Many devices at once: give --port several times or --ports-from FILE, or --watch a
 pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
 gives each device its own values: a header row, first column port (a path), serial (the
-USB adapter&apos;s serial number) or slot (the USB socket: its name in /dev/serial/by-path),
-then profile keys such as slave.PhoneNumber or master.RoutePort[3], and code / new_code
-for the device&apos;s access codes. A port may be named by any path that leads to it.
+USB adapter&apos;s serial number), slot (the USB socket: its name in /dev/serial/by-path) or
+unit (a unit&apos;s code: write --unit CODE takes its row), then profile keys such as
+slave.PhoneNumber or master.RoutePort[3], code / new_code for the device&apos;s access codes,
+and unit for the device&apos;s unit identity. A port may be named by any path that leads to
+it.
+
+Labels: write --label TEMPLATE --printer DEST prints one label for each unit whose blocks
+were all written and verified (never for a dry run, a failure or a stop). A printer that
+is off keeps the unit&apos;s result; its label is tried again for a minute, and the run waits
+for it before it ends.
 
 Exit status:
   0    done, and everything matches
@@ -171,6 +194,7 @@ Exit status:
   2    bad usage, a bad profile, or a file the run is to write that cannot be written;
        nothing was sent
   3    the port could not be opened, or the device did not answer or answered corrupt
+  4    every device passed, but a label could not be printed (its unit is named)
   130  stopped by Ctrl-C or SIGTERM; for one device (--json, --report): stopped before
        it was done, such as a block written and not yet read back
 Over many devices the status is the worst of theirs.
@@ -205,10 +229,16 @@ Polecenia:
 Wiele urządzeń naraz: podaj kilka razy --port albo --ports-from FILE, albo --watch ze
 wzorcem takim jak &apos;/dev/ttyUSB*&apos;, by obsłużyć każde urządzenie zaraz po podłączeniu.
 --vars FILE.csv daje każdemu urządzeniu jego własne wartości: wiersz nagłówka, pierwsza
-kolumna port (ścieżka), serial (numer seryjny adaptera USB) albo slot (gniazdo USB: jego
-nazwa w /dev/serial/by-path), potem klucze profilu, takie jak slave.PhoneNumber albo
-master.RoutePort[3], oraz code / new_code z kodami dostępu urządzenia. Port można wskazać
-dowolną ścieżką, która do niego prowadzi.
+kolumna port (ścieżka), serial (numer seryjny adaptera USB), slot (gniazdo USB: jego
+nazwa w /dev/serial/by-path) albo unit (kod sztuki: write --unit KOD bierze jej
+wiersz), potem klucze profilu, takie jak slave.PhoneNumber albo master.RoutePort[3],
+code / new_code z kodami dostępu urządzenia oraz unit z tożsamością sztuki. Port
+można wskazać dowolną ścieżką, która do niego prowadzi.
+
+Etykiety: write --label SZABLON --printer CEL drukuje jedną etykietę dla każdej
+sztuki, której wszystkie bloki zostały zapisane i zweryfikowane (nigdy dla próby
+na sucho, błędu ani zatrzymania). Wyłączona drukarka nie zmienia wyniku sztuki;
+jej etykieta jest ponawiana przez minutę, a przebieg czeka na nią przed końcem.
 
 Kody wyjścia:
   0    gotowe i wszystko się zgadza
@@ -217,6 +247,8 @@ Kody wyjścia:
        nic nie zostało wysłane
   3    nie udało się otworzyć portu, urządzenie nie odpowiedziało albo odpowiedziało
        z błędami
+  4    każde urządzenie przeszło, ale nie udało się wydrukować etykiety (podana jest
+       jej sztuka)
   130  zatrzymane przez Ctrl-C albo SIGTERM; dla jednego urządzenia (--json, --report):
        zatrzymane przed końcem, np. blok zapisany i jeszcze nie odczytany
 Przy wielu urządzeniach kod wyjścia jest najgorszym z ich kodów.
@@ -236,20 +268,44 @@ Kody dostępu są brane wyłącznie ze środowiska, nigdy z wiersza poleceń: in
 użytkownicy mogą odczytać argumenty procesu.</translation>
     </message>
     <message>
-        <source>ports, read, write, verify, diff, history or restore.</source>
-        <translation>ports, read, write, verify, diff, history albo restore.</translation>
+        <source>write: print a label from TEMPLATE (.zpl or a .json layout) for each unit whose blocks were all written and verified.</source>
+        <translation>write: drukuje etykietę z SZABLONU (.zpl albo układ .json) dla każdej sztuki, której wszystkie bloki zostały zapisane i zweryfikowane.</translation>
     </message>
     <message>
-        <source>read, write, verify and history</source>
-        <translation>read, write, verify i history</translation>
+        <source>write: where labels go: file:PATH (a file, or a folder for one file each), socket://HOST:PORT or cups:QUEUE.</source>
+        <translation>write: dokąd idą etykiety: file:ŚCIEŻKA (plik albo folder na osobny plik dla każdej), socket://HOST:PORT albo cups:KOLEJKA.</translation>
     </message>
     <message>
-        <source>read, write, verify, restore and history</source>
-        <translation>read, write, verify, restore i history</translation>
+        <source>write: the unit&apos;s identity (its scanned code), recorded in the history and put on its label; one device only. history: the records of one unit.</source>
+        <translation>write: tożsamość sztuki (jej zeskanowany kod), zapisywana w historii i drukowana na etykiecie; tylko dla jednego urządzenia. history: wpisy jednej sztuki.</translation>
     </message>
     <message>
-        <source>No port %1: neither %2 nor %3 exists.</source>
-        <translation>Brak portu %1: nie istnieje ani %2, ani %3.</translation>
+        <source>write and history</source>
+        <translation>write i history</translation>
+    </message>
+    <message>
+        <source>--unit needs the unit&apos;s code.</source>
+        <translation>--unit wymaga kodu sztuki.</translation>
+    </message>
+    <message>
+        <source>--label and --printer go together: give both.</source>
+        <translation>--label i --printer idą w parze: podaj obie.</translation>
+    </message>
+    <message>
+        <source>--label needs a template and --printer a destination.</source>
+        <translation>--label wymaga szablonu, a --printer celu.</translation>
+    </message>
+    <message>
+        <source>--unit names one unit: give one --port, or a vars file with a unit column for many devices.</source>
+        <translation>--unit wskazuje jedną sztukę: podaj jeden --port albo, dla wielu urządzeń, plik wartości z kolumną unit.</translation>
+    </message>
+    <message>
+        <source>station-job: write a commented example job to FILE.</source>
+        <translation>station-job: zapisuje do PLIKU przykładowe zadanie z komentarzami.</translation>
+    </message>
+    <message>
+        <source>station-job needs --init FILE.</source>
+        <translation>station-job wymaga --init PLIK.</translation>
     </message>
 </context>
 <context>
@@ -321,6 +377,64 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>(absent)</source>
         <translation>(brak)</translation>
+    </message>
+    <message>
+        <source>%1 exists already; it is left as it is.</source>
+        <translation>%1 już istnieje; zostaje bez zmian.</translation>
+    </message>
+    <message>
+        <source>%1 written: an example job for programator-station; edit it.</source>
+        <translation>Zapisano %1: przykładowe zadanie dla programator-station; zmień je według potrzeb.</translation>
+        <source>%1 (unit %2)</source>
+        <translation>%1 (sztuka %2)</translation>
+    </message>
+    <message>
+        <source>%1 label: waiting for the printer</source>
+        <translation>%1 etykieta: czeka na drukarkę</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: the label waits for the printer (%2); it is tried again for %n second(s).</source>
+        <translation>
+            <numerusform>%1: etykieta czeka na drukarkę (%2); będzie ponawiana przez %n sekundę.</numerusform>
+            <numerusform>%1: etykieta czeka na drukarkę (%2); będzie ponawiana przez %n sekundy.</numerusform>
+            <numerusform>%1: etykieta czeka na drukarkę (%2); będzie ponawiana przez %n sekund.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: label printed.</source>
+        <translation>%1: etykieta wydrukowana.</translation>
+    </message>
+    <message>
+        <source>%1: the label could not be printed (%2).</source>
+        <translation>%1: nie udało się wydrukować etykiety (%2).</translation>
+    </message>
+    <message>
+        <source>the run was stopped before it was printed</source>
+        <translation>przebieg zatrzymano, zanim ją wydrukowano</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for %n label(s) of units that passed; Ctrl-C again gives them up.</source>
+        <translation>
+            <numerusform>Czekam na %n etykietę sztuk, które przeszły; ponowne Ctrl-C z niej rezygnuje.</numerusform>
+            <numerusform>Czekam na %n etykiety sztuk, które przeszły; ponowne Ctrl-C z nich rezygnuje.</numerusform>
+            <numerusform>Czekam na %n etykiet sztuk, które przeszły; ponowne Ctrl-C z nich rezygnuje.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: the rows are keyed by unit; write --unit CODE --port DEV picks the row of one unit.</source>
+        <translation>%1: wiersze są według sztuki; write --unit KOD --port DEV wybiera wiersz jednej sztuki.</translation>
+    </message>
+    <message>
+        <source>%1: no row for the unit %2.</source>
+        <translation>%1: brak wiersza dla sztuki %2.</translation>
+    </message>
+    <message>
+        <source>%1: row %2 gives the device the unit %3, and --unit names %4.</source>
+        <translation>%1: wiersz %2 nadaje urządzeniu sztukę %3, a --unit wskazuje %4.</translation>
+    </message>
+    <message>
+        <source>%1: the rows are keyed by unit, and a watch cannot tell which unit a device is.</source>
+        <translation>%1: wiersze są według sztuki, a --watch nie wie, którą sztuką jest urządzenie.</translation>
     </message>
 </context>
 <context>
@@ -709,10 +823,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <source>History: record %1 is a label printed (%2); it holds no configuration.</source>
         <translation>Historia: wpis %1 to wydruk etykiety (%2); nie ma w nim konfiguracji.</translation>
     </message>
-    <message>
-        <source>history: the records of one unit (its scanned code).</source>
-        <translation>history: wpisy jednej sztuki (jej zeskanowany kod).</translation>
-    </message>
 </context>
 <context>
     <name>HistoryLocation</name>
@@ -899,7 +1009,7 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <name>Labels</name>
     <message>
         <source>%1: cannot be read (%2).</source>
-        <translation>%1: nie można odczytać (%2).</translation>
+        <translation>%1: nie da się odczytać (%2).</translation>
     </message>
     <message>
         <source>%1: a label template is a .zpl or a .json file.</source>
@@ -911,27 +1021,27 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     </message>
     <message>
         <source>%1: too large for a label template.</source>
-        <translation>%1: za duży jak na szablon etykiety.</translation>
+        <translation>%1: za duży na szablon etykiety.</translation>
     </message>
     <message>
         <source>%1: unknown placeholder {%2}; a label knows %3.</source>
-        <translation>%1: nieznane pole {%2}; etykieta zna pola %3.</translation>
+        <translation>%1: nieznane pole {%2}; etykieta zna %3.</translation>
     </message>
     <message>
         <source>%1: a brace without its pair at &quot;%2&quot; (a brace itself is written {{ or }}).</source>
-        <translation>%1: nawias klamrowy bez pary przy „%2” (sam nawias zapisuje się jako {{ lub }}).</translation>
+        <translation>%1: nawias klamrowy bez pary przy „%2” (sam nawias zapisuje się {{ albo }}).</translation>
     </message>
     <message>
         <source>%1: not a label layout, which is a JSON object (%2).</source>
-        <translation>%1: to nie jest układ etykiety, czyli obiekt JSON (%2).</translation>
+        <translation>%1: to nie układ etykiety, który jest obiektem JSON (%2).</translation>
     </message>
     <message>
         <source>%1: the layout&apos;s %2 is missing, unknown or of the wrong type.</source>
-        <translation>%1: w układzie brak %2, klucz jest nieznany albo ma zły typ.</translation>
+        <translation>%1: w układzie brak %2, jest nieznane albo złego typu.</translation>
     </message>
     <message>
         <source>%1: the layout&apos;s %2 is out of range or off the page.</source>
-        <translation>%1: %2 w układzie jest poza zakresem albo poza stroną.</translation>
+        <translation>%1: %2 układu jest poza zakresem albo poza stroną.</translation>
     </message>
     <message>
         <source>%1: a label layout holds at most one QR code (%2).</source>
@@ -943,15 +1053,19 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     </message>
     <message>
         <source>A PDF label cannot be drawn: the program has not started Qt GUI.</source>
-        <translation>Nie można narysować etykiety PDF: program nie uruchomił Qt GUI.</translation>
+        <translation>Nie da się narysować etykiety PDF: program nie uruchomił Qt GUI.</translation>
     </message>
     <message>
         <source>%1: not a printer; a printer is file:PATH, socket://HOST:PORT or cups:QUEUE.</source>
-        <translation>%1: to nie jest drukarka; drukarka to file:ŚCIEŻKA, socket://HOST:PORT albo cups:KOLEJKA.</translation>
+        <translation>%1: to nie drukarka; drukarka to file:ŚCIEŻKA, socket://HOST:PORT albo cups:KOLEJKA.</translation>
     </message>
     <message>
         <source>%1: a network printer is socket://HOST:PORT, with a port from 1 to 65535.</source>
         <translation>%1: drukarka sieciowa to socket://HOST:PORT, z portem od 1 do 65535.</translation>
+    </message>
+    <message>
+        <source>%1: a print queue&apos;s name is letters, digits, &apos;_&apos;, &apos;.&apos; and &apos;-&apos; (not first).</source>
+        <translation>%1: nazwa kolejki wydruku to litery, cyfry, &apos;_&apos;, &apos;.&apos; i &apos;-&apos; (nie na początku).</translation>
     </message>
     <message>
         <source>the printer did not answer in time</source>
@@ -967,11 +1081,7 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     </message>
     <message>
         <source>lp ended with status %1: %2</source>
-        <translation>lp zakończył się ze stanem %1: %2</translation>
-    </message>
-    <message>
-        <source>%1: a print queue&apos;s name is made of letters, digits, &apos;_&apos;, &apos;.&apos; and &apos;-&apos;, and does not start with &apos;-&apos;.</source>
-        <translation>%1: nazwa kolejki wydruku składa się z liter, cyfr, „_”, „.” i „-” i nie zaczyna się od „-”.</translation>
+        <translation>lp zakończył się kodem %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1531,10 +1641,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>: kolumna jest podana dwa razy</translation>
     </message>
     <message>
-        <source>: not a profile key (block.Field or block.Field[i]), code or new_code</source>
-        <translation>: to nie jest klucz profilu (block.Field albo block.Field[i]), code ani new_code</translation>
-    </message>
-    <message>
         <source>: a table has the entries [0] to [%1]</source>
         <translation>: tablica ma pozycje od [0] do [%1]</translation>
     </message>
@@ -1583,10 +1689,6 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
         <translation>: to nie jest tablica, więc nie przyjmuje [i]</translation>
     </message>
     <message>
-        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot; or &quot;slot&quot;</source>
-        <translation>wiersz 1: pierwszą kolumną musi być &quot;port&quot;, &quot;serial&quot; albo &quot;slot&quot;</translation>
-    </message>
-    <message>
         <source>: %1 is not a name in %2</source>
         <translation>: %1 nie jest nazwą w %2</translation>
     </message>
@@ -1597,6 +1699,18 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>: no adapter is plugged into the slot %1</source>
         <translation>: do gniazda %1 nie jest podłączony żaden adapter</translation>
+    </message>
+    <message>
+        <source>row 1: the first column must be &quot;port&quot;, &quot;serial&quot;, &quot;slot&quot; or &quot;unit&quot;</source>
+        <translation>wiersz 1: pierwsza kolumna musi być „port”, „serial”, „slot” albo „unit”</translation>
+    </message>
+    <message>
+        <source>: not a profile key (block.Field or block.Field[i]), code, new_code or unit</source>
+        <translation>: to nie klucz profilu (blok.Pole albo blok.Pole[i]), code, new_code ani unit</translation>
+    </message>
+    <message>
+        <source>: the unit %1 is named by row %2 as well</source>
+        <translation>: sztuka %1 jest wskazana także w wierszu %2</translation>
     </message>
 </context>
 <context>
