@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -83,7 +85,9 @@ private Q_SLOTS:
     void unitPassedBeforeIsWarnedAbout();
     void clickedTileTakesTheScan();
     void doneSlotWaitsForTheNextDevice();
+    void rowsBySlotGoToTheirSlots();
     void labelAfterEveryPassOnly();
+    void labelWaitsForAPrinterThatIsDown();
     void countersSurviveARestart();
     void devicePulledMidWriteFailsNamingTheBlock();
     // Last: a stop holds for the rest of the process, as Ctrl-C does for the command line.
@@ -573,6 +577,79 @@ void TestStation::labelAfterEveryPassOnly() {
         }
     }
     QCOMPARE(prints, 2);
+}
+
+// A vars file keyed by port gives each slot's device its own row; a slot with no row fails and
+// its device gets nothing.
+void TestStation::rowsBySlotGoToTheirSlots() {
+    QVERIFY(StartDevices());
+    WriteFile(QStringLiteral("slots.csv"), QStringLiteral("port,slave.PhoneNumber\n%1,48500100301\n"
+                                                          "%2,48500100302\n")
+                                               .arg(SlotPath(0), SlotPath(1))
+                                               .toUtf8());
+    m_window = OpenStation(WriteJob({{QStringLiteral("vars"), QStringLiteral("slots.csv")}}));
+    QVERIFY(m_window);
+    // The two devices change places: each gets the row of the slot it is in.
+    QVERIFY(QFile::link(m_devices.at(1)->PortPath(), SlotPath(0)));
+    QVERIFY(QFile::link(m_devices.at(0)->PortPath(), SlotPath(1)));
+    Plug(2);
+    QVERIFY(WaitForState(0, SlotState::Passed));
+    QVERIFY(WaitForState(1, SlotState::Passed));
+    QVERIFY(WaitForState(2, SlotState::Failed));
+    QCOMPARE(PhoneOnDevice(1), QStringLiteral("48500100301"));
+    QCOMPARE(PhoneOnDevice(0), QStringLiteral("48500100302"));
+    QVERIFY(m_window->Slots().Status(2).Reason.contains(QStringLiteral("slots.csv")));
+    QCOMPARE(m_devices.at(2)->Received(), QStringList());
+}
+
+// A printer that is down keeps the PASS; the tile says the label waits, and once the printer
+// is up the label arrives, once.
+void TestStation::labelWaitsForAPrinterThatIsDown() {
+    QVERIFY(StartDevices());
+    WriteFile(QStringLiteral("label.zpl"), "^XA^FDUnit {unit}^FS^XZ\n");
+    // A port nothing listens on yet.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    m_window = OpenStation(
+        WriteJob({{QStringLiteral("label"),
+                   QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
+                               {QStringLiteral("printer"),
+                                QStringLiteral("socket://127.0.0.1:%1").arg(port)}}}}));
+    QVERIFY(m_window);
+    m_window->Scan(QStringLiteral("P-1"));
+    Plug(0);
+    QVERIFY(WaitForState(0, SlotState::Passed));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const SlotStatus &status = m_window->Slots().Status(0);
+            return status.LabelState == SlotLabel::Waiting && !status.LabelReason.isEmpty();
+        },
+        10000));
+    QVERIFY(TileText(0, QStringLiteral("LabelState")).startsWith(QStringLiteral("Etykieta czeka")));
+    QCOMPARE(m_window->Slots().Status(0).State, SlotState::Passed);
+
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost, port));
+    QByteArray received;
+    int connections = 0;
+    connect(&printer, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = printer.nextPendingConnection()) {
+            ++connections;
+            connect(socket, &QTcpSocket::readyRead, this,
+                    [&received, socket] { received += socket->readAll(); });
+        }
+    });
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_window->Slots().Status(0).LabelState == SlotLabel::Printed; }, 20000));
+    QTRY_VERIFY(received.contains("Unit P-1"));
+    QTest::qWait(500);
+    QCOMPARE(connections, 1);
+    QCOMPARE(received.count("Unit P-1"), 1);
+    QCOMPARE(TileText(0, QStringLiteral("LabelState")), QStringLiteral("Etykieta wydrukowana"));
 }
 
 // The counters come from the history: a new window on the same job shows what the last one

@@ -1,6 +1,7 @@
 // The station's job file: what it accepts, how its paths are taken, and each fault refused by
 // its kind, before anything is opened.
 
+#include "CliProcess.h"
 #include "StationJob.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void refusals();
     void exampleIsAValidJob();
     void commentLinesKeepLineNumbers();
+    void initWritesTheExampleOnce();
 };
 
 namespace {
@@ -163,6 +165,42 @@ void TestStationJob::commentLinesKeepLineNumbers() {
         QCOMPARE(error.What, StationJobError::Kind::NotJson);
         QVERIFY2(error.Detail.startsWith(QStringLiteral("5:")), qPrintable(error.Detail));
     }
+}
+
+// `programator-cli station-job --init FILE` writes the example, and never over a job someone
+// has already made.
+void TestStationJob::initWritesTheExampleOnce() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("job.json"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LC_ALL"));
+    const CliRun first =
+        RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH),
+                 {QStringLiteral("station-job"), QStringLiteral("--init"), path}, env, 30000);
+    QCOMPARE(first.Exit, 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), StationJobExample());
+    file.close();
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"name\": \"edited\"}");
+    file.close();
+    const CliRun second =
+        RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH),
+                 {QStringLiteral("station-job"), QStringLiteral("--init"), path}, env, 30000);
+    QCOMPARE(second.Exit, 2);
+    QVERIFY(second.Err.contains(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("{\"name\": \"edited\"}"));
+
+    // Without --init the command says what it needs.
+    const CliRun bare =
+        RunToEnd(QStringLiteral(PROGRAMATOR_CLI_PATH), {QStringLiteral("station-job")}, env, 30000);
+    QCOMPARE(bare.Exit, 2);
+    QVERIFY(bare.Err.contains(QStringLiteral("--init")));
 }
 
 QTEST_APPLESS_MAIN(TestStationJob)

@@ -330,6 +330,9 @@ users can read a process&apos;s arguments.</source>
     </message>
     <message>
         <source>%1 written: an example job for programator-station; edit it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 (unit %2)</source>
         <translation type="unfinished"></translation>
     </message>

@@ -385,6 +385,8 @@ użytkownicy mogą odczytać argumenty procesu.</translation>
     <message>
         <source>%1 written: an example job for programator-station; edit it.</source>
         <translation>Zapisano %1: przykładowe zadanie dla programator-station; zmień je według potrzeb.</translation>
+    </message>
+    <message>
         <source>%1 (unit %2)</source>
         <translation>%1 (sztuka %2)</translation>
     </message>
