@@ -117,5 +117,4 @@ private:
     Format m_format = Format::Zpl;
     // ZPL: the text's pieces; Pdf: the layout with the pieces of each item.
     std::shared_ptr<const Layout> m_layout;
-    friend struct LabelTemplateParser;
 };
