@@ -2,7 +2,6 @@
 // layout's refusals, and a PDF label whose QR code scans as its unit.
 
 #include "labels/LabelTemplate.h"
-#include "labels/PrinterDestination.h"
 
 #include <QFile>
 #include <QJsonArray>
