@@ -129,7 +129,8 @@ public:
     // The attempts of the job `job` that ended at or after `since` (an invalid time: all of
     // them), counted. An attempt ends with its last record that is not a print record (a label
     // printed later, or again, moves nothing); it passed when every such record is Verified, and
-    // failed otherwise. Zero counts when the store cannot say (Error() says why).
+    // failed otherwise. An attempt is judged by its records from an hour before `since` on: one
+    // device job takes a minute or so. Zero counts when the store cannot say (Error() says why).
     HistoryUnitCounts CountUnits(const QString &job, const QDateTime &since);
     // When the newest attempt at the unit `unit` that passed ended, in any job; nullopt when none
     // passed (or the store cannot say: Error() is set then).
@@ -166,6 +167,7 @@ private:
 // The names of HistoryListedColumns, in order: id, recorded_at, seq, station, operator_name,
 // tool_version, frontend, run, port, port_name, adapter_serial, phone, device_code,
 // version_byte, block, action, outcome, reason, reason_code, changed, before_sha256,
-// after_sha256, code_sent. `changed` is JSON text, as HistoryChangesJson writes it. (The view
-// history_records also has before_profile and after_profile, which listings leave out.)
+// after_sha256, code_sent, unit, job, attempt. `changed` is JSON text, as HistoryChangesJson writes
+// it. (The view history_records also has before_profile and after_profile, which listings leave
+// out.)
 const QStringList &HistoryColumns();
