@@ -286,8 +286,9 @@ std::optional<QChar> HexIndicator(const QString &zpl) {
     for (qsizetype at = fieldStart; at + 3 <= zpl.size(); ++at) {
         if (StartsCommand(zpl, at, QLatin1String("^FH"))) {
             const QChar next = at + 3 < zpl.size() ? zpl.at(at + 3) : QChar();
-            const bool named = !next.isNull() && next != QLatin1Char('^') &&
-                               next != QLatin1Char('~') && next.unicode() > 0x20;
+            // The indicator is one printable ASCII character: an escape stands for one byte.
+            const bool named = next.unicode() > 0x20 && next.unicode() < 0x7f &&
+                               next != QLatin1Char('^') && next != QLatin1Char('~');
             indicator = named ? next : QLatin1Char('_');
         }
     }

@@ -105,7 +105,9 @@ public:
     // become spaces in both.
     //
     // PDF needs a QGuiApplication (fonts and painting come from Qt GUI; offscreen is enough);
-    // without one it throws LabelError NoGuiApplication. A QR text too long for a QR code throws
+    // without one it throws LabelError NoGuiApplication. The first PDF of a process also loads
+    // the fonts (about a tenth of a second); a front end with a time budget for its first label
+    // renders one with empty values when it starts. A QR text too long for a QR code throws
     // QrTooLong.
     QByteArray Render(const LabelValues &values) const;
 
@@ -115,5 +117,4 @@ private:
     Format m_format = Format::Zpl;
     // ZPL: the text's pieces; Pdf: the layout with the pieces of each item.
     std::shared_ptr<const Layout> m_layout;
-    friend struct LabelTemplateParser;
 };

@@ -2,7 +2,6 @@
 // layout's refusals, and a PDF label whose QR code scans as its unit.
 
 #include "labels/LabelTemplate.h"
-#include "labels/PrinterDestination.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -172,6 +171,10 @@ void LabelTemplateTest::zplValueAddsNoCommand_data() {
     QTest::newRow("^FH with its own indicator") << "^FH#^FD{unit}^FS"
                                                 << "A#B^_"
                                                 << "^FH#^FDA#23B#5E_^FS";
+    // An escape stands for one byte: a letter beyond ASCII is no indicator, '_' stays it.
+    QTest::newRow("^FH followed by a letter beyond ASCII") << "^FHŻ^FD{unit}^FS"
+                                                           << "Ż^_"
+                                                           << "^FHŻ^FDŻ_5E_5F^FS";
     QTest::newRow("^FH in lower case") << "^fh^fd{unit}^fs"
                                        << "^"
                                        << "^fh^fd_5E^fs";
