@@ -39,7 +39,7 @@ QString ProgressText(const QString &port, BlockId block, const QString &step, in
     return text;
 }
 
-// The port and, when it has one, the unit: a label is looked for by the unit on it.
+// The port and, when it has one, the unit: the operator finds the tracker by either.
 QString LabelOwner(const QString &port, const QString &unit) {
     return unit.isEmpty() ? port
                           : QCoreApplication::translate("Commands", "%1 (unit %2)").arg(port, unit);
