@@ -455,19 +455,16 @@ void StationSlots::RecordPrint(int slot, bool printed, const QString &reason) {
         return;
     }
     const Slot &s = m_slots[slot];
-    HistoryRecord record;
-    record.Port = s.LastPort;
-    record.Unit = s.LastLabel.Unit;
-    record.Job = m_setup.Job.Name;
-    record.Attempt = s.LastAttempt;
-    record.Phone = s.LastLabel.Phone;
-    record.DeviceCode = s.LastLabel.DeviceCode;
-    record.Action = HistoryAction::Print;
-    record.Outcome = printed ? HistoryOutcome::Printed : HistoryOutcome::Failed;
-    if (!printed) {
-        record.Reason = reason;
-        record.ReasonCode = HistoryReasonName(HistoryReason::PrinterFailed);
-    }
+    // The print belongs to the attempt whose PASS it labels; a reprint too.
+    HistoryRecord of;
+    of.Port = s.LastPort;
+    of.Phone = s.LastLabel.Phone;
+    of.DeviceCode = s.LastLabel.DeviceCode;
+    of.Unit = s.LastLabel.Unit;
+    of.Job = m_setup.Job.Name;
+    of.Attempt = s.LastAttempt;
+    const HistoryRecord record =
+        HistoryPrintRecord(of, QDateTime::currentDateTimeUtc(), printed, reason);
     m_history->Record(record);
 }
 
