@@ -284,8 +284,8 @@ public:
             Err() << "station: " << kStation << " did not start\n";
             return false;
         }
-        // The window is up once the screen stops changing... a fixed settling time is enough
-        // here: the figures below start from events the benchmark makes.
+        // A fixed time to settle: every figure below starts from an event the benchmark makes,
+        // not from the window's start.
         QThread::msleep(3000);
         if (m_station.state() != QProcess::Running) {
             Err() << "station: it ended at start:\n" << Log() << '\n';
