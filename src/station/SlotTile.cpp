@@ -107,8 +107,9 @@ void SlotTile::Show(const SlotStatus &status) {
     m_progress->setValue(status.Progress);
     m_progress->setFormat(status.Step);
     m_reason->setVisible(status.State == SlotState::Failed);
-    m_reason->setText(status.Reason);
+    m_reasonText = status.Reason;
     m_reason->setToolTip(status.Reason);
+    ShowReason();
     m_unit->setText(status.Unit.isEmpty()
                         ? QString()
                         : QCoreApplication::translate("Station", "Kod: %1").arg(status.Unit));
@@ -168,4 +169,16 @@ void SlotTile::Paint() {
     setStyleSheet(QStringLiteral("SlotTile { background: %1; border: %2; border-radius: 8px; }"
                                  " SlotTile QLabel { color: %3; background: transparent; }")
                       .arg(background, border, text));
+}
+
+void SlotTile::resizeEvent(QResizeEvent *event) {
+    QFrame::resizeEvent(event);
+    ShowReason();
+}
+
+void SlotTile::ShowReason() {
+    const QMargins margins = layout()->contentsMargins();
+    const int width = contentsRect().width() - margins.left() - margins.right();
+    m_reason->setText(
+        m_reason->fontMetrics().elidedText(m_reasonText, Qt::ElideRight, std::max(width, 0)));
 }

@@ -28,9 +28,12 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Paint();
+    // The reason on one line, cut with an ellipsis where the tile ends.
+    void ShowReason();
 
     int m_index;
     bool m_chosen = false;
@@ -39,6 +42,7 @@ private:
     QLabel *m_stateText;
     QProgressBar *m_progress;
     QLabel *m_reason;
+    QString m_reasonText;
     QLabel *m_unit;
     QLabel *m_phone;
     QLabel *m_time;

@@ -490,6 +490,15 @@ void StationSlots::StopAndWait() {
         delete thread;
     }
     m_threads.clear();
+    // Labels the operator chose not to wait for: the history says they were not printed, so
+    // nobody takes such a unit for a labelled one.
+    const auto unprinted = m_labelSlots.asKeyValueRange();
+    for (const auto &[id, slot] : unprinted) {
+        RecordPrint(slot, false,
+                    QCoreApplication::translate(
+                        "Station", "Okno zamknięto, zanim etykieta została wydrukowana."));
+    }
+    m_labelSlots.clear();
     if (m_history) {
         m_history->Finish();
         m_history.reset();

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void rowsBySlotGoToTheirSlots();
     void labelAfterEveryPassOnly();
     void labelWaitsForAPrinterThatIsDown();
+    void closingWithALabelWaitingRecordsItUnprinted();
     void countersSurviveARestart();
     void devicePulledMidWriteFailsNamingTheBlock();
     // Last: a stop holds for the rest of the process, as Ctrl-C does for the command line.
@@ -650,6 +651,45 @@ void TestStation::labelWaitsForAPrinterThatIsDown() {
     QCOMPARE(connections, 1);
     QCOMPARE(received.count("Unit P-1"), 1);
     QCOMPARE(TileText(0, QStringLiteral("LabelState")), QStringLiteral("Etykieta wydrukowana"));
+}
+
+// The operator may close the window while a label still waits for a printer that is off; the
+// history then says the unit's label was not printed, instead of leaving no trace of it.
+void TestStation::closingWithALabelWaitingRecordsItUnprinted() {
+    QVERIFY(StartDevices());
+    WriteFile(QStringLiteral("label.zpl"), "^XA^FDUnit {unit}^FS^XZ\n");
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    m_window = OpenStation(
+        WriteJob({{QStringLiteral("label"),
+                   QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
+                               {QStringLiteral("printer"),
+                                QStringLiteral("socket://127.0.0.1:%1").arg(port)}}}}));
+    QVERIFY(m_window);
+    m_window->Scan(QStringLiteral("Q-1"));
+    Plug(0);
+    QVERIFY(WaitForState(0, SlotState::Passed));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_window->Slots().Status(0).LabelState == SlotLabel::Waiting; }, 10000));
+
+    YesAnswerer yes(QStringLiteral("CloseWithLabelsBox"));
+    QVERIFY(m_window->close());
+    QVERIFY(yes.Seen);
+    m_window.reset();
+    QList<HistoryRecord> prints;
+    for (const HistoryRecord &record : Records()) {
+        if (record.Action == HistoryAction::Print) {
+            prints.append(record);
+        }
+    }
+    QCOMPARE(prints.size(), 1);
+    QCOMPARE(prints.constFirst().Unit, QStringLiteral("Q-1"));
+    QCOMPARE(prints.constFirst().Outcome, HistoryOutcome::Failed);
+    QCOMPARE(prints.constFirst().ReasonCode, QStringLiteral("printer-failed"));
 }
 
 // The counters come from the history: a new window on the same job shows what the last one

@@ -168,10 +168,11 @@ Commands:
   verify --port DEV PROFILE   compare the device with a profile
   diff A.json B.json          compare two profiles
   history                     list the recorded operations (filters: --port, --phone,
-                              --device-code, --since, --until, --outcome, --last)
+                              --device-code, --unit, --since, --until, --outcome, --last)
   history show ID [--after]   the configuration before (after) a record, as a profile
   history --sync              send the records waiting in the spool to the store
   restore --port DEV --from ID  write the configuration the device had before record ID
+  station-job --init FILE     write a commented example job for programator-station
 
 Many devices at once: give --port several times or --ports-from FILE, or --watch a
 pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv

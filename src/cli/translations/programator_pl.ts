@@ -169,10 +169,11 @@ Commands:
   verify --port DEV PROFILE   compare the device with a profile
   diff A.json B.json          compare two profiles
   history                     list the recorded operations (filters: --port, --phone,
-                              --device-code, --since, --until, --outcome, --last)
+                              --device-code, --unit, --since, --until, --outcome, --last)
   history show ID [--after]   the configuration before (after) a record, as a profile
   history --sync              send the records waiting in the spool to the store
   restore --port DEV --from ID  write the configuration the device had before record ID
+  station-job --init FILE     write a commented example job for programator-station
 
 Many devices at once: give --port several times or --ports-from FILE, or --watch a
 pattern such as &apos;/dev/ttyUSB*&apos; to handle each device as it is plugged in. --vars FILE.csv
@@ -221,10 +222,11 @@ Polecenia:
   verify --port DEV PROFIL    porównuje urządzenie z profilem
   diff A.json B.json          porównuje dwa profile
   history                     wypisuje zapisane operacje (filtry: --port, --phone,
-                              --device-code, --since, --until, --outcome, --last)
+                              --device-code, --unit, --since, --until, --outcome, --last)
   history show ID [--after]   konfiguracja sprzed wpisu (po nim) jako profil
   history --sync              wysyła do historii wpisy czekające w lokalnej kolejce
   restore --port DEV --from ID  zapisuje konfigurację, którą urządzenie miało przed wpisem ID
+  station-job --init PLIK     zapisuje przykładowy plik zadania programator-station
 
 Wiele urządzeń naraz: podaj kilka razy --port albo --ports-from FILE, albo --watch ze
 wzorcem takim jak &apos;/dev/ttyUSB*&apos;, by obsłużyć każde urządzenie zaraz po podłączeniu.

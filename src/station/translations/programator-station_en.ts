@@ -200,6 +200,10 @@
         <translation>Programming is under way (slots: %1). Stop after the step under way and close the window?</translation>
     </message>
     <message>
+        <source>Okno zamknięto, zanim etykieta została wydrukowana.</source>
+        <translation>The window was closed before the label was printed.</translation>
+    </message>
+    <message>
         <source>Etykiety czekają na drukarkę (%1). Zamknąć mimo to? Nie zostaną wydrukowane.</source>
         <translation>Labels are waiting for the printer (%1). Close anyway? They will not be printed.</translation>
     </message>
