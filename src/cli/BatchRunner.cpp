@@ -4,6 +4,7 @@
 #include "OutputFiles.h"
 #include "Stopping.h"
 #include "Summary.h"
+#include "UnitLabel.h"
 #include "history/HistoryRecorder.h"
 #include "link/FileSave.h"
 #include "link/PortNaming.h"
@@ -157,15 +158,8 @@ void BatchRunner::SubmitLabel(const DeviceResult &result) {
                                ? m_history->Run()
                                : HistoryRun::ForThisProcess(QStringLiteral("cli"),
                                                             QCoreApplication::applicationVersion());
-    LabelValues values;
-    values.Unit = result.Unit;
-    values.Phone = result.Phone;
-    values.DeviceCode = result.DeviceCode;
-    values.Time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    values.Station = run.Station;
-    values.Operator = run.Operator;
-    values.Sha256 = result.Sha256;
-    values.Records = result.RecordIds.join(QLatin1Char(','));
+    const LabelValues values =
+        LabelValuesOf(result, QString(), run, QDateTime::currentDateTimeUtc());
 
     PendingLabel label;
     label.Port = result.Port;

@@ -80,12 +80,15 @@ QByteArray WithoutCommentLines(const QByteArray &text) {
 StationJob ParseStationJob(const QByteArray &text, const QString &folder,
                            const QString &serialDir) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(WithoutCommentLines(text), &error);
+    const QByteArray json = WithoutCommentLines(text);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        // The line the fault is on, as an editor shows it.
-        const QByteArray before = text.left(error.offset);
-        Fail(StationJobError::Kind::NotJson,
-             QString::number(before.count('\n') + 1) + QStringLiteral(": ") + error.errorString());
+        // The line the fault is on, as an editor shows it. The offset is one into the text
+        // without its comments, which is shorter than the file but has the same lines.
+        const int line = static_cast<int>(json.left(error.offset).count('\n')) + 1;
+        throw StationJobError{StationJobError::Kind::NotJson,
+                              QString::number(line) + QStringLiteral(": ") + error.errorString(),
+                              -1, line};
     }
     if (!document.isObject()) {
         Fail(StationJobError::Kind::NotJson);

@@ -45,6 +45,9 @@ struct StationJobError {
     QString Detail;
     // The slot (0-based) the fault is in; -1 when it is not in one.
     int Slot = -1;
+    // NotJson: the line (1-based, as an editor counts) the fault is on; 0 when the text is JSON
+    // but not an object. Also the number at the start of Detail.
+    int Line = 0;
 };
 
 struct StationSlot {
@@ -72,8 +75,8 @@ struct StationJob {
 };
 
 // The text without its whole-line // comments (a line whose first non-blank characters are
-// //); each comment line stays as an empty line, so a JSON error's offset still points at the
-// line it is on.
+// //); each comment line stays as an empty line, so the text keeps its lines and a line
+// counted in it is the line an editor shows.
 QByteArray WithoutCommentLines(const QByteArray &text);
 
 // Parses a job's text. `folder` resolves relative file paths; `serialDir` the bare slot names

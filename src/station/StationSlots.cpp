@@ -2,6 +2,7 @@
 
 #include "Output.h"
 #include "Stopping.h"
+#include "UnitLabel.h"
 #include "Watch.h"
 #include "history/HistorySink.h"
 
@@ -103,11 +104,12 @@ StationSlots::~StationSlots() {
 }
 
 void StationSlots::Start() {
+    // The station and operator go on every label, whether or not the history is on.
+    m_run = HistoryRun::ForThisProcess(QStringLiteral("station"),
+                                       QCoreApplication::applicationVersion());
     if (!m_setup.Plan.History.IsOff()) {
-        m_history = std::make_unique<HistoryWriter>(
-            m_setup.Plan.History, DefaultSpoolFolder(),
-            HistoryRun::ForThisProcess(QStringLiteral("station"),
-                                       QCoreApplication::applicationVersion()));
+        m_history =
+            std::make_unique<HistoryWriter>(m_setup.Plan.History, DefaultSpoolFolder(), m_run);
         // The writer's thread says it; the window shows it, and the records wait in the spool.
         m_history->SetProblemHandler([this](const QString &problem) {
             QMetaObject::invokeMethod(
@@ -364,19 +366,8 @@ void StationSlots::SlotDone(int slot, DeviceResult result) {
     if (passed) {
         s.LastAttempt = result.Attempt;
         s.LastPort = result.Port;
-        s.LastLabel = LabelValues{};
-        s.LastLabel.Unit = result.Unit;
-        s.LastLabel.Phone = result.Phone;
-        s.LastLabel.DeviceCode = result.DeviceCode;
-        s.LastLabel.Time =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        if (m_history) {
-            s.LastLabel.Station = m_history->Run().Station;
-            s.LastLabel.Operator = m_history->Run().Operator;
-        }
-        s.LastLabel.Job = m_setup.Job.Name;
-        s.LastLabel.Sha256 = result.Sha256;
-        s.LastLabel.Records = result.RecordIds.join(QLatin1Char(' '));
+        s.LastLabel =
+            LabelValuesOf(result, m_setup.Job.Name, m_run, QDateTime::currentDateTimeUtc());
         s.HasLabel = m_labels != nullptr;
         if (s.HasLabel) {
             SubmitLabel(slot);

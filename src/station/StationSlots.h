@@ -145,6 +145,8 @@ private:
     QTimer m_poll;
     int m_running = 0;
     bool m_stopping = false;
+    // This process as the history and the labels name it.
+    HistoryRun m_run;
     std::unique_ptr<HistoryWriter> m_history;
     std::unique_ptr<LabelQueue> m_labels;
     // Each label's slot, while it is on its way.

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -133,6 +134,8 @@ quint16 PortOfAPrinterThatIsOff() {
 }
 
 const QByteArray kZplTemplate = "^XA^FO20,20^FD{unit}^FS^FO20,60^FD{phone}^FS^XZ\n";
+// A second field with the values every front end fills alike.
+const QByteArray kZplShared = "^XA^FO20,100^FD{time}|{station}|{operator}|{records}^FS^XZ\n";
 
 // programator-cli run to its end while the test's own events run, so that a printer the test
 // holds takes its labels as they come.
@@ -914,9 +917,9 @@ void TestProduction::printerDownThenUpPrintsTheLabelOnce() {
     BackgroundCli cli(
         {QStringLiteral("write"), WriteFile(QStringLiteral("shared.json"), kSharedProfile),
          QStringLiteral("--unit"), QStringLiteral("U-9"), QStringLiteral("--label"),
-         WriteFile(QStringLiteral("unit.zpl"), kZplTemplate), QStringLiteral("--printer"),
-         QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("--port"),
-         Ports().constFirst(), QStringLiteral("--json")},
+         WriteFile(QStringLiteral("unit.zpl"), kZplTemplate + kZplShared),
+         QStringLiteral("--printer"), QStringLiteral("socket://127.0.0.1:%1").arg(port),
+         QStringLiteral("--port"), Ports().constFirst(), QStringLiteral("--json")},
         WithHistory(store));
     QVERIFY(cli.Started());
     QVERIFY2(
@@ -946,6 +949,30 @@ void TestProduction::printerDownThenUpPrintsTheLabelOnce() {
     QCOMPARE(prints.size(), 1);
     QCOMPARE(prints.constFirst().value("outcome").toString(), QStringLiteral("printed"));
     QCOMPARE(prints.constFirst().value("attempt").toString(), result.value("attempt").toString());
+
+    // The values the station writes too: the local time to the minute, this host and login,
+    // and the unit's job records (the print's own comes after), separated by spaces.
+    const QRegularExpressionMatch shared =
+        QRegularExpression(QStringLiteral("\\^FD(.*)\\|(.*)\\|(.*)\\|(.*)\\^FS"))
+            .match(QString::fromUtf8(printer.Labels().constFirst()));
+    QVERIFY2(shared.hasMatch(), printer.Labels().constFirst().constData());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))
+                 .match(shared.captured(1))
+                 .hasMatch(),
+             qPrintable(shared.captured(1)));
+    QCOMPARE(shared.captured(2), QSysInfo::machineHostName());
+    QVERIFY(!shared.captured(3).isEmpty());
+    QStringList jobRecords;
+    for (const QJsonObject &record : records) {
+        if (record.value("action").toString() != QLatin1String("print")) {
+            jobRecords.append(record.value("id").toString());
+        }
+    }
+    QStringList labelRecords = shared.captured(4).split(QLatin1Char(' '));
+    QVERIFY2(!jobRecords.isEmpty(), "the unit's job left no records");
+    jobRecords.sort();
+    labelRecords.sort();
+    QCOMPARE(labelRecords, jobRecords);
 }
 
 void TestProduction::labelNeverPrintedNamesItsUnitAndExits4() {

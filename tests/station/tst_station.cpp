@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void doneSlotWaitsForTheNextDevice();
     void rowsBySlotGoToTheirSlots();
     void labelAfterEveryPassOnly();
+    void labelWithoutHistoryNamesStationAndOperator();
     void labelWaitsForAPrinterThatIsDown();
     void closingWithALabelWaitingRecordsItUnprinted();
     void countersSurviveARestart();
@@ -578,6 +581,44 @@ void TestStation::labelAfterEveryPassOnly() {
         }
     }
     QCOMPARE(prints, 2);
+}
+
+// The history being off changes nothing on the label: the station and operator come from the
+// process, and the time and job are written as the command line writes them.
+void TestStation::labelWithoutHistoryNamesStationAndOperator() {
+    QVERIFY(StartDevices());
+    WriteFile(QStringLiteral("label.zpl"),
+              "^XA^FD{unit}|{time}|{station}|{operator}|{job}^FS^XZ\n");
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("printed")));
+    const QString printed = m_dir->filePath(QStringLiteral("printed"));
+    m_window = OpenStation(
+        WriteJob({{QStringLiteral("history"), QStringLiteral("off")},
+                  {QStringLiteral("label"),
+                   QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
+                               {QStringLiteral("printer"), QStringLiteral("file:") + printed}}}}));
+    QVERIFY(m_window);
+    m_window->Scan(QStringLiteral("L-7"));
+    Plug(0);
+    QVERIFY(WaitForState(0, SlotState::Passed));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_window->Slots().Status(0).LabelState == SlotLabel::Printed; }, 10000));
+    const QStringList files = QDir(printed).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file(QDir(printed).filePath(files.constFirst()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString label = QString::fromUtf8(file.readAll());
+    const QRegularExpressionMatch values =
+        QRegularExpression(QStringLiteral("\\^FD(.*)\\|(.*)\\|(.*)\\|(.*)\\|(.*)\\^FS"))
+            .match(label);
+    QVERIFY2(values.hasMatch(), qPrintable(label));
+    QCOMPARE(values.captured(1), QStringLiteral("L-7"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))
+                 .match(values.captured(2))
+                 .hasMatch(),
+             qPrintable(label));
+    QCOMPARE(values.captured(3), QSysInfo::machineHostName());
+    QVERIFY2(!values.captured(4).isEmpty(), qPrintable(label));
+    QCOMPARE(values.captured(5), QStringLiteral("Fleet A"));
 }
 
 // A vars file keyed by port gives each slot's device its own row; a slot with no row fails and

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void exampleIsAValidJob();
+    void commentLinesKeepLineNumbers_data();
     void commentLinesKeepLineNumbers();
     void initWritesTheExampleOnce();
 };
@@ -154,16 +155,38 @@ void TestStationJob::exampleIsAValidJob() {
     QVERIFY(StationJobExample().startsWith("//"));
 }
 
+void TestStationJob::commentLinesKeepLineNumbers_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::newRow("short comments")
+        << QByteArray("// one\n// two\n{\n  \"name\": \"J\",\n  \"profile\": ,\n}\n") << 5;
+    // Comments longer than the JSON before the fault: the fault's offset in the text without
+    // them is less than the length of the comments, which must not pull the line up.
+    QTest::newRow("long comments")
+        << QByteArray("// A production job for the line's second fixture, kept by the shift.\n"
+                      "// Lines starting with // are comments.\n"
+                      "{\n  \"name\": \"J\",\n  \"profile\": ,\n}\n")
+        << 5;
+    QTest::newRow("comment between")
+        << QByteArray("{\n    // the job's name, as the window shows it\n"
+                      "  \"name\": \"J\"\n  \"profile\": \"p\"\n}\n")
+        << 4;
+    QTest::newRow("first line") << QByteArray("x\n// after\n") << 1;
+}
+
 // A fault after comment lines is named by the line an editor shows.
 void TestStationJob::commentLinesKeepLineNumbers() {
-    const QByteArray text = "// one\n// two\n{\n  \"name\": \"J\",\n  \"profile\": ,\n}\n";
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
     QCOMPARE(WithoutCommentLines(text).count('\n'), text.count('\n'));
     try {
         ParseStationJob(text, kFolder, kSerialDir);
         QFAIL("accepted");
     } catch (const StationJobError &error) {
         QCOMPARE(error.What, StationJobError::Kind::NotJson);
-        QVERIFY2(error.Detail.startsWith(QStringLiteral("5:")), qPrintable(error.Detail));
+        QVERIFY2(error.Detail.startsWith(QString::number(line) + QLatin1Char(':')),
+                 qPrintable(error.Detail));
+        QCOMPARE(error.Line, line);
     }
 }
 
