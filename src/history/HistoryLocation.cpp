@@ -16,19 +16,24 @@ void Refuse(const QString &message, HistoryLocationError::Kind kind) {
 }
 
 HistoryLocation ParseServerUrl(const QString &value) {
-    // Looked at before QUrl sees it: "user:password@" must be refused even where the rest
-    // would not parse, and never shown.
+    // Looked at before QUrl's verdict counts: "user:password@" must be refused as a password
+    // even where the rest would not parse (a password may hold a '/'), and never shown. Where
+    // the URL parses, its own authority says whether the ':' belongs to a user's part: a
+    // database named "a@b:c" behind a port carries none.
     const qsizetype schemeEnd = value.indexOf(QLatin1String("://"));
     const QString rest = value.mid(schemeEnd + 3);
     const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
-    if (at >= 0 && rest.left(at).contains(QLatin1Char(':'))) {
+    const QUrl url(value, QUrl::StrictMode);
+    const QString authority = url.authority(QUrl::FullyEncoded);
+    const qsizetype userEnd = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0 && rest.left(at).contains(QLatin1Char(':')) &&
+        (!url.isValid() || (userEnd >= 0 && authority.left(userEnd).contains(QLatin1Char(':'))))) {
         Refuse(QCoreApplication::translate(
                    "HistoryLocation",
                    "PROGRAMATOR_HISTORY: a server's URL must not carry a password; "
                    "libpq's password file (~/.pgpass) or PGPASSWORD supplies it."),
                HistoryLocationError::Kind::Password);
     }
-    const QUrl url(value, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != kPostgresScheme) {
         Refuse(QCoreApplication::translate("HistoryLocation",
                                            "PROGRAMATOR_HISTORY: a server is named "
@@ -41,7 +46,8 @@ HistoryLocation ParseServerUrl(const QString &value) {
     location.Host = url.host();
     location.Port = url.port(5432);
     location.Database = url.path().mid(1);
-    if (location.Host.isEmpty() || location.Database.isEmpty() ||
+    // Port 0 is no server's: a connection there never reaches one.
+    if (location.Host.isEmpty() || location.Port < 1 || location.Database.isEmpty() ||
         location.Database.contains(QLatin1Char('/')) || url.hasQuery() || url.hasFragment()) {
         Refuse(QCoreApplication::translate("HistoryLocation",
                                            "PROGRAMATOR_HISTORY: a server is named "
@@ -62,10 +68,16 @@ QString HistoryLocation::Describe() const {
     case Kind::Postgres:
         break;
     }
-    return QStringLiteral("%1://%2%3:%4/%5")
-        .arg(kPostgresScheme, User.isEmpty() ? QString() : User + QLatin1Char('@'), Host)
-        .arg(Port)
-        .arg(Database);
+    // Put together by QUrl, so that what a URL must quote comes back quoted (an IPv6 host in
+    // brackets, an '@' in a user's name): the description reads back as this same server, and
+    // one server has one description however its URL was spelt.
+    QUrl url;
+    url.setScheme(kPostgresScheme);
+    url.setUserName(User);
+    url.setHost(Host);
+    url.setPort(Port);
+    url.setPath(QLatin1Char('/') + Database);
+    return url.toString();
 }
 
 HistoryLocation ParseHistoryLocation(const QString &value) {
@@ -82,6 +94,10 @@ HistoryLocation ParseHistoryLocation(const QString &value) {
         return ParseServerUrl(value);
     }
     location.Path = QDir::cleanPath(value);
+    // "./off" is a file named off, and stays one where the path is shown or read again.
+    if (location.Path == QLatin1String("off")) {
+        location.Path = QStringLiteral("./off");
+    }
     return location;
 }
 

@@ -1,8 +1,8 @@
 #include "HistoryColumns.h"
+#include "HistoryFilters.h"
 #include "HistoryStore.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QVariant>
 
@@ -207,17 +207,15 @@ QList<HistoryRecord> HistoryStore::Find(const HistoryFilter &filter) {
 }
 
 std::optional<HistoryRecord> HistoryStore::Get(const QString &id) {
-    const QString prefix = id.trimmed().toLower();
-    // Ids are UUIDs: a prefix of hex digits and dashes, so that LIKE sees no wildcard.
-    static const QRegularExpression idPattern(QStringLiteral("^[0-9a-f-]{1,36}$"));
-    if (!idPattern.match(prefix).hasMatch()) {
+    const std::optional<QString> prefix = RecordIdPrefix(id);
+    if (!prefix) {
         m_error = QCoreApplication::translate("HistoryStore", "no record %1").arg(id);
         return std::nullopt;
     }
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT ") + ColumnNames(true) +
                   QStringLiteral(" FROM history_records WHERE id LIKE ? ORDER BY id LIMIT 2"));
-    query.addBindValue(prefix + QLatin1Char('%'));
+    query.addBindValue(*prefix + QLatin1Char('%'));
     if (!Exec(query, QCoreApplication::translate("HistoryStore", "finding the record"))) {
         return std::nullopt;
     }

@@ -3,11 +3,11 @@
 #include "HistoryOfRun.h"
 #include "Output.h"
 #include "commands/HistorySpool.h"
+#include "history/HistoryFilters.h"
 #include "history/HistoryStore.h"
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QTimeZone>
+#include <QDateTime>
 
 #include <cstdio>
 
@@ -17,15 +17,9 @@ void Usage(const QString &message) {
     throw UsageError{message};
 }
 
-// "2024-03-05" is that day from midnight, local time (the end of it for --until, so that the
-// day is included); "2024-03-05T10:00", with seconds, milliseconds or a zone as ISO 8601 gives
-// them, is that moment (local time when no zone is given).
+// A time of --since or --until (see HistoryFilterTime); a usage error for any other text.
 QDateTime TimeFromText(const QString &option, const QString &text, bool untilEndOfDay) {
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid() && text.size() == 10) {
-        return date.addDays(untilEndOfDay ? 1 : 0).startOfDay();
-    }
-    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const QDateTime time = HistoryFilterTime(text, untilEndOfDay);
     if (!time.isValid()) {
         Usage(QCoreApplication::translate(
                   "HistoryCommand", "--%1 needs a date (2024-03-05) or a time (2024-03-05T10:00, "
