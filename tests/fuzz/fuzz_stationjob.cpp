@@ -196,11 +196,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     FUZZ_REQUIRE(error.Line == 0, QStringLiteral("a line on a refusal of a value"));
+    // The keys a job knows; a slot's and the label's own are named with their prefix when
+    // unknown, without it when missing or of the wrong type.
+    static const QStringList keys{
+        QStringLiteral("name"),  QStringLiteral("profile"),  QStringLiteral("vars"),
+        QStringLiteral("slots"), QStringLiteral("label"),    QStringLiteral("history"),
+        QStringLiteral("port"),  QStringLiteral("template"), QStringLiteral("printer")};
+    static const QStringList known{
+        QStringLiteral("name"),           QStringLiteral("profile"),
+        QStringLiteral("vars"),           QStringLiteral("slots"),
+        QStringLiteral("label"),          QStringLiteral("history"),
+        QStringLiteral("slots.label"),    QStringLiteral("slots.port"),
+        QStringLiteral("label.template"), QStringLiteral("label.printer")};
     switch (error.What) {
     case K::UnknownKey:
+        // The key as written, which may be any text, the empty one too; never one the job knows.
+        FUZZ_REQUIRE(!known.contains(error.Detail),
+                     QStringLiteral("a known key refused as unknown: %1").arg(error.Detail));
+        return 0;
     case K::Missing:
     case K::WrongType:
-        FUZZ_REQUIRE(!error.Detail.isEmpty(), QStringLiteral("a refusal that names no key"));
+        FUZZ_REQUIRE(
+            keys.contains(error.Detail),
+            QStringLiteral("a refusal that names no key of the job: %1").arg(error.Detail));
         return 0;
     case K::DuplicateLabel:
     case K::DuplicatePort:
