@@ -69,9 +69,21 @@ QString SlotPath(const QString &port, const QString &folder, const QString &seri
 
 QByteArray WithoutCommentLines(const QByteArray &text) {
     QList<QByteArray> lines = text.split('\n');
+    // The JSON reader takes a line break inside a string as part of it, so a line that starts
+    // inside a string is the string's, whatever it holds: only lines that start outside one
+    // can be comments. Quotes inside a comment are the comment's.
+    bool inString = false;
     for (QByteArray &line : lines) {
-        if (line.trimmed().startsWith("//")) {
+        if (!inString && line.trimmed().startsWith("//")) {
             line.clear();
+            continue;
+        }
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (inString && line.at(i) == '\\') {
+                ++i;
+            } else if (line.at(i) == '"') {
+                inString = !inString;
+            }
         }
     }
     return lines.join('\n');

@@ -75,8 +75,8 @@ struct StationJob {
 };
 
 // The text without its whole-line // comments (a line whose first non-blank characters are
-// //); each comment line stays as an empty line, so the text keeps its lines and a line
-// counted in it is the line an editor shows.
+// //, and which does not start inside a string); each comment line stays as an empty line, so
+// the text keeps its lines and a line counted in it is the line an editor shows.
 QByteArray WithoutCommentLines(const QByteArray &text);
 
 // Parses a job's text. `folder` resolves relative file paths; `serialDir` the bare slot names

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void exampleIsAValidJob();
     void commentLinesKeepLineNumbers_data();
     void commentLinesKeepLineNumbers();
+    void commentMarksInsideAStringStay_data();
+    void commentMarksInsideAStringStay();
     void initWritesTheExampleOnce();
 };
 
@@ -188,6 +190,32 @@ void TestStationJob::commentLinesKeepLineNumbers() {
                  qPrintable(error.Detail));
         QCOMPARE(error.Line, line);
     }
+}
+
+void TestStationJob::commentMarksInsideAStringStay_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("on one line") << QByteArray("Fleet A // night shift");
+    QTest::newRow("escaped quotes, a quoted comment before") << QByteArray("Fleet \\\"A\\\"");
+    // The JSON reader takes a line break inside a string as the string's: a line of it that
+    // looks like a comment is still the string's.
+    QTest::newRow("a line of the string") << QByteArray("Fleet A\n  // night shift\nB");
+    QTest::newRow("an escaped quote, then a line") << QByteArray("Fleet \\\"A\n// B");
+}
+
+// Removing comment lines never reaches into a value.
+void TestStationJob::commentMarksInsideAStringStay() {
+    QFETCH(QByteArray, name);
+    const QByteArray text = "// a \"quoted\" comment\n{\n  \"name\": \"" + name +
+                            "\",\n  // \"profile\": \"not this\",\n  \"profile\": \"p\",\n"
+                            "  \"slots\": [{\"label\": \"1\", \"port\": \"s1\"}]\n}\n";
+    const StationJob job = ParseStationJob(text, kFolder, kSerialDir);
+    // The name as the JSON text spells it: \" is a quote, \\ a backslash.
+    QString expected = QString::fromUtf8(name);
+    expected.replace(QStringLiteral("\\\\"), QStringLiteral("\x01"))
+        .replace(QStringLiteral("\\\""), QStringLiteral("\""))
+        .replace(QStringLiteral("\x01"), QStringLiteral("\\"));
+    QCOMPARE(job.Name, expected.trimmed());
+    QCOMPARE(job.Profile, QStringLiteral("/srv/jobs/p"));
 }
 
 // `programator-cli station-job --init FILE` writes the example, and never over a job someone
