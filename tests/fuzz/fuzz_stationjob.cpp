@@ -189,9 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      QStringLiteral("line %1 of %2").arg(error.Line).arg(lines.size()));
         FUZZ_REQUIRE(error.Detail.startsWith(QString::number(error.Line) + QLatin1Char(':')),
                      QStringLiteral("the line told is not the line kept: %1").arg(error.Detail));
-        // A comment cannot be at fault. A fault at the end of the text is on its last line,
-        // whatever that holds.
-        FUZZ_REQUIRE(error.Line == lines.size() || !IsCommentLine(lines.at(error.Line - 1)),
+        // A comment cannot be at fault: a line that was cleared holds nothing to fault. A
+        // fault at the end of the text is on its last line, whatever that holds.
+        const bool cleared = stripped.split('\n').at(error.Line - 1).isEmpty() &&
+                             !lines.at(error.Line - 1).isEmpty();
+        FUZZ_REQUIRE(error.Line == lines.size() || !cleared,
                      QStringLiteral("a fault named on comment line %1").arg(error.Line));
         return 0;
     }
