@@ -149,13 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray stripped = WithoutCommentLines(text);
     FUZZ_REQUIRE(stripped.count('\n') == text.count('\n'), QStringLiteral("comments took lines"));
     const QList<QByteArray> lines = text.split('\n');
-    const QList<int> inString = LinesStartingInAString(text);
-    for (const int line : inString) {
-        if (first.Job) {
-            FUZZ_REQUIRE(
-                !IsCommentLine(lines.at(line)),
-                QStringLiteral("line %1, inside a string, was taken for a comment").arg(line + 1));
-        }
+    const QList<QByteArray> kept = stripped.split('\n');
+    for (const int line : LinesStartingInAString(text)) {
+        FUZZ_REQUIRE(
+            kept.at(line) == lines.at(line),
+            QStringLiteral("line %1, inside a string, was taken for a comment").arg(line + 1));
     }
 
     if (first.Job) {
@@ -191,8 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      QStringLiteral("the line told is not the line kept: %1").arg(error.Detail));
         // A comment cannot be at fault: a line that was cleared holds nothing to fault. A
         // fault at the end of the text is on its last line, whatever that holds.
-        const bool cleared = stripped.split('\n').at(error.Line - 1).isEmpty() &&
-                             !lines.at(error.Line - 1).isEmpty();
+        const bool cleared =
+            kept.at(error.Line - 1).isEmpty() && !lines.at(error.Line - 1).isEmpty();
         FUZZ_REQUIRE(error.Line == lines.size() || !cleared,
                      QStringLiteral("a fault named on comment line %1").arg(error.Line));
         return 0;
