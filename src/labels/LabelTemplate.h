@@ -31,8 +31,9 @@
 #include <QStringList>
 #include <memory>
 
-// What a label says about one unit. Each front end formats its own values (the time, the
-// record ids joined) as it wants them shown.
+// What a label says about one unit. The command line and the station fill it with one builder
+// (LabelValuesOf, in the command line's library), so a template gives the same label from
+// either.
 struct LabelValues {
     QString Unit;       // {unit}: the scanned unit identity
     QString Phone;      // {phone}: the telephone number written
