@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void Fail(StationJobError::Kind kind, const QString &detail = {}, int slot = -1) {
@@ -18,6 +20,19 @@ namespace {
 
 QString FilePath(const QString &folder, const QString &path) {
     return QDir::cleanPath(QDir(folder).absoluteFilePath(path));
+}
+
+// A file the job names, from the folder. A path with a control character in it, or one whose
+// cleaning leaves it ending in a blank ("a /"), is no file anyone meant, and the job could not
+// even be written again to name it.
+QString JobFilePath(const QString &folder, const QString &text, const QString &key) {
+    const QString path = FilePath(folder, text);
+    const bool control = std::any_of(
+        path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c == QChar(0x7f); });
+    if (control || path != path.trimmed()) {
+        Fail(StationJobError::Kind::WrongType, key);
+    }
+    return path;
 }
 
 // A required text: present, a string, not blank.
@@ -113,10 +128,11 @@ StationJob ParseStationJob(const QByteArray &text, const QString &folder,
 
     StationJob job;
     job.Name = RequiredText(object, QStringLiteral("name"));
-    job.Profile = FilePath(folder, RequiredText(object, QStringLiteral("profile")));
+    job.Profile = JobFilePath(folder, RequiredText(object, QStringLiteral("profile")),
+                              QStringLiteral("profile"));
     const QString vars = OptionalText(object, QStringLiteral("vars"));
     if (!vars.isEmpty()) {
-        job.Vars = FilePath(folder, vars);
+        job.Vars = JobFilePath(folder, vars, QStringLiteral("vars"));
     }
     // "history": kept as written; a file path in it is the store's own business, as with
     // --history, except that a relative file is taken from the job's folder.
@@ -124,7 +140,7 @@ StationJob ParseStationJob(const QByteArray &text, const QString &folder,
     if (!history.isEmpty()) {
         const bool plain = !history.contains(QStringLiteral("://")) &&
                            history.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
-        job.History = plain ? FilePath(folder, history) : history;
+        job.History = plain ? JobFilePath(folder, history, QStringLiteral("history")) : history;
     }
 
     const QJsonValue slots = object.value(QStringLiteral("slots"));
@@ -174,7 +190,9 @@ StationJob ParseStationJob(const QByteArray &text, const QString &folder,
         RefuseUnknownKeys(labelObject, {QStringLiteral("template"), QStringLiteral("printer")},
                           QStringLiteral("label."));
         StationLabel station;
-        station.Template = FilePath(folder, RequiredText(labelObject, QStringLiteral("template")));
+        station.Template =
+            JobFilePath(folder, RequiredText(labelObject, QStringLiteral("template")),
+                        QStringLiteral("template"));
         station.Printer = RequiredText(labelObject, QStringLiteral("printer"));
         job.Label = station;
     }

@@ -126,6 +126,16 @@ void TestStationJob::refusals_data() {
     QTest::newRow("label a string")
         << QByteArray(R"({"name": "J", "profile": "p", "label": "t.zpl", )" + slots + "}")
         << K::WrongType << QStringLiteral("label") << -1;
+    // Paths no job file could name again: the reader trims a value, and cleaning these
+    // leaves a blank at the end, or they hold a line break.
+    QTest::newRow("profile ending in a blank once cleaned")
+        << QByteArray(R"({"name": "J", "profile": "fleet.json /", )" + slots + "}") << K::WrongType
+        << QStringLiteral("profile") << -1;
+    QTest::newRow("template with a line break")
+        << QByteArray(R"({"name": "J", "profile": "p", "label": {"template": "a\nb.zpl", )"
+                      R"("printer": "file:/tmp"}, )" +
+                      slots + "}")
+        << K::WrongType << QStringLiteral("template") << -1;
     QTest::newRow("vars empty") << QByteArray(R"({"name": "J", "profile": "p", "vars": "", )" +
                                               slots + "}")
                                 << K::WrongType << QStringLiteral("vars") << -1;
