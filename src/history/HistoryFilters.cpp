@@ -1,8 +1,8 @@
 #include "HistoryFilters.h"
 
 #include <QDate>
-#include <QTimeZone>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
 

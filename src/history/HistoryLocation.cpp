@@ -69,15 +69,15 @@ QString HistoryLocation::Describe() const {
         break;
     }
     // Put together by QUrl, so that what a URL must quote comes back quoted (an IPv6 host in
-    // brackets, an '@' in a user's name): the description reads back as this same server, and
-    // one server has one description however its URL was spelt.
+    // brackets, an '@' in a user's name, a space): the description reads back as this same
+    // server, and one server has one description however its URL was spelt.
     QUrl url;
     url.setScheme(kPostgresScheme);
     url.setUserName(User);
     url.setHost(Host);
     url.setPort(Port);
     url.setPath(QLatin1Char('/') + Database);
-    return url.toString();
+    return url.toString(QUrl::FullyEncoded);
 }
 
 HistoryLocation ParseHistoryLocation(const QString &value) {

@@ -55,12 +55,12 @@ void CheckLocation(const QString &value) {
         try {
             again = ParseHistoryLocation(location.Path);
         } catch (const HistoryLocationError &error) {
-            fuzz::Fail(QStringLiteral("the path '%1' was refused: %2")
-                           .arg(location.Path, error.Message));
+            fuzz::Fail(
+                QStringLiteral("the path '%1' was refused: %2").arg(location.Path, error.Message));
         }
-        FUZZ_REQUIRE(again.Type == HistoryLocation::Kind::Sqlite && again.Path == location.Path,
-                     QStringLiteral("the file '%1' read back as %2")
-                         .arg(location.Path, Shown(again)));
+        FUZZ_REQUIRE(
+            again.Type == HistoryLocation::Kind::Sqlite && again.Path == location.Path,
+            QStringLiteral("the file '%1' read back as %2").arg(location.Path, Shown(again)));
         return;
     }
     case HistoryLocation::Kind::Postgres:

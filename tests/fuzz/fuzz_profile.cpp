@@ -47,8 +47,8 @@ QByteArray Written(const Profile &profile, bool secrets) {
     try {
         return ProfileToJson(profile, secrets);
     } catch (const ProfileError &error) {
-        fuzz::Fail(QStringLiteral("an accepted profile could not be written: %1")
-                       .arg(error.Message()));
+        fuzz::Fail(
+            QStringLiteral("an accepted profile could not be written: %1").arg(error.Message()));
     }
 }
 

@@ -39,8 +39,9 @@ void CheckWrittenBack(const QList<QStringList> &rows, const QString &lineEnd) {
         fuzz::Fail(QStringLiteral("rows written back were refused (%1): %2")
                        .arg(error.Message, Shown(rows)));
     }
-    FUZZ_REQUIRE(again == rows, QStringLiteral("rows written back read as %1, not %2")
-                                    .arg(Shown(again), Shown(rows)));
+    FUZZ_REQUIRE(
+        again == rows,
+        QStringLiteral("rows written back read as %1, not %2").arg(Shown(again), Shown(rows)));
 }
 
 } // namespace

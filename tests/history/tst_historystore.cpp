@@ -4,6 +4,7 @@
 // went in (quotes and SQL in values reaching the file as data), the filters of a listing, the
 // writer's queue and spool, and no secret anywhere in the file's bytes.
 
+#include "history/HistoryFilters.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
@@ -239,6 +240,8 @@ private Q_SLOTS:
     void defaultFolderIsSharedByWindowAndCommandLine();
     void storeIdentityIsOneForEachStore_data();
     void storeIdentityIsOneForEachStore();
+    void serverDescriptionReadsBack_data();
+    void serverDescriptionReadsBack();
 
     void writerStoresEveryRecordFromManyThreads();
     void refusedStoreSpoolsAndSyncDeliversOnce();
@@ -916,6 +919,14 @@ void HistoryStoreTest::filtersSelectTheirRecords_data() {
         << "differs"
         << "2024-03-01T00:00:00.000Z"
         << "2024-03-02T00:00:00.000Z" << 5 << 0 << QStringList{"a2"};
+    // Times as --since and --until read them, past the years the store holds at either end
+    // (four digits, in UTC): every record lies on the near side of them.
+    QTest::newRow("until, past the year 9999 in UTC")
+        << none << none << none << none << none << "9999-12-31T23:59:59.999-14:00" << 0 << 0
+        << QStringList{"a1", "a2", "b1", "c1", "a3"};
+    QTest::newRow("since, before the year 1 in UTC")
+        << none << none << none << none << "0001-01-01T00:00:00+14:00" << none << 0 << 0
+        << QStringList{"a1", "a2", "b1", "c1", "a3"};
     QTest::newRow("quotes are data, not SQL")
         << none << "' OR '1'='1" << none << none << none << none << 0 << 0 << QStringList{};
     QTest::newRow("a port that is SQL")
@@ -947,8 +958,8 @@ void HistoryStoreTest::filtersSelectTheirRecords() {
         filter.Outcome = HistoryOutcomeFromName(outcome);
         QVERIFY(filter.Outcome.has_value());
     }
-    filter.Since = QDateTime::fromString(since, Qt::ISODateWithMs);
-    filter.Until = QDateTime::fromString(until, Qt::ISODateWithMs);
+    filter.Since = HistoryFilterTime(since, false);
+    filter.Until = HistoryFilterTime(until, true);
     filter.Last = last;
     filter.First = first;
     QCOMPARE(Ids(store.Find(filter)), ids);
@@ -1291,6 +1302,9 @@ void HistoryStoreTest::locationFromSetting_data() {
                           << none << 5432 << none << false;
     QTest::newRow("file, untidy") << "/srv//history/../h.sqlite" << sqlite << "/srv/h.sqlite"
                                   << none << none << 5432 << none << false;
+    // Shown where the store is named, it must not read as the history turned off.
+    QTest::newRow("a file named off")
+        << "./off" << sqlite << "./off" << none << none << 5432 << none << false;
     QTest::newRow("server") << "postgresql://anna@db.example:5433/fleet" << postgres << none
                             << "anna"
                             << "db.example" << 5433 << "fleet" << false;
@@ -1299,6 +1313,15 @@ void HistoryStoreTest::locationFromSetting_data() {
         << "10.1.2.3" << 5432 << "fleet" << false;
     QTest::newRow("server, no user") << "postgresql://db.example/fleet" << postgres << none << none
                                      << "db.example" << 5432 << "fleet" << false;
+    // An '@' and a ':' after the host belong to the database's name, not to a password.
+    QTest::newRow("server, '@' and ':' in the database")
+        << "postgresql://anna@db.example:5433/fleet@west:2" << postgres << none << "anna"
+        << "db.example" << 5433 << "fleet@west:2" << false;
+    QTest::newRow("server, IPv6") << "postgresql://anna@[fd00::5]:5433/fleet" << postgres << none
+                                  << "anna"
+                                  << "fd00::5" << 5433 << "fleet" << false;
+    QTest::newRow("port 0") << "postgresql://anna@db.example:0/fleet" << 0 << none << none << none
+                            << 0 << none << true;
     QTest::newRow("no database") << "postgresql://anna@db.example" << 0 << none << none << none << 0
                                  << none << true;
     QTest::newRow("no host") << "postgresql://anna@/fleet" << 0 << none << none << none << 0 << none
@@ -1337,7 +1360,10 @@ void HistoryStoreTest::urlWithPasswordIsRefusedWithoutRepeatingIt() {
     for (const QString &value :
          {QStringLiteral("postgresql://anna:Sekret-Hasla@db.example/fleet"),
           QStringLiteral("postgresql://anna:@db.example/fleet"),
-          QStringLiteral("postgresql://anna:Sekret-Hasla@db.example:5432")}) {
+          QStringLiteral("postgresql://anna:Sekret-Hasla@db.example:5432"),
+          // A password holding a '/' or an '@' leaves no URL that parses; still a password.
+          QStringLiteral("postgresql://anna:Sekret/Hasla@db.example/fleet"),
+          QStringLiteral("postgresql://anna:Sekret@Hasla@db.example:5432/fleet")}) {
         try {
             ParseHistoryLocation(value);
             QFAIL(qPrintable(QStringLiteral("accepted a password: ") + value));
@@ -1395,6 +1421,39 @@ void HistoryStoreTest::storeIdentityIsOneForEachStore_data() {
                                           << "postgresql://workshop@db.example:5432/programator";
     QTest::newRow("server, its port") << "postgresql://workshop@127.0.0.1:55432/programator"
                                       << "postgresql://workshop@127.0.0.1:55432/programator";
+    QTest::newRow("server, IPv6") << "postgresql://workshop@[FD00:0::5]/programator"
+                                  << "postgresql://workshop@[fd00::5]:5432/programator";
+}
+
+// What names a server in messages and identifies its store for the spool reads back as that
+// same server, whatever the URL needed quoting.
+void HistoryStoreTest::serverDescriptionReadsBack_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("plain") << "postgresql://anna@db.example:5433/fleet";
+    QTest::newRow("IPv6 host") << "postgresql://anna@[::1]/fleet";
+    QTest::newRow("'@' in the user's name") << "postgresql://anna%40west@db.example/fleet";
+    QTest::newRow("':' in the user's name") << "postgresql://anna%3Awest@db.example/fleet";
+    QTest::newRow("'@' and ':' in the database") << "postgresql://db.example:5433/fleet@west:2";
+    QTest::newRow("a space in the database") << "postgresql://db.example/fleet%20west";
+    QTest::newRow("Polish letters") << "postgresql://łucja@db.example/flota-łódź";
+}
+
+void HistoryStoreTest::serverDescriptionReadsBack() {
+    QFETCH(QString, setting);
+    const HistoryLocation location = ParseHistoryLocation(setting);
+    QCOMPARE(location.Type, HistoryLocation::Kind::Postgres);
+    HistoryLocation again;
+    try {
+        again = ParseHistoryLocation(location.Describe());
+    } catch (const HistoryLocationError &error) {
+        QFAIL(qPrintable(location.Describe() + QStringLiteral(": ") + error.Message));
+    }
+    QCOMPARE(again.Type, HistoryLocation::Kind::Postgres);
+    QCOMPARE(again.User, location.User);
+    QCOMPARE(again.Host, location.Host);
+    QCOMPARE(again.Port, location.Port);
+    QCOMPARE(again.Database, location.Database);
+    QCOMPARE(again.Describe(), location.Describe());
 }
 
 void HistoryStoreTest::storeIdentityIsOneForEachStore() {
