@@ -5,8 +5,8 @@
 // - removing the comment lines never reaches into a string: a line that is cleared starts
 //   outside every JSON string, so a "//" inside a value stays (checked by a small lexer of
 //   this fuzzer's own);
-// - every refusal carries a kind the job knows; a JSON fault carries the line it is on, which
-//   is a line of the text and not a comment line (a comment cannot be at fault).
+// - every refusal carries a kind the job knows; a JSON fault carries its line, a line of the
+//   text, the same as for the text with its comment lines emptied.
 //
 // Input: the job file's text.
 
@@ -187,12 +187,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      QStringLiteral("line %1 of %2").arg(error.Line).arg(lines.size()));
         FUZZ_REQUIRE(error.Detail.startsWith(QString::number(error.Line) + QLatin1Char(':')),
                      QStringLiteral("the line told is not the line kept: %1").arg(error.Detail));
-        // A comment cannot be at fault: a line that was cleared holds nothing to fault. A
-        // fault at the end of the text is on its last line, whatever that holds.
-        const bool cleared =
-            kept.at(error.Line - 1).isEmpty() && !lines.at(error.Line - 1).isEmpty();
-        FUZZ_REQUIRE(error.Line == lines.size() || !cleared,
-                     QStringLiteral("a fault named on comment line %1").arg(error.Line));
+        // The comments change no line: the text with its comment lines emptied is refused
+        // at the same line, for the same reason. (The line is where the JSON reader noticed
+        // the fault, which may be past it, on an empty line.)
+        const Outcome bare = Parse(stripped);
+        FUZZ_REQUIRE(bare.Error && bare.Error->What == K::NotJson &&
+                         bare.Error->Line == error.Line && bare.Error->Detail == error.Detail,
+                     QStringLiteral("comment lines moved a fault: line %1 with them, %2 without")
+                         .arg(error.Line)
+                         .arg(bare.Error ? bare.Error->Line : -1));
         return 0;
     }
     FUZZ_REQUIRE(error.Line == 0, QStringLiteral("a line on a refusal of a value"));
