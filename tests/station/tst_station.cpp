@@ -111,6 +111,9 @@ private:
     // The telephone number the device in `slot` holds, read from it.
     QString PhoneOnDevice(int slot);
     QList<HistoryRecord> Records();
+    // A job whose labels go to a printer nothing listens on yet, `unit` scanned and its device
+    // passed in the first slot, its label waiting: the printer's port, 0 when any step failed.
+    quint16 PassWithPrinterDown(const QString &unit);
 
     std::vector<std::unique_ptr<DevSim>> m_devices;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -239,6 +242,41 @@ QList<HistoryRecord> TestStation::Records() {
         return {};
     }
     return store.Find(HistoryFilter{});
+}
+
+quint16 TestStation::PassWithPrinterDown(const QString &unit) {
+    if (!StartDevices()) {
+        return 0;
+    }
+    WriteFile(QStringLiteral("label.zpl"), "^XA^FDUnit {unit}^FS^XZ\n");
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost)) {
+            return 0;
+        }
+        port = probe.serverPort();
+    }
+    m_window = OpenStation(
+        WriteJob({{QStringLiteral("label"),
+                   QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
+                               {QStringLiteral("printer"),
+                                QStringLiteral("socket://127.0.0.1:%1").arg(port)}}}}));
+    if (!m_window) {
+        return 0;
+    }
+    m_window->Scan(unit);
+    Plug(0);
+    if (!WaitForState(0, SlotState::Passed)) {
+        return 0;
+    }
+    const bool waiting = QTest::qWaitFor(
+        [&] {
+            const SlotStatus &status = m_window->Slots().Status(0);
+            return status.LabelState == SlotLabel::Waiting && !status.LabelReason.isEmpty();
+        },
+        10000);
+    return waiting ? port : 0;
 }
 
 // Nothing is sent to a slot before its device appears; each slot starts by itself when it does,
@@ -647,30 +685,8 @@ void TestStation::rowsBySlotGoToTheirSlots() {
 // A printer that is down keeps the PASS; the tile says the label waits, and once the printer
 // is up the label arrives, once.
 void TestStation::labelWaitsForAPrinterThatIsDown() {
-    QVERIFY(StartDevices());
-    WriteFile(QStringLiteral("label.zpl"), "^XA^FDUnit {unit}^FS^XZ\n");
-    // A port nothing listens on yet.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
-    m_window = OpenStation(
-        WriteJob({{QStringLiteral("label"),
-                   QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
-                               {QStringLiteral("printer"),
-                                QStringLiteral("socket://127.0.0.1:%1").arg(port)}}}}));
-    QVERIFY(m_window);
-    m_window->Scan(QStringLiteral("P-1"));
-    Plug(0);
-    QVERIFY(WaitForState(0, SlotState::Passed));
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            const SlotStatus &status = m_window->Slots().Status(0);
-            return status.LabelState == SlotLabel::Waiting && !status.LabelReason.isEmpty();
-        },
-        10000));
+    const quint16 port = PassWithPrinterDown(QStringLiteral("P-1"));
+    QVERIFY(port != 0);
     QVERIFY(TileText(0, QStringLiteral("LabelState")).startsWith(QStringLiteral("Etykieta czeka")));
     QCOMPARE(m_window->Slots().Status(0).State, SlotState::Passed);
 
@@ -697,25 +713,7 @@ void TestStation::labelWaitsForAPrinterThatIsDown() {
 // The operator may close the window while a label still waits for a printer that is off; the
 // history then says the unit's label was not printed, instead of leaving no trace of it.
 void TestStation::closingWithALabelWaitingRecordsItUnprinted() {
-    QVERIFY(StartDevices());
-    WriteFile(QStringLiteral("label.zpl"), "^XA^FDUnit {unit}^FS^XZ\n");
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
-    m_window = OpenStation(
-        WriteJob({{QStringLiteral("label"),
-                   QJsonObject{{QStringLiteral("template"), QStringLiteral("label.zpl")},
-                               {QStringLiteral("printer"),
-                                QStringLiteral("socket://127.0.0.1:%1").arg(port)}}}}));
-    QVERIFY(m_window);
-    m_window->Scan(QStringLiteral("Q-1"));
-    Plug(0);
-    QVERIFY(WaitForState(0, SlotState::Passed));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return m_window->Slots().Status(0).LabelState == SlotLabel::Waiting; }, 10000));
+    QVERIFY(PassWithPrinterDown(QStringLiteral("Q-1")) != 0);
 
     YesAnswerer yes(QStringLiteral("CloseWithLabelsBox"));
     QVERIFY(m_window->close());
