@@ -7,6 +7,7 @@
 // Usage: programator-bench-batch [REPEATS [COUNT...]]   (default: 3 repeats of 1 4 16 64)
 
 #include "DevSim.h"
+#include "ProgramRuns.h"
 #include "Statistics.h"
 
 #include <QCoreApplication>
@@ -72,22 +73,6 @@ CliRun RunCli(const QStringList &arguments) {
                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     run.MaxRssKb = usage.ru_maxrss;
     return run;
-}
-
-// utime + stime of a process so far, in ms.
-double ProcessCpuMs(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray text = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) {
-        return 0;
-    }
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 ProgramRun RunProgram(const QString &program, const QStringList &arguments,
                       const QProcessEnvironment &env, int timeoutMs) {
     QProcess process;
@@ -51,4 +53,20 @@ std::optional<std::array<QString, 2>> WriteChangedProfiles(const QTemporaryDir &
         }
     }
     return paths;
+}
+
+// utime + stime of a process so far, in ms.
+double ProcessCpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return 0;
+    }
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }

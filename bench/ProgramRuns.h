@@ -22,6 +22,9 @@ struct ProgramRun {
     QDateTime started;
 };
 
+// utime + stime of a running process so far, in ms; 0 when it cannot be read.
+double ProcessCpuMs(qint64 pid);
+
 // Runs `program` to its end, killed after `timeoutMs`.
 ProgramRun RunProgram(const QString &program, const QStringList &arguments,
                       const QProcessEnvironment &env, int timeoutMs);
